@@ -1,0 +1,70 @@
+// Access to the system's HID interfaces: what the device link needs and no more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rx {
+
+// One top-level collection of a present HID interface.
+struct HidCollectionInfo {
+    enum class Caps {
+        Ok,            // usage and lengths below are valid
+        NoDescriptor,  // the report descriptor could not be read
+        BadDescriptor  // the report descriptor could not be parsed
+    };
+
+    std::string path;  // what open() and openReader() take
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    Caps caps = Caps::Ok;
+    uint16_t usagePage = 0;
+    uint16_t usage = 0;
+    // Longest report of each kind in this collection, report id byte included, so an 8-byte
+    // feature report without report ids counts 9; 0 when the collection has none of that kind.
+    uint16_t inputReportLength = 0;
+    uint16_t outputReportLength = 0;
+    uint16_t featureReportLength = 0;
+};
+
+// An interface opened for synchronous exchange. Every buffer starts with the report id byte,
+// also for devices without numbered reports (then it is 0).
+class HidDevice {
+public:
+    virtual ~HidDevice() = default;
+    virtual bool setFeature(const uint8_t* report, size_t length) = 0;
+    // report[0] holds the report id on entry; on success the report, id first, fills report.
+    virtual bool getFeature(uint8_t* report, size_t length) = 0;
+    virtual bool writeOutput(const uint8_t* report, size_t length) = 0;
+    // Reads one input report; waits at most timeoutMs. Returns the bytes stored (id included),
+    // 0 on time-out, -1 on error (the device is gone).
+    virtual int readInput(uint8_t* report, size_t length, int timeoutMs) = 0;
+};
+
+// An interface opened for reading input reports in a thread of its own.
+class HidReader {
+public:
+    virtual ~HidReader() = default;
+    // Blocks until a report arrives or wake() is called. Returns the bytes stored (id
+    // included), 0 when woken, -1 on error (the device is gone; later calls fail at once).
+    virtual int read(uint8_t* report, size_t length) = 0;
+    // Makes a waiting read() return 0 at once, or the next one if none waits. Any thread.
+    virtual void wake() = 0;
+};
+
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+    // Every top-level collection of every present HID interface; nullopt when the list cannot
+    // be had at all.
+    virtual std::optional<std::vector<HidCollectionInfo>> enumerate() = 0;
+    // nullptr when the path cannot be opened.
+    virtual std::unique_ptr<HidDevice> open(const std::string& path) = 0;
+    virtual std::unique_ptr<HidReader> openReader(const std::string& path) = 0;
+};
+
+}  // namespace rx
