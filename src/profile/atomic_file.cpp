@@ -1,0 +1,20 @@
+#include "profile/atomic_file.h"
+
+#include <QSaveFile>
+
+namespace rx {
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    // Never fall back to writing in place: a half-written file is what we must avoid.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rx
