@@ -1,0 +1,35 @@
+// HID access through Linux hidraw nodes, with the interface list taken from sysfs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/hid.h"
+
+namespace rx {
+
+class HidrawBackend : public HidBackend {
+  public:
+    // The roots are there so tests can point the backend at a fake tree.
+    explicit HidrawBackend(std::string sysRoot = "/sys", std::string devRoot = "/dev");
+
+    // One entry per top-level collection, ordered by hidraw number. Nodes whose uevent has no
+    // usable HID_ID are left out; nullopt only when the sysfs root itself cannot be read.
+    std::optional<std::vector<HidCollectionInfo>> enumerate() override;
+    std::unique_ptr<HidDevice> open(const std::string& path) override;
+    std::unique_ptr<HidReader> openReader(const std::string& path) override;
+
+  private:
+    std::string sysRoot_;
+    std::string devRoot_;
+};
+
+// Vendor and product from a hidraw parent's uevent text ("HID_ID=0003:000004D9:0000A0FC").
+struct HidId {
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+};
+std::optional<HidId> parseHidUevent(const std::string& uevent);
+
+}  // namespace rx
