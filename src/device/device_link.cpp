@@ -1,0 +1,281 @@
+#include "device/device_link.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace rx {
+
+namespace {
+
+void pauseMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string lengthMessage(const char* what, unsigned length, unsigned low, unsigned high) {
+    return "The gaming mouse reports a " + std::string(what) + " length of " +
+           std::to_string(length) + " bytes, outside the supported " + std::to_string(low) +
+           " to " + std::to_string(high) + "; that collection is not used.";
+}
+
+}  // namespace
+
+DeviceLink::DeviceLink(HidBackend& backend, Messages& messages)
+    : backend_(backend), messages_(messages) {}
+
+DeviceLink::~DeviceLink() {
+    close();
+}
+
+void DeviceLink::close() {
+    setReader(nullptr);
+    feature_.reset();
+}
+
+std::shared_ptr<HidReader> DeviceLink::reader() const {
+    std::lock_guard lock(readerMutex_);
+    return reader_;
+}
+
+void DeviceLink::setReader(std::shared_ptr<HidReader> reader) {
+    std::shared_ptr<HidReader> old;
+    {
+        std::lock_guard lock(readerMutex_);
+        old = std::exchange(reader_, std::move(reader));
+    }
+    // A listener still waiting on the old reader must let go of it.
+    if (old) old->wake();
+}
+
+void DeviceLink::signalListener() {
+    listenerEvent_.set();
+    if (auto r = reader()) r->wake();
+}
+
+void DeviceLink::setConnected(bool on) {
+    connected_.store(on);
+    if (on) signalListener();
+}
+
+bool DeviceLink::discover() {
+    auto list = backend_.enumerate();
+    if (!list) return false;
+    for (const HidCollectionInfo& c : *list) {
+        if (c.vendorId != kMouseVendorId || c.productId != kMouseProductId) continue;
+        if (c.caps == HidCollectionInfo::Caps::NoDescriptor) {
+            messages_.show("HidD_GetPreparsedData failed.\n");
+            return false;
+        }
+        if (c.caps == HidCollectionInfo::Caps::BadDescriptor) {
+            messages_.show("HidP_GetCaps failed.");
+            return false;
+        }
+        if (c.usage == kNoticeUsage) {
+            if (c.usagePage != kNoticeUsagePage || c.inputReportLength == 0) continue;
+            if (c.inputReportLength > kMaxReportLength) {
+                messages_.show(
+                    lengthMessage("notice report", c.inputReportLength, 1, kMaxReportLength));
+                continue;
+            }
+            std::shared_ptr<HidReader> r = backend_.openReader(c.path);
+            if (!r) return false;
+            inputLength_.store(c.inputReportLength);
+            setReader(std::move(r));
+            signalListener();
+            continue;
+        }
+        if (c.usage == kCommandUsage && c.usagePage == kCommandUsagePage &&
+            c.featureReportLength != 0) {
+            if (c.featureReportLength < kMinFeatureReportLength ||
+                c.featureReportLength > kMaxFeatureReportLength) {
+                messages_.show(lengthMessage("command report", c.featureReportLength,
+                                             kMinFeatureReportLength, kMaxFeatureReportLength));
+                continue;
+            }
+            if (c.inputReportLength > kMaxReportLength || c.outputReportLength > kMaxReportLength) {
+                messages_.show(lengthMessage("data report",
+                                             std::max(c.inputReportLength, c.outputReportLength), 0,
+                                             kMaxReportLength));
+                continue;
+            }
+            connected_.store(true);
+            feature_.reset();
+            feature_ = backend_.open(c.path);
+            if (!feature_) return false;
+            featureLength_ = c.featureReportLength;
+            bulkInLength_ = c.inputReportLength;
+            bulkOutLength_ = c.outputReportLength;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeviceLink::traceBytes(std::string_view prefix, const uint8_t* bytes, size_t n) {
+    if (!trace_) return;
+    std::string line(prefix);
+    char hex[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, i ? " %02x" : "%02x", bytes[i]);
+        line += hex;
+    }
+    trace_(line);
+}
+
+void DeviceLink::sendNotice(int code) {
+    if (noticeHandler_) noticeHandler_(code, 0);
+}
+
+bool DeviceLink::probe(bool scrambledAttempt) {
+    uint8_t report[kMaxFeatureReportLength] = {};
+    Frame f = kProbeFrame;
+    traceBytes("> ", f.data(), f.size());
+    if (scrambledAttempt) {
+        key_ = makeScrambleKeyTable();
+        scramble(f, key_);
+    }
+    std::copy(f.begin(), f.end(), report + 1);
+    const size_t length = featureLength_;
+    if (feature_) feature_->setFeature(report, length);
+    pauseMs(5);
+    std::fill(std::begin(report), std::end(report), 0);
+    if (feature_) feature_->getFeature(report, length);
+    Frame answer;
+    std::copy(report + 1, report + 9, answer.begin());
+    if (scrambledAttempt) unscramble(answer, key_);
+    traceBytes("< ", answer.data(), answer.size());
+    return std::equal(answer.begin() + 1, answer.begin() + 5, kProbeFrame.begin() + 1);
+}
+
+bool DeviceLink::handshake() {
+    const bool plainAnswered = probe(false);
+    const bool scrambledAnswered = !plainAnswered && probe(true);
+    scrambled_ = scrambledAnswered;
+    // A mouse that echoes the plain probe is not ours.
+    if (scrambledAnswered) {
+        sendNotice(kNoticeDetected);
+        setConnected(true);
+    } else {
+        sendNotice(kNoticeNotDetected);
+        setConnected(false);
+    }
+    return scrambledAnswered;
+}
+
+void DeviceLink::exchange(Frame& frame) {
+    uint8_t report[kMaxFeatureReportLength] = {};
+    frame[7] = frameChecksum(frame);
+    traceBytes("> ", frame.data(), frame.size());
+    Frame wire = frame;
+    if (scrambled_) scramble(wire, key_);
+    std::copy(wire.begin(), wire.end(), report + 1);
+    const size_t length = featureLength_;
+    if (feature_) feature_->setFeature(report, length);
+    if (!isReadCommand(frame[0])) return;
+    std::fill(std::begin(report), std::end(report), 0);
+    if (feature_) feature_->getFeature(report, length);
+    std::copy(report + 1, report + 9, wire.begin());
+    if (scrambled_) unscramble(wire, key_);
+    frame = wire;
+    traceBytes("< ", frame.data(), frame.size());
+}
+
+void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
+    exchange(frame);
+    const size_t announced = frame[2];
+    const size_t chunks = (announced + 31) / 32;
+    uint8_t report[kMaxReportLength];
+    if (!isReadCommand(frame[0])) {
+        for (size_t i = 0; i < chunks; ++i) {
+            std::fill(std::begin(report), std::end(report), 0);
+            const size_t from = i * 32;
+            const size_t n = from < data.size() ? std::min<size_t>(32, data.size() - from) : 0;
+            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), n, report + 1);
+            traceBytes(">> ", report + 1, 32);
+            if (feature_) feature_->writeOutput(report, bulkOutLength_);
+            pauseMs(3);
+        }
+        return;
+    }
+    for (size_t i = 0; i < chunks; ++i) {
+        std::fill(std::begin(report), std::end(report), 0);
+        if (feature_) feature_->readInput(report, bulkInLength_, kBulkReadTimeoutMs);
+        traceBytes("<< ", report + 1, 32);
+        const size_t room = kMaxBulkReadBytes - std::min(kMaxBulkReadBytes, data.size());
+        data.insert(data.end(), report + 1, report + 1 + std::min<size_t>(32, room));
+    }
+}
+
+SensorBlock DeviceLink::readSensorBlock() {
+    Frame f = makeFrame(0x83);
+    exchange(f);
+    return SensorBlock{f[1], f[2], f[3], f[4]};
+}
+
+void DeviceLink::writeSensorBlock(const SensorBlock& b) {
+    Frame f = makeFrame(0x03, {b.sensorType, b.rate, b.option1, b.option2, 0, 0});
+    exchange(f);
+}
+
+void DeviceLink::refreshSensorBlock() {
+    sensor_ = readSensorBlock();
+    sensor_.option2 |= 0x40;
+    writeSensorBlock(sensor_);
+}
+
+void DeviceLink::writeReportRate(uint8_t code) {
+    Frame f = makeFrame(0x01, {code, 0, 0, 0, 0, 0});
+    exchange(f);
+}
+
+void DeviceLink::writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t third) {
+    Frame f = makeFrame(0x0D, {mode, parameterPlusOne, third, 0, 0, 0});
+    exchange(f);
+}
+
+std::vector<uint8_t> DeviceLink::readLedBlock(uint8_t index, uint8_t* answeredIndex) {
+    Frame f = makeFrame(0x90, {index, 0, 0, 0, 0, 0});
+    std::vector<uint8_t> data;
+    bulkTransfer(f, data);
+    if (answeredIndex) *answeredIndex = f[1];
+    data.resize(std::min<size_t>(data.size(), f[2]));
+    return data;
+}
+
+void DeviceLink::writeLedBlock(uint8_t index, std::span<const uint8_t> block) {
+    std::vector<uint8_t> data(block.begin(), block.end());
+    Frame f = makeFrame(0x10, {index, static_cast<uint8_t>(data.size()), 0, 0, 0, 0});
+    bulkTransfer(f, data);
+}
+
+void DeviceLink::writeDpiBlock(std::span<const uint8_t, 8> block) {
+    std::vector<uint8_t> data(block.begin(), block.end());
+    Frame f = makeFrame(0x11, {4, 8, 0, 0, 0, 0});
+    bulkTransfer(f, data);
+}
+
+void DeviceLink::writeKeyMatrix(uint8_t matrix, std::span<const uint8_t, 64> entries) {
+    std::vector<uint8_t> data(entries.begin(), entries.end());
+    Frame f = makeFrame(0x12, {matrix, 64, 0, 0, 0, 0});
+    bulkTransfer(f, data);
+}
+
+void DeviceLink::writeMacro(uint8_t number, std::span<const uint8_t, 128> macro) {
+    std::vector<uint8_t> data(macro.begin(), macro.end());
+    Frame f = makeFrame(0x13, {number, 128, 0, 0, 0, 0});
+    bulkTransfer(f, data);
+}
+
+std::vector<uint8_t> DeviceLink::readMacro(uint8_t number, uint8_t* answeredNumber) {
+    Frame f = makeFrame(0x93, {number, 0, 0, 0, 0, 0});
+    std::vector<uint8_t> data;
+    bulkTransfer(f, data);
+    if (answeredNumber) *answeredNumber = f[1];
+    data.resize(std::min<size_t>(data.size(), f[2]));
+    return data;
+}
+
+}  // namespace rx

@@ -1,0 +1,123 @@
+// The link to the mouse: discovery, the handshake, frame exchange and bulk transfers.
+// Everything here runs on the UI thread, except what the listener reads: the connected
+// flag (atomic) and the input reader (behind a lock).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "device/frame.h"
+#include "device/listener_event.h"
+#include "device/notices.h"
+#include "platform/hid.h"
+#include "platform/messages.h"
+
+namespace rx {
+
+// Largest lengths our report buffers hold.
+inline constexpr uint16_t kMaxFeatureReportLength = 16;
+inline constexpr uint16_t kMinFeatureReportLength = 9;
+inline constexpr uint16_t kMaxReportLength = 40;
+// Most bytes a bulk read keeps.
+inline constexpr size_t kMaxBulkReadBytes = 128;
+// How long a bulk read waits for one chunk before giving up on it.
+inline constexpr int kBulkReadTimeoutMs = 500;
+
+struct SensorBlock {
+    uint8_t sensorType = 0;
+    uint8_t rate = 0;
+    uint8_t option1 = 0;
+    uint8_t option2 = 0;
+};
+
+class DeviceLink {
+  public:
+    DeviceLink(HidBackend& backend, Messages& messages);
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // Finds the mouse and opens its two collections; true once the command collection is open.
+    bool discover();
+    // Probes the mouse; sets the scramble and connected flags and sends notice 14 or 15.
+    bool handshake();
+
+    // Sends one frame (checksum recomputed); for a read command the answer replaces it.
+    void exchange(Frame& frame);
+    // A frame followed by its data chunks. For a write, data holds what byte 2 of the frame
+    // announces; for a read, the answer's data is appended to data (at most 128 bytes).
+    void bulkTransfer(Frame& frame, std::vector<uint8_t>& data);
+
+    // The command set.
+    SensorBlock readSensorBlock();
+    void writeSensorBlock(const SensorBlock& block);
+    // Reads the sensor block, takes its sensor type and writes it back with bit 0x40 in option 2.
+    void refreshSensorBlock();
+    void writeReportRate(uint8_t code);
+    void writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t third);
+    // Reads LED block index; answers the block index the mouse names and its data.
+    std::vector<uint8_t> readLedBlock(uint8_t index, uint8_t* answeredIndex);
+    void writeLedBlock(uint8_t index, std::span<const uint8_t> block);
+    void writeDpiBlock(std::span<const uint8_t, 8> block);
+    void writeKeyMatrix(uint8_t matrix, std::span<const uint8_t, 64> entries);
+    void writeMacro(uint8_t number, std::span<const uint8_t, 128> macro);
+    std::vector<uint8_t> readMacro(uint8_t number, uint8_t* answeredNumber);
+
+    bool connected() const { return connected_.load(); }
+    void setConnected(bool on);
+    bool scrambled() const { return scrambled_; }
+    const SensorBlock& sensorBlock() const { return sensor_; }
+    uint8_t currentSensorType() const { return sensor_.sensorType; }
+
+    uint16_t inputReportLength() const { return inputLength_.load(); }
+    uint16_t featureReportLength() const { return featureLength_; }
+    uint16_t bulkInputLength() const { return bulkInLength_; }
+    uint16_t bulkOutputLength() const { return bulkOutLength_; }
+
+    // Where notices 14 and 15 of the handshake go (UI thread, synchronous).
+    void setNoticeHandler(NoticeHandler handler) { noticeHandler_ = std::move(handler); }
+    // One line per transfer: "> " frame sent, "< " answer, ">> " chunk written, "<< " chunk read.
+    void setTrace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
+
+    // For the listener thread.
+    std::shared_ptr<HidReader> reader() const;
+    ListenerEvent& listenerEvent() { return listenerEvent_; }
+    // Wakes the listener: sets the event and interrupts a waiting read.
+    void signalListener();
+
+    // Closes every handle (clean-up at exit).
+    void close();
+
+  private:
+    void sendNotice(int code);
+    bool probe(bool scrambledAttempt);
+    void traceBytes(std::string_view prefix, const uint8_t* bytes, size_t n);
+    void setReader(std::shared_ptr<HidReader> reader);
+
+    HidBackend& backend_;
+    Messages& messages_;
+    std::unique_ptr<HidDevice> feature_;
+    mutable std::mutex readerMutex_;
+    std::shared_ptr<HidReader> reader_;
+    ListenerEvent listenerEvent_;
+
+    std::atomic<bool> connected_{false};
+    bool scrambled_ = false;
+    ScrambleKeyTable key_{};
+    std::atomic<uint16_t> inputLength_{0};
+    uint16_t featureLength_ = 0;
+    uint16_t bulkInLength_ = 0;
+    uint16_t bulkOutLength_ = 0;
+    SensorBlock sensor_;
+
+    NoticeHandler noticeHandler_;
+    std::function<void(std::string_view)> trace_;
+};
+
+}  // namespace rx
