@@ -95,7 +95,7 @@ uint8_t ProfileRecord::stageEnabledByte(int flag) const {
 }
 
 bool ProfileRecord::stageEnabled(int flag) const {
-    return stageEnabledByte(flag) == 1;
+    return stageEnabledByte(flag) != 0;
 }
 
 void ProfileRecord::setStageEnabled(int flag, bool enabled) {
@@ -165,6 +165,17 @@ void ProfileRecord::setDpiSwitchKind(Mode mode, int slot, uint8_t kind) {
     checkIndex(slot, kSlots, "slot");
     const size_t base = mode == Mode::B ? kDpiSwitchKindB : kDpiSwitchKindA;
     bytes_[base + static_cast<size_t>(slot)] = kind;
+}
+
+std::array<uint8_t, 24> buildLedBlock0(const ProfileRecord& record) {
+    std::array<uint8_t, 24> block{};
+    size_t at = 0;
+    for (int c = 0; c < ProfileRecord::kLoopColourCount; ++c) {
+        if (!record.loopColourEnabled(c)) continue;
+        const auto rgb = record.loopColour(c);
+        for (uint8_t b : rgb) block[at++] = b;
+    }
+    return block;
 }
 
 }  // namespace rx

@@ -161,7 +161,7 @@ class ProfileRecord {
     // --- DPI stages. stage 0-3 for levels; flag 0-7 for the enabled flags (0-3 = stages).
     uint8_t dpiLevel(int stage) const;
     void setDpiLevel(int stage, uint8_t levelIndex);
-    bool stageEnabled(int flag) const;
+    bool stageEnabled(int flag) const;  // any non-zero flag counts as enabled
     uint8_t stageEnabledByte(int flag) const;
     void setStageEnabled(int flag, bool enabled);
 
@@ -172,7 +172,7 @@ class ProfileRecord {
     uint8_t effectParam(int effect) const;
     void setEffectParam(int effect, uint8_t index);
 
-    bool loopColourEnabled(int colour) const;  // colour 0-7
+    bool loopColourEnabled(int colour) const;  // colour 0-7; only a flag of 1 counts
     uint8_t loopColourEnabledByte(int colour) const;
     void setLoopColourEnabled(int colour, bool enabled);
     std::array<uint8_t, 3> loopColour(int colour) const;  // red, green, blue
@@ -208,6 +208,9 @@ class ProfileRecord {
 
     std::array<uint8_t, kSize> bytes_{};
 };
+
+// LED block 0: the enabled loop colours in order, three bytes each, the rest zero.
+std::array<uint8_t, 24> buildLedBlock0(const ProfileRecord& record);
 
 // The record being edited and the copy taken at start and at each OK or Apply.
 struct ProfileState {
