@@ -1,0 +1,61 @@
+// The device form of a macro: a 128-byte slot with a big-endian loop count and event groups
+// built from the event list's texts ("A   Dn", "50 ms", "A   Up").
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace rx {
+
+inline constexpr size_t kMacroSlotBytes = 128;
+inline constexpr size_t kMacroEventBytes = 126;  // bytes 2..127
+inline constexpr int kMacroCount = 12;
+inline constexpr int kMacroNameMaxLength = 31;
+// The longest delay a long group can carry: 255 hundreds plus 99.
+inline constexpr int kMacroDelayMaxMs = 25599;
+inline constexpr int kShortGroupMaxDelayMs = 1270;
+
+using MacroSlot = std::span<uint8_t, kMacroSlotBytes>;
+using ConstMacroSlot = std::span<const uint8_t, kMacroSlotBytes>;
+
+// Key code of a key name; the mouse buttons are handled before it is asked.
+using KeyCodeLookup = std::function<uint8_t(const QString& name)>;
+
+inline const QString kPressMarker = QStringLiteral("   Dn");
+inline const QString kReleaseMarker = QStringLiteral("   Up");
+
+enum class MacroEntryKind { Press, Release, Other };
+
+// A text containing "   Dn" is a press, else one containing "   Up" a release; anything else
+// (delays included) is Other.
+MacroEntryKind macroEntryKind(const QString& entry);
+// The key or button name of an event entry: the text without its direction marker.
+QString macroEventName(const QString& entry);
+// Milliseconds of a delay entry: its leading number, 0 without one, held to 0..25599 so a long
+// delay never wraps into a short one.
+int macroDelayMs(const QString& entry);
+// 240-242 for "L-Button", "R-Button", "M-Button", else lookup (KeyUsageFromName by default).
+uint8_t macroKeyCode(const QString& name, const KeyCodeLookup& lookup = {});
+
+// Event groups of an event list, in order; may come out longer than a slot holds. The delay of
+// an event is the entry right after it, unless that is another event (then 0).
+std::vector<uint8_t> encodeMacroEvents(const QStringList& entries,
+                                       const KeyCodeLookup& lookup = {});
+
+// Fills a slot from an event list. An empty list zeroes the whole slot, loop count included;
+// otherwise bytes 2..127 are rebuilt and the loop count stays. When the groups do not fit the
+// slot is left untouched and false comes back; eventBytes (if given) gets their size.
+bool encodeMacroSlot(const QStringList& entries, MacroSlot slot, const KeyCodeLookup& lookup = {},
+                     size_t* eventBytes = nullptr);
+
+uint16_t macroLoopCount(ConstMacroSlot slot);
+void setMacroLoopCount(MacroSlot slot, uint16_t count);
+// The loop times box: a number from 1 to 65535, anything else counts as 1.
+uint16_t parseLoopTimes(const QString& text);
+
+}  // namespace rx

@@ -1,0 +1,80 @@
+// The main window's 96 texts in the three UI languages, chosen once per run.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "profile/language.h"
+
+namespace rx {
+
+// Entry numbers of the text table (1-based, as everybody refers to them).
+namespace ui_text {
+inline constexpr int kBasicSettings = 1;
+inline constexpr int kAdvancedSettings = 2;
+inline constexpr int kColorSetting = 3;
+inline constexpr int kOk = 4;
+inline constexpr int kApply = 5;
+inline constexpr int kCancel = 6;
+inline constexpr int kLeftClick = 7;
+inline constexpr int kRightClick = 8;
+inline constexpr int kMidClick = 9;
+inline constexpr int kForward = 10;
+inline constexpr int kBackward = 11;
+inline constexpr int kTripleClick = 12;
+inline constexpr int kDpiSwitch = 13;
+inline constexpr int kReportRateSwitch = 14;
+inline constexpr int kShift = 15;
+inline constexpr int kRgbOnOff = 16;
+inline constexpr int kWindows = 17;
+inline constexpr int kMultimedia = 18;
+inline constexpr int kFireKey = 19;
+inline constexpr int kSingleKey = 20;
+inline constexpr int kComboKey = 21;
+inline constexpr int kMacroKey = 22;
+inline constexpr int kKeyOff = 23;
+inline constexpr int kOffMode = 44;  // 44-47: the RGB effect mode names
+inline constexpr int kStandardMode = 45;
+inline constexpr int kRespirationMode = 46;
+inline constexpr int kNeonMode = 47;
+inline constexpr int kWebSite = 56;
+inline constexpr int kExit = 70;
+inline constexpr int kMacroSetting = 76;
+inline constexpr int kSelectMacro = 77;
+inline constexpr int kKeyPressSequence = 78;
+inline constexpr int kMacroName = 83;
+inline constexpr int kStartRecording = 84;
+inline constexpr int kStopRecording = 85;
+inline constexpr int kLoopTimes = 87;
+inline constexpr int kNew = 89;
+inline constexpr int kDelete = 90;
+inline constexpr int kConfirm = 91;
+inline constexpr int kMacroNameBlank = 92;
+inline constexpr int kMacroNameExists = 93;
+inline constexpr int kPressCtrlBreak = 94;
+inline constexpr int kNotRecording = 95;
+inline constexpr int kSettingSection = 96;  // the str.ini section of this language
+}  // namespace ui_text
+
+class UiTexts {
+  public:
+    static constexpr int kCount = 96;
+
+    explicit UiTexts(Language language = Language::English) : language_(language) {}
+    static UiTexts forLanguageId(uint16_t langId) { return UiTexts(languageForId(langId)); }
+
+    Language language() const { return language_; }
+
+    // UTF-8 text of entry 1..96; any other number gives an empty text.
+    std::string text(int entry) const;
+    QString qtext(int entry) const { return QString::fromStdString(text(entry)); }
+
+    // The column of another language, for the few places that need all three.
+    static std::string text(int entry, Language language);
+
+  private:
+    Language language_;
+};
+
+}  // namespace rx
