@@ -1,5 +1,7 @@
 #include "device/listener.h"
 
+#include <unistd.h>
+
 #include "device/notice_delivery.h"
 
 namespace rx {
@@ -25,6 +27,7 @@ void Listener::stop() {
 }
 
 void Listener::run() {
+    threadId_.store(static_cast<int>(::gettid()));
     uint8_t report[kMaxReportLength] = {};
     ListenerEvent& event = link_.listenerEvent();
     while (!stopping_.load()) {

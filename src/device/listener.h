@@ -28,6 +28,8 @@ class Listener {
 
     // Times the thread started a read; lets tests see it is reading, not waiting.
     int readsStarted() const { return readsStarted_.load(); }
+    // The kernel's id of the thread (0 before it runs), for measuring it.
+    int threadId() const { return threadId_.load(); }
 
   private:
     void run();
@@ -37,6 +39,7 @@ class Listener {
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> readsStarted_{0};
+    std::atomic<int> threadId_{0};
 };
 
 }  // namespace rx
