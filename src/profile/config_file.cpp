@@ -18,6 +18,12 @@ namespace {
 constexpr char kMissingText[] = "Config file is not exist.";
 constexpr char kSaveErrorCaption[] = "NULL ==fp ";
 
+QByteArray readBack(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(kConfigFileSize + 1);
+}
+
 }  // namespace
 
 QString configFilePath(const QString& dataDir) {
@@ -65,9 +71,17 @@ bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& mes
         messages.show(kMissingText);
         return false;
     }
+    const QByteArray bytes = configFileBytes(state.record, 1);
     errno = 0;
     QString error;
-    if (!writeFileAtomically(path, configFileBytes(state.record, 1), &error)) {
+    bool ok = writeFileAtomically(path, bytes, &error);
+    // A write cut short (disk full, size limit) can still be reported as done by the
+    // replacement; read it back so a short file is never taken for a saved profile.
+    if (ok && readBack(path) != bytes) {
+        ok = false;
+        error = QStringLiteral("written file does not match");
+    }
+    if (!ok) {
         const int code = errno != 0 ? errno : -1;
         qWarning("config.bin not saved: %s", qUtf8Printable(error));
         messages.show("Error Code is: " + std::to_string(code) + " \n", kSaveErrorCaption);
