@@ -325,8 +325,15 @@ bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* err
         if (error) *error = QStringLiteral("a name or value cannot be stored in an ini file");
         return false;
     }
-    if (!writeFileAtomically(path_, doc.toUtf8(), &why)) {
+    const QByteArray bytes = doc.toUtf8();
+    if (!writeFileAtomically(path_, bytes, &why)) {
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path_, why);
+        return false;
+    }
+    // A short final write (disk full, file size limit) can get past the save file unnoticed;
+    // never let it pass as a success.
+    if (QFileInfo(path_).size() != bytes.size()) {
+        if (error) *error = QStringLiteral("cannot write %1: the file came out short").arg(path_);
         return false;
     }
     return true;

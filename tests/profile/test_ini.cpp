@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "profile/ini_file.h"
+
+namespace rx {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    QString path(const char* name = "test.ini") const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+const QByteArray kSample =
+    "; settings\n"
+    "[Alpha]\n"
+    "Key=one\n"
+    "Other = spaced value  \n"
+    "[beta]\n"
+    "key=two\n"
+    "[Gamma]\n";
+
+TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase) {
+    writeRaw(path(), kSample);
+    const IniFile ini(path());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Alpha", "Key", "one"},
+        {"ALPHA", "key", "one"},
+        {"alpha", "OTHER", "spaced value"},  // blanks around the value are not part of it
+        {"Beta", "KEY", "two"},
+        {"beta", "missing", "(default)"},
+        {"Delta", "Key", "(default)"},
+        {"Gamma", "Key", "(default)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.readString(c.section, c.key, "(default)"), QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ini.sectionNames(), QStringList({"Alpha", "beta", "Gamma"}));
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedByReadsOrDeletes) {
+    const IniFile ini(path("absent.ini"));
+    EXPECT_FALSE(ini.exists());
+    EXPECT_EQ(ini.readString("Skins", "Path"), QString());
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+    EXPECT_TRUE(ini.deleteSection("Skins"));
+    EXPECT_FALSE(ini.exists());
+}
+
+TEST_F(IniFileTest, NewSectionGoesToTheEndAndNewKeyToItsSection) {
+    writeRaw(path(), kSample);
+    const IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("Zeta", "A", "1"));
+    ASSERT_TRUE(ini.writeString("ALPHA", "Added", "x"));  // existing section, other spelling
+    ASSERT_TRUE(ini.writeString("alpha", "KEY", "changed"));
+    EXPECT_EQ(ini.sectionNames(), QStringList({"Alpha", "beta", "Gamma", "Zeta"}));
+    EXPECT_EQ(ini.readString("Alpha", "Added"), "x");
+    EXPECT_EQ(ini.readString("Alpha", "Key"), "changed");
+    const IniDocument doc = ini.load();
+    EXPECT_EQ(doc.keys("Alpha"), QStringList({"Key", "Other", "Added"}));
+    // Untouched lines, the comment included, come back as they were.
+    const QByteArray text = readAll(path());
+    EXPECT_TRUE(text.startsWith("; settings\n[Alpha]\nKey=changed\nOther = spaced value  \n"))
+        << text.constData();
+}
+
+TEST_F(IniFileTest, WritingWithoutKeyDeletesTheSectionAndItsDuplicates) {
+    writeRaw(path(), kSample + "[ALPHA]\nKey=again\n");
+    const IniFile ini(path());
+    ASSERT_TRUE(ini.deleteSection("alpha"));
+    EXPECT_EQ(ini.sectionNames(), QStringList({"beta", "Gamma"}));
+    EXPECT_EQ(ini.readString("Alpha", "Key"), QString());
+    ASSERT_TRUE(ini.deleteKey("beta", "KEY"));
+    EXPECT_TRUE(ini.load().keys("beta").isEmpty());
+}
+
+TEST_F(IniFileTest, ReplacedSectionKeepsItsPlaceAndLosesOldKeys) {
+    writeRaw(path(), kSample);
+    const IniFile ini(path());
+    ASSERT_TRUE(ini.replaceSection("ALPHA", {{"N", "1"}}));
+    EXPECT_EQ(ini.sectionNames(), QStringList({"Alpha", "beta", "Gamma"}));
+    EXPECT_EQ(ini.load().keys("Alpha"), QStringList({"N"}));
+    ASSERT_TRUE(ini.replaceSection("New", {{"N", "2"}}));
+    EXPECT_EQ(ini.sectionNames().back(), "New");
+}
+
+TEST_F(IniFileTest, ReadsFilesWrittenByWindows) {
+    const IniFile utf16(QStringLiteral(RX_TEST_DATA "/ini/record_utf16le.ini"));
+    EXPECT_EQ(utf16.sectionNames(), QStringList({"Gun", QStringLiteral("宏二")}));
+    EXPECT_EQ(utf16.readString("gun", "Item2"), "A   Up");  // CR LF gone, inner blanks kept
+
+    // An 8-bit file is read in the code page of the system language that wrote it.
+    const IniFile gbk(QStringLiteral(RX_TEST_DATA "/ini/str_gbk.ini"), "GB18030");
+    EXPECT_EQ(gbk.readString("Setting-CHS", "Item1"), QStringLiteral("左键"));
+    EXPECT_EQ(gbk.readString("Skins", "Path"), QStringLiteral("默认"));
+
+    writeRaw(path("latin.ini"), "[S]\nName=caf\xE9\n");
+    EXPECT_EQ(IniFile(path("latin.ini")).readString("S", "Name"), QStringLiteral("café"));
+}
+
+TEST_F(IniFileTest, RewritesWindowsFilesAsUtf8KeepingTheirContent) {
+    const QString copy = path("record.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RX_TEST_DATA "/ini/record_utf16le.ini"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    const IniFile ini(copy);
+    ASSERT_TRUE(ini.writeString("Gun", "ItemCount", "2"));
+    const QByteArray bytes = readAll(copy);
+    EXPECT_FALSE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("[宏二]").toUtf8()));
+    EXPECT_EQ(ini.readString("Gun", "Item0"), "A   Dn");
+    EXPECT_EQ(ini.readString("Gun", "ItemCount"), "2");
+}
+
+TEST_F(IniFileTest, ValuesAreCutToTheReadBuffer) {
+    const QString longValue(2000, u'x');
+    QString withPair = QString(1022, u'y') + QStringLiteral("😀");  // pair at 1022-1023
+    const IniFile ini(path());
+    ASSERT_TRUE(ini.writeString("S", "Long", longValue));
+    ASSERT_TRUE(ini.writeString("S", "Pair", withPair));
+    struct Case {
+        const char* key;
+        int buffer;
+        qsizetype expectedSize;
+    };
+    const Case cases[] = {
+        {"Long", kIniReadBufferChars, 1023},
+        {"Long", 32, 31},
+        {"Long", 1, 0},
+        {"Pair", kIniReadBufferChars, 1022},  // half a surrogate pair is dropped, not kept
+        {"Pair", 1025, 1024},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.readString("S", c.key, {}, c.buffer).size(), c.expectedSize) << c.key;
+    EXPECT_EQ(ini.load().value("S", "Long")->size(), 2000);  // the document itself is whole
+}
+
+TEST_F(IniFileTest, ValuesSurviveARoundTrip) {
+    const QString values[] = {"",         " leading", "trailing\t", "\"quoted\"",
+                              "'single'", "'   Dn",   "a=b=c",      "; not a comment",
+                              "[x]",      "\"",       "50 ms",      "中文   Up"};
+    const IniFile ini(path());
+    for (int i = 0; i < int(std::size(values)); ++i)
+        ASSERT_TRUE(ini.writeString("S", QStringLiteral("K%1").arg(i), values[i]));
+    for (int i = 0; i < int(std::size(values)); ++i)
+        EXPECT_EQ(ini.readString("S", QStringLiteral("K%1").arg(i)), values[i]) << i;
+}
+
+TEST_F(IniFileTest, RefusesNamesAndValuesItCannotHold) {
+    struct Case {
+        const char* name;
+        bool section;
+        bool key;
+    };
+    const Case cases[] = {
+        {"Macro 1", true, true}, {"a=b", true, false}, {"[x", false, false}, {"x]", false, true},
+        {";x", false, false},    {"#x", false, false}, {" x", false, false}, {"x ", false, false},
+        {"a\nb", false, false},  {"", false, false},   {"x;#", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniDocument::canHoldSectionName(QString::fromUtf8(c.name)), c.section) << c.name;
+        EXPECT_EQ(IniDocument::canHoldKey(QString::fromUtf8(c.name)), c.key) << c.name;
+    }
+    writeRaw(path(), kSample);
+    const IniFile ini(path());
+    QString error;
+    EXPECT_FALSE(ini.writeString("Alpha", "Key", "two\nlines", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ini.writeString("[bad]", "Key", "v"));
+    EXPECT_EQ(readAll(path()), kSample);
+}
+
+TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
+    // Parent is a regular file: nothing can be created there.
+    writeRaw(path("plain"), "x");
+    QString error;
+    EXPECT_FALSE(IniFile(path("plain") + "/record.ini").writeString("S", "K", "v", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The ini path is a folder: it is neither read as empty nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    error.clear();
+    EXPECT_FALSE(IniFile(path("folder.ini")).writeString("S", "K", "v", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("folder.ini")).isDir());
+
+    // A write that runs out of room half way (file size limit) must not count as done.
+    writeRaw(path(), kSample);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    error.clear();
+    const bool written = IniFile(path()).writeString("Alpha", "Big", QString(4000, u'z'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LeadingInt, ReadsNumbersTheWayTheProgramAlwaysHas) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"42", 42},
+        {"  7 ms", 7},
+        {"+5", 5},
+        {"-12x", -12},
+        {"1270 ms", 1270},
+        {"99999999999999", INT_MAX},
+        {"-99999999999999", INT_MIN},
+        {"5   Dn", 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(leadingInt(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+}  // namespace
+}  // namespace rx
