@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+#include "macros/macro_store.h"
+
+namespace rx {
+namespace {
+
+struct RecordingMessages : Messages {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void show(const std::string& text, const std::string& caption) override {
+        shown.emplace_back(text, caption);
+    }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MacroStoreTest : public ::testing::Test {
+  protected:
+    void writeRecord(const QByteArray& text) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QString path() const { return dir.filePath("record.ini"); }
+    std::vector<uint8_t> slotBytes(int k, size_t from, size_t count) {
+        auto s = record.macroSlot(k);
+        return {s.begin() + from, s.begin() + from + count};
+    }
+    void fillSlots(uint8_t v) {
+        for (int k = 0; k < 12; ++k)
+            std::fill(record.macroSlot(k).begin(), record.macroSlot(k).end(), v);
+    }
+    IniFile ini() const { return IniFile(path()); }
+
+    QTemporaryDir dir;
+    ProfileRecord record;
+    UiTexts texts{Language::English};
+    RecordingMessages messages;
+    MacroStore store{dir.filePath("record.ini"), record, texts, messages};
+};
+
+const QByteArray kThree =
+    "[One]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
+    "[Two]\nItemCount=2\nItem0=B   Dn\nItem1=2345 ms\n"
+    "[Three]\nItemCount=0\n";
+
+TEST_F(MacroStoreTest, LoadListsSectionsAndShowsTheFirst) {
+    writeRecord(kThree);
+    setMacroLoopCount(record.macroSlot(0), 7);
+    store.load();
+    EXPECT_EQ(store.macroNames(), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(store.selectedIndex(), 0);
+    EXPECT_EQ(store.nameText(), "One");
+    EXPECT_EQ(store.entries(), QStringList({"A   Dn", "50 ms", "A   Up"}));
+    EXPECT_EQ(store.loopTimesText(), "7");
+
+    setMacroLoopCount(record.macroSlot(1), 300);
+    store.select(1);
+    EXPECT_EQ(store.nameText(), "Two");
+    EXPECT_EQ(store.entries(), QStringList({"B   Dn", "2345 ms"}));
+    EXPECT_EQ(store.loopTimesText(), "300");
+    store.select(2);  // no entries: the loop times text stays
+    EXPECT_TRUE(store.entries().isEmpty());
+    EXPECT_EQ(store.loopTimesText(), "300");
+    store.select(3);  // outside the list: nothing changes
+    EXPECT_EQ(store.selectedIndex(), 2);
+}
+
+TEST_F(MacroStoreTest, LoadWithoutFileShowsNothing) {
+    store.setNameText("left over");
+    store.load();
+    EXPECT_TRUE(store.macroNames().isEmpty());
+    EXPECT_EQ(store.selectedIndex(), -1);
+    EXPECT_TRUE(store.loopTimesText().isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(MacroStoreTest, LongNamesAreListedAndEncodedUpToTheTwelfth) {
+    // Together far beyond 255 characters: every section up to the twelfth still counts.
+    QByteArray text;
+    for (int i = 0; i < 14; ++i) {
+        text += "[" + QByteArray(40, char('a' + i)) +
+                "]\nItemCount=1\nItem0=" + QByteArray(1, char('A' + i)) + "   Dn\n";
+    }
+    writeRecord(text);
+    fillSlots(0x77);
+    store.load();
+    EXPECT_EQ(store.macroNames().size(), 12);
+    EXPECT_EQ(store.macroNames()[11], QString(40, u'l'));
+    ASSERT_TRUE(store.encodeAllSlots());
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(slotBytes(k, 2, 3), (std::vector<uint8_t>{0, uint8_t(4 + k), 0})) << k;
+}
+
+TEST_F(MacroStoreTest, NewRefusals) {
+    writeRecord(kThree);
+    store.load();
+    const QString name31(31, u'x');
+    struct Case {
+        QString name;
+        bool added;
+        std::string message;
+        std::string caption;
+    };
+    const std::string app = "RX-240";
+    const Case cases[] = {
+        {"", false, "Macro name is blank", app},
+        {"   ", false, "Macro name is blank", app},
+        {"two", false, "Macro name already exists", app},
+        {"TWO", false, "Macro name already exists", app},
+        {name31 + "y", false, macroText(MacroText::NameTooLong, Language::English), app},
+        {"a[b", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {"a]b", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {"a\nb", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {";x", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {"#x", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {" x", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {"x ", false, macroText(MacroText::NameNotStorable, Language::English), app},
+        {name31, true, "", ""},
+        {QStringLiteral("宏 4"), true, "", ""},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        const qsizetype before = store.macroNames().size();
+        store.setNameText(c.name);
+        EXPECT_EQ(store.addNew(), c.added) << c.name.toStdString();
+        EXPECT_EQ(store.macroNames().size(), before + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_EQ(store.macroNames().back(), c.name);
+            EXPECT_EQ(store.selectedIndex(), before);
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.name.toStdString();
+            EXPECT_EQ(messages.shown[0].first, c.message);
+            EXPECT_EQ(messages.shown[0].second, c.caption);
+        }
+    }
+    EXPECT_EQ(readAll(path()), kThree) << "New writes nothing";
+    for (int i = 5; i < 12; ++i) {
+        store.setNameText(QStringLiteral("m%1").arg(i));
+        ASSERT_TRUE(store.addNew());
+    }
+    messages.shown.clear();
+    store.setNameText("thirteen");
+    EXPECT_FALSE(store.addNew());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              std::make_pair(std::string("Macro numbers up to 12."), std::string("Warning")));
+}
+
+TEST_F(MacroStoreTest, NameMessagesFollowTheUiLanguage) {
+    const UiTexts cht(Language::TraditionalChinese);
+    MacroStore chinese(path(), record, cht, messages);
+    chinese.load();
+    chinese.setNameText("");
+    EXPECT_FALSE(chinese.addNew());
+    chinese.setNameText(QString(40, u'x'));
+    EXPECT_FALSE(chinese.addNew());
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].first, "巨集名稱為空");
+    EXPECT_EQ(messages.shown[1].first,
+              macroText(MacroText::NameTooLong, Language::TraditionalChinese));
+    EXPECT_NE(messages.shown[1].first, macroText(MacroText::NameTooLong, Language::English));
+}
+
+TEST_F(MacroStoreTest, NewOnEmptyListKeepsTheEventList) {
+    store.load();
+    store.setEntries({"A   Dn"});
+    store.setNameText("First");
+    ASSERT_TRUE(store.addNew());
+    EXPECT_EQ(store.selectedIndex(), 0);
+    EXPECT_EQ(store.entries(), QStringList({"A   Dn"}));
+    store.setNameText("Second");
+    ASSERT_TRUE(store.addNew());
+    EXPECT_TRUE(store.entries().isEmpty());
+}
+
+TEST_F(MacroStoreTest, ConfirmKeepsTheSectionInPlaceAndEncodesEverySlot) {
+    writeRecord(kThree);
+    fillSlots(0x55);
+    store.load();
+    store.select(0);
+    store.setEntries({"C   Dn", "1271 ms", "C   Up"});
+    ASSERT_TRUE(store.confirm());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ini().sectionNames(), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(ini().load().keys("One"), QStringList({"ItemCount", "Item0", "Item1", "Item2"}));
+    EXPECT_EQ(ini().readString("One", "ItemCount"), "3");
+    // Slot 0: loop count kept, the new events, zeros after them.
+    EXPECT_EQ(slotBytes(0, 0, 10),
+              (std::vector<uint8_t>{0x55, 0x55, 0x47, 0x06, 0x0C, 0x03, 0x80, 0x06, 0, 0}));
+    EXPECT_EQ(slotBytes(1, 0, 8), (std::vector<uint8_t>{0x55, 0x55, 0x2D, 0x05, 0x17, 0x03, 0, 0}));
+    EXPECT_EQ(slotBytes(2, 0, 128), std::vector<uint8_t>(128, 0)) << "ItemCount 0 zeroes the slot";
+    EXPECT_EQ(slotBytes(3, 0, 128), std::vector<uint8_t>(128, 0x55)) << "no section, slot kept";
+}
+
+TEST_F(MacroStoreTest, DeletedLastMacroKeepsItsBytesUntilItsSlotIsReused) {
+    writeRecord(kThree);
+    store.load();
+    store.select(1);
+    store.setEntries({"A   Dn"});
+    ASSERT_TRUE(store.confirm());
+    writeRecord(
+        readAll(path()).replace("[Three]\nItemCount=0", "[Three]\nItemCount=1\nItem0=Z   Up"));
+    ASSERT_TRUE(store.encodeAllSlots());
+    const std::vector<uint8_t> third = slotBytes(2, 0, 128);
+    store.load();
+    store.select(2);
+    ASSERT_TRUE(store.deleteSelected());
+    EXPECT_EQ(store.macroNames(), QStringList({"One", "Two"}));
+    EXPECT_EQ(store.selectedIndex(), -1);
+    EXPECT_TRUE(store.nameText().isEmpty());
+    EXPECT_EQ(ini().sectionNames(), QStringList({"One", "Two"}));
+    store.select(0);
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(slotBytes(2, 0, 128), third);
+}
+
+TEST_F(MacroStoreTest, LoopCountsStayWithTheirMacros) {
+    writeRecord(kThree);
+    store.load();
+    for (int k = 0; k < 3; ++k) setMacroLoopCount(record.macroSlot(k), uint16_t(10 + k));
+    // Deleting the first moves the others up, loop counts included.
+    store.select(0);
+    ASSERT_TRUE(store.deleteSelected());
+    EXPECT_EQ(store.loopCount(0), 11);
+    EXPECT_EQ(store.loopCount(1), 12);
+
+    // Two unsaved macros confirmed in reverse order: the list follows the file.
+    store.setNameText("N1");
+    ASSERT_TRUE(store.addNew());  // list index 2
+    store.setLoopTimesText("21");
+    store.setNameText("N2");
+    ASSERT_TRUE(store.addNew());  // list index 3
+    store.setLoopTimesText("22");
+    store.setEntries({"B   Dn"});
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(ini().sectionNames(), QStringList({"Two", "Three", "N2"}));
+    EXPECT_EQ(store.macroNames(), QStringList({"Two", "Three", "N2", "N1"}));
+    EXPECT_EQ(store.selectedIndex(), 2);
+    EXPECT_EQ(store.loopCount(2), 22);
+    EXPECT_EQ(store.loopCount(3), 21);
+    EXPECT_EQ(slotBytes(2, 2, 2), (std::vector<uint8_t>{0x00, 0x05}));
+}
+
+TEST_F(MacroStoreTest, LoopTimesText) {
+    writeRecord(kThree);
+    store.load();
+    store.select(1);
+    struct Case {
+        const char* typed;
+        const char* shown;
+        uint16_t stored;
+    };
+    const Case cases[] = {{"300", "300", 300},
+                          {"70000", "1", 1},
+                          {"0", "1", 1},
+                          {"", "1", 1},
+                          {"65535", "65535", 65535}};
+    for (const Case& c : cases) {
+        store.setLoopTimesText(c.typed);
+        EXPECT_EQ(store.loopTimesText(), c.shown) << c.typed;
+        EXPECT_EQ(slotBytes(1, 0, 2),
+                  (std::vector<uint8_t>{uint8_t(c.stored >> 8), uint8_t(c.stored & 0xFF)}));
+    }
+}
+
+TEST_F(MacroStoreTest, TooManyEventsAreRefusedWithAMessage) {
+    writeRecord(kThree);
+    fillSlots(0x33);
+    store.load();
+    QStringList entries;
+    for (int i = 0; i < 64; ++i)
+        entries << "A   Dn"
+                << "10 ms";
+    store.setEntries(entries);
+    EXPECT_FALSE(store.confirm());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].first.find("\"One\""), std::string::npos);
+    EXPECT_NE(messages.shown[0].first.find("128"), std::string::npos);
+    EXPECT_EQ(readAll(path()), kThree);
+    EXPECT_EQ(slotBytes(0, 0, 128), std::vector<uint8_t>(128, 0x33));
+
+    // A hand-made file with an oversized macro: that slot stays, the others are encoded.
+    QByteArray big = "[Big]\nItemCount=128\n";
+    for (int i = 0; i < 128; ++i)
+        big += "Item" + QByteArray::number(i) + "=" + (i % 2 ? "10 ms" : "A   Dn") + "\n";
+    writeRecord(big + kThree);
+    messages.shown.clear();
+    EXPECT_FALSE(store.encodeAllSlots());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(slotBytes(0, 0, 128), std::vector<uint8_t>(128, 0x33));
+    EXPECT_EQ(slotBytes(1, 2, 4), (std::vector<uint8_t>{0x05, 0x04, 0x80, 0x04}));
+}
+
+TEST_F(MacroStoreTest, UnwritableRecordIniGivesAMessageAndLosesNothing) {
+    writeRecord(kThree);
+    store.load();
+    store.select(0);
+    fillSlots(0x44);
+
+    // record.ini replaced by a folder between load and confirm: nothing can be written.
+    const QByteArray before = readAll(path());
+    ASSERT_TRUE(QFile::rename(path(), dir.filePath("saved.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("record.ini"));
+    store.setEntries({"B   Dn"});
+    EXPECT_FALSE(store.confirm());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first.rfind("record.ini could not be saved", 0), 0u)
+        << messages.shown[0].first;
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_EQ(slotBytes(0, 0, 128), std::vector<uint8_t>(128, 0x44));
+    EXPECT_FALSE(store.deleteSelected());
+    EXPECT_EQ(store.macroNames().size(), 3) << "a failed delete keeps the macro listed";
+
+    // In a folder that is really a file, nothing is created either.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    MacroStore nowhere(dir.filePath("plain") + "/record.ini", record, texts, messages);
+    nowhere.setNameText("M");
+    ASSERT_TRUE(nowhere.addNew());
+    messages.shown.clear();
+    EXPECT_FALSE(nowhere.confirm());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(readAll(dir.filePath("saved.ini")), before);
+}
+
+}  // namespace
+}  // namespace rx
