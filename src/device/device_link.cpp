@@ -1,19 +1,15 @@
 #include "device/device_link.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <utility>
+
+#include "device/pause.h"
 
 namespace rx {
 
 namespace {
-
-void pauseMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 std::string lengthMessage(const char* what, unsigned length, unsigned low, unsigned high) {
     return "The gaming mouse reports a " + std::string(what) + " length of " +

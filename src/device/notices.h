@@ -34,3 +34,25 @@ inline int noticeFromReport(const unsigned char* report, int length, int* value)
 }
 
 }  // namespace rx
+
+#include <optional>
+#include <string>
+
+namespace rx {
+
+class UiTexts;
+class ProfileRecord;
+
+// What the notification area shows for a notice.
+struct Balloon {
+    std::string text;
+    std::string title;
+    int timeoutMs = 0;
+};
+
+// The balloon of a notice in the UI language; nothing for unknown codes or values. A DPI stage
+// notice names the stage's level in the record, for the mouse's sensor type.
+std::optional<Balloon> balloonForNotice(int code, int value, const UiTexts& texts,
+                                        const ProfileRecord& record, int sensorType);
+
+}  // namespace rx

@@ -1,0 +1,121 @@
+#include "device/apply.h"
+
+#include <algorithm>
+
+#include "device/device_link.h"
+#include "device/pause.h"
+#include "platform/messages.h"
+#include "profile/config_file.h"
+
+namespace rx {
+
+namespace {
+
+constexpr int kBlockPauseMs = 2;
+constexpr int kChunkPauseMs = 3;
+
+template <size_t N>
+void copyAnswer(std::array<uint8_t, N>& block, const std::vector<uint8_t>& answer) {
+    std::copy_n(answer.begin(), std::min(N, answer.size()), block.begin());
+}
+
+void readLedBlocks(DeviceLink& link, DeviceImage& image) {
+    for (uint8_t index = 0; index < 3; ++index) {
+        uint8_t named = 0xFF;
+        const std::vector<uint8_t> answer = link.readLedBlock(index, &named);
+        if (named == 0)
+            copyAnswer(image.led0, answer);
+        else if (named == 1)
+            copyAnswer(image.led1, answer);
+        else if (named == 2)
+            copyAnswer(image.led2, answer);
+        pauseMs(kBlockPauseMs);
+    }
+}
+
+void sendMacros(DeviceLink& link, DeviceImage& image, const ProfileRecord& record) {
+    for (int slot = 0; slot < ProfileRecord::kMacroSlots; ++slot) {
+        const auto from = record.macroSlot(slot);
+        std::copy(from.begin(), from.end(), image.macros[slot].begin());
+    }
+    for (int n = 1; n <= ProfileRecord::kMacroSlots; ++n) {
+        link.writeMacro(static_cast<uint8_t>(n), image.macros[n - 1]);
+        pauseMs(kBlockPauseMs);
+    }
+    for (int n = 1; n <= ProfileRecord::kMacroSlots; ++n) {
+        uint8_t named = 0;
+        const std::vector<uint8_t> answer = link.readMacro(static_cast<uint8_t>(n), &named);
+        if (named >= 1 && named <= ProfileRecord::kMacroSlots)
+            copyAnswer(image.macros[named - 1], answer);
+        pauseMs(kBlockPauseMs);
+    }
+}
+
+}  // namespace
+
+bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, const ApplyFiles& files,
+           Messages& messages) {
+    const ProfileRecord& record = state.record;
+
+    image.reportRate = record.reportRate();
+    link.writeReportRate(image.reportRate);
+
+    readLedBlocks(link, image);
+
+    // Outside modes 1-3 the mouse keeps the effect arguments it was last given.
+    const uint8_t mode = record.effectMode();
+    if (mode >= 1 && mode <= 3) {
+        image.effect[0] = mode;
+        image.effect[1] = static_cast<uint8_t>(record.effectParam(mode) + 1);
+    }
+    image.effect[2] = 3;
+
+    image.led0 = buildLedBlock0(record);
+    const auto options = record.ledOptions();
+    std::copy(options.begin(), options.end(), image.led2.begin());
+    link.writeLedBlock(0, image.led0);
+    pauseMs(kBlockPauseMs);
+    link.writeLedBlock(1, image.led1);
+    pauseMs(kBlockPauseMs);
+    link.writeLedBlock(2, image.led2);
+    pauseMs(kBlockPauseMs);
+
+    link.writeEffect(image.effect[0], image.effect[1], image.effect[2]);
+
+    image.dpi = buildDpiBlock(record, link.currentSensorType());
+    link.writeDpiBlock(image.dpi);
+
+    sendMacros(link, image, record);
+
+    image.matrices = {};
+    image.matrices[0] = BuildKeyMatrix(record, Mode::A);
+    image.matrices[2] = BuildKeyMatrix(record, Mode::B);
+    for (uint8_t m = 1; m <= 4; ++m) {
+        link.writeKeyMatrix(m, image.matrices[m - 1]);
+        pauseMs(kBlockPauseMs);
+    }
+
+    bool saved = SaveConfig(files.dataDir, state, messages);
+    if (files.strIni && files.captions) {
+        QString error;
+        if (!files.strIni->writeCaptions(*files.captions, &error)) {
+            messages.show("The button names could not be saved to " +
+                          files.strIni->path().toStdString() + ": " + error.toStdString());
+            saved = false;
+        }
+    }
+    return saved;
+}
+
+int applyPauseMs() {
+    auto chunks = [](int bytes) { return (bytes + 31) / 32; };
+    int ms = 3 * kBlockPauseMs;                                                       // LED reads
+    ms += (chunks(24) + chunks(24) + chunks(4)) * kChunkPauseMs + 3 * kBlockPauseMs;  // LED writes
+    ms += chunks(8) * kChunkPauseMs;                                                  // DPI block
+    ms += 12 * (chunks(128) * kChunkPauseMs + kBlockPauseMs);  // macro writes
+    ms += 12 * kBlockPauseMs;                                  // macro reads
+    ms += 4 * (chunks(64) * kChunkPauseMs + kBlockPauseMs);    // key matrices
+    return ms;
+}
+
+}  // namespace rx
