@@ -9,7 +9,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     QSaveFile file(path);
     // Never fall back to writing in place: a half-written file is what we must avoid.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // flush() before commit(): a write cut short (disk full) only shows there, and commit()
+    // would rename the short file over the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        !file.commit()) {
         if (error) *error = file.errorString();
         file.cancelWriting();
         return false;

@@ -207,7 +207,7 @@ TEST_F(ConfigFileTest, CutShortWriteIsReportedNotTakenForSuccess) {
 
 // writeFileAtomically does not see the failed flush inside QSaveFile::commit (Qt 6.4) and
 // renames the cut-short temporary over config.bin. Enable once it checks flush() first.
-TEST_F(ConfigFileTest, DISABLED_CutShortWriteKeepsOldFile) {
+TEST_F(ConfigFileTest, CutShortWriteKeepsOldFile) {
     const QByteArray old = configFileBytes(patterned(), 0);
     writeRaw(old);
     {
