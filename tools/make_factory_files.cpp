@@ -15,8 +15,7 @@ namespace {
 
 constexpr const char* kDefaultSkin = "Carbon";
 
-bool writeIfMissing(const QString& path, const QByteArray& bytes)
-{
+bool writeIfMissing(const QString& path, const QByteArray& bytes) {
     if (QFile::exists(path)) return true;
     QString error;
     if (rx::writeFileAtomically(path, bytes, &error)) return true;
@@ -26,8 +25,7 @@ bool writeIfMissing(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "Usage: rx240-factory FOLDER\n");

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,36 +14,51 @@
 #include <string>
 #include <vector>
 
+#include "device/apply.h"
 #include "device/device_link.h"
 #include "device/listener.h"
 #include "device/notice_delivery.h"
+#include "macros/macro_store.h"
 #include "platform/hidraw_backend.h"
+#include "profile/config_file.h"
+#include "profile/data_paths.h"
+#include "profile/language.h"
+#include "profile/str_ini.h"
+#include "profile/ui_texts.h"
+#include "profile_report.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: rx240ctl [--virtual[=SENSOR]] [--trace] COMMAND\n"
+    "Usage: rx240ctl [--virtual[=SENSOR]] [--trace] [--dir DIR] COMMAND\n"
     "\n"
     "Commands:\n"
-    "  status    find the RX-240, run the handshake and print its sensor block\n"
-    "  listen    print every notice of the mouse as it arrives, until interrupted\n"
+    "  status           find the RX-240, run the handshake and print its sensor block\n"
+    "  listen           print every notice of the mouse as it arrives, until interrupted\n"
+    "  show             print the saved profile: config.bin, str.ini and record.ini\n"
+    "  apply            write the saved profile to the mouse and save it, as OK does\n"
+    "  macros --encode  rebuild the macros of config.bin from record.ini\n"
     "\n"
     "Options:\n"
+    "  --dir DIR           the folder of config.bin, str.ini and record.ini\n"
+    "                      (default: the configurator's, beside this program)\n"
     "  --virtual[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace             print every transfer: '> ' frame sent, '< ' answer,\n"
     "                      '>> ' data chunk written, '<< ' data chunk read\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
-    "Exit status: 0 connected, 1 mouse not detected, 2 usage error.\n";
+    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 files not saved.\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
 struct Options {
     std::string command;
     bool trace = false;
+    bool encode = false;
     std::optional<int> virtualSensor;
+    std::optional<std::string> dir;
 };
 
 class StderrMessages : public rx::Messages {
@@ -54,50 +70,29 @@ class StderrMessages : public rx::Messages {
     }
 };
 
+struct QuietMessages : rx::Messages {
+    void show(const std::string&, const std::string&) override {}
+};
+
 int usageError(const std::string& why) {
     std::cerr << "rx240ctl: " << why << "\n\n" << kUsage;
     return 2;
 }
 
-std::string noticeText(int code, int value) {
-    static const char* const kStages[] = {"first", "second", "third", "fourth"};
-    switch (code) {
-        case rx::kNoticeReportRate:
-            switch (value) {
-                case 1:
-                    return "Switch report rate into 1000HZ";
-                case 2:
-                    return "Switch report rate into 500HZ";
-                case 4:
-                    return "Switch report rate into 250HZ";
-                case 8:
-                    return "Switch report rate into 125HZ";
-            }
-            break;
-        case rx::kNoticeDpiStage:
-            if (value >= 1 && value <= 4)
-                return std::string("Switch DPI into the ") + kStages[value - 1] + " stage ";
-            break;
-        case rx::kNoticeKeyMatrix:
-            if (value == 1 || value == 2) return "Switch to key matrix " + std::to_string(value);
-            break;
-        case rx::kNoticeMacro:
-            if (value != 0) return "Switch to macro key" + std::to_string(value);
-            break;
-        case rx::kNoticeDetected:
-            return "The system detect the gaming mouse.";
-        case rx::kNoticeNotDetected:
-            return kNotDetected;
-    }
-    return {};
-}
+// What the configurator would show in its balloon; the record names the DPI stages' values.
+struct NoticePrinter {
+    const rx::UiTexts texts{rx::Language::English};
+    rx::ProfileRecord record;
+    const rx::DeviceLink* link = nullptr;
 
-void printNotice(int code, int value) {
-    const std::string text = noticeText(code, value);
-    std::cout << "notice " << code << " value " << value;
-    if (!text.empty()) std::cout << ": " << text;
-    std::cout << std::endl;
-}
+    void operator()(int code, int value) const {
+        const auto balloon =
+            rx::balloonForNotice(code, value, texts, record, link ? link->currentSensorType() : 0);
+        std::cout << "notice " << code << " value " << value;
+        if (balloon) std::cout << ": " << balloon->text;
+        std::cout << std::endl;
+    }
+};
 
 int sigintPipe[2] = {-1, -1};
 
@@ -120,15 +115,25 @@ int runStatus(rx::DeviceLink& link) {
     return 0;
 }
 
-int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmouse) {
-    link.setNoticeHandler(printNotice);
-    if (!link.discover() || !link.handshake()) {
-        link.setConnected(false);
-        std::cerr << kNotDetected << std::endl;
-        return 1;
-    }
+bool connect(rx::DeviceLink& link) {
+    if (link.discover() && link.handshake()) return true;
+    link.setConnected(false);
+    std::cerr << kNotDetected << std::endl;
+    return false;
+}
+
+int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmouse,
+              const rx::DataPaths& paths) {
+    NoticePrinter printer;
+    printer.link = &link;
+    QuietMessages quiet;
+    rx::ProfileState state;
+    rx::LoadConfig(paths.folder(), state, quiet);
+    printer.record = state.record;
+    link.setNoticeHandler(printer);
+    if (!connect(link)) return 1;
     link.refreshSensorBlock();
-    rx::NoticeDelivery delivery(printNotice);
+    rx::NoticeDelivery delivery(printer);
     rx::Listener listener(link, delivery);
     listener.start();
 
@@ -161,12 +166,45 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     return 0;
 }
 
+int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
+    // The DPI texts depend on the sensor: ask the mouse when there is one.
+    int sensorType = 0;
+    if (link.discover() && link.handshake()) sensorType = link.readSensorBlock().sensorType;
+    std::cout << rx::describeProfile(paths, sensorType, messages);
+    return 0;
+}
+
+int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
+    rx::ProfileState state;
+    if (rx::LoadConfig(paths.folder(), state, messages) != rx::LoadStatus::Loaded) return 3;
+    if (!connect(link)) return 1;
+    link.refreshSensorBlock();
+    const rx::StrIni strIni(paths.strIni(), rx::languageForId(rx::systemLanguageId()));
+    const rx::ButtonCaptions captions = strIni.readCaptions();
+    rx::DeviceImage image;
+    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) return 3;
+    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+    return 0;
+}
+
+int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages) {
+    rx::ProfileState state;
+    if (rx::LoadConfig(paths.folder(), state, messages) != rx::LoadStatus::Loaded) return 3;
+    const rx::UiTexts texts(rx::languageForId(rx::systemLanguageId()));
+    rx::MacroStore store(paths.recordIni(), state.record, texts, messages);
+    const bool allFit = store.encodeAllSlots();
+    if (!rx::SaveConfig(paths.folder(), state, messages)) return 3;
+    std::cout << "macros encoded into " << paths.configBin().toStdString() << std::endl;
+    return allFit ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -177,6 +215,13 @@ int main(int argc, char** argv) {
         }
         if (a == "--trace") {
             opt.trace = true;
+        } else if (a == "--encode") {
+            opt.encode = true;
+        } else if (a == "--dir") {
+            if (++i >= args.size()) return usageError("--dir needs a folder");
+            opt.dir = args[i];
+        } else if (a.rfind("--dir=", 0) == 0) {
+            opt.dir = a.substr(6);
         } else if (a == "--virtual") {
             opt.virtualSensor = 0;
         } else if (a.rfind("--virtual=", 0) == 0) {
@@ -192,9 +237,14 @@ int main(int argc, char** argv) {
             return usageError("unexpected argument " + a);
         }
     }
-    if (opt.command != "status" && opt.command != "listen")
+    static const char* const kCommands[] = {"status", "listen", "show", "apply", "macros"};
+    if (std::find(std::begin(kCommands), std::end(kCommands), opt.command) == std::end(kCommands))
         return usageError(opt.command.empty() ? "no command given"
                                               : "unknown command " + opt.command);
+    if (opt.encode != (opt.command == "macros"))
+        return usageError(opt.encode ? "--encode goes with the macros command"
+                                     : "macros takes --encode");
+    if (opt.dir && opt.dir->empty()) return usageError("--dir needs a folder");
 
     QCoreApplication app(argc, argv);
     StderrMessages messages;
@@ -210,6 +260,11 @@ int main(int argc, char** argv) {
     rx::DeviceLink link(*backend, messages);
     if (opt.trace) link.setTrace([](std::string_view line) { std::cout << line << std::endl; });
 
+    const rx::DataPaths paths = opt.dir ? rx::DataPaths(QString::fromStdString(*opt.dir))
+                                        : rx::DataPaths::forRunningProgram();
     if (opt.command == "status") return runStatus(link);
-    return runListen(app, link, vmouse);
+    if (opt.command == "show") return runShow(link, paths, messages);
+    if (opt.command == "apply") return runApply(link, paths, messages);
+    if (opt.command == "macros") return runEncodeMacros(paths, messages);
+    return runListen(app, link, vmouse, paths);
 }
