@@ -10,9 +10,10 @@
 namespace rx {
 namespace {
 
-// The profile functions trim blanks and tabs only; other white space is part of the text.
+// The profile functions trim blanks and tabs only; other white space is part of the text. A
+// stray carriage return ("\r\r\n") is line-end debris, not text.
 bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\r';
 }
 
 QString trimBlanks(const QString& s) {
