@@ -206,7 +206,7 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path("folder.ini")).isDir());
 
-    // A write that runs out of room half way (file size limit) must not count as done.
+    // A write that runs out of room half way (file size limit) fails and keeps the old file.
     writeRaw(path(), kSample);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -220,6 +220,7 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path()), kSample);
 }
 
 TEST(LeadingInt, ReadsNumbersTheWayTheProgramAlwaysHas) {
