@@ -1,0 +1,98 @@
+// Apply figures: the wall time of a full Apply against the virtual RX-240 as a ratio to the
+// pauses the protocol requires (goal <= 1.03), and the time of load + encode + save.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "device/apply.h"
+#include "device/device_link.h"
+#include "macros/macro_store.h"
+#include "profile/config_file.h"
+#include "profile/factory_profile.h"
+#include "profile/ui_texts.h"
+#include "vmouse/virtual_mouse.h"
+
+namespace {
+
+struct PrintMessages : rx::Messages {
+    void show(const std::string& text, const std::string&) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    using Clock = std::chrono::steady_clock;
+    QTemporaryDir dir;
+    PrintMessages messages;
+    QByteArray record;
+    for (int k = 0; k < 12; ++k) {
+        record += "[Macro" + QByteArray::number(k) + "]\nItemCount=40\n";
+        for (int i = 0; i < 40; i += 2) {
+            record += "Item" + QByteArray::number(i) + "=" + QByteArray(1, char('A' + i % 26)) +
+                      (i % 4 ? "   Up\n" : "   Dn\n");
+            record += "Item" + QByteArray::number(i + 1) + "=" + QByteArray::number(10 + i) + " ms\n";
+        }
+    }
+    if (!writeFile(dir.filePath("config.bin"), rx::factoryConfigBin()) ||
+        !writeFile(dir.filePath("record.ini"), record)) {
+        std::fprintf(stderr, "cannot write the test files\n");
+        return 1;
+    }
+
+    rx::VirtualMouse mouse;
+    rx::DeviceLink link(mouse, messages);
+    if (!link.discover() || !link.handshake()) return 1;
+    link.refreshSensorBlock();
+    rx::ProfileState state;
+    rx::LoadConfig(dir.path(), state, messages);
+    const rx::StrIni strIni(dir.filePath("str.ini"), rx::Language::English);
+    const rx::ButtonCaptions captions;
+    rx::DeviceImage image;
+
+    std::vector<double> ratios;
+    for (int i = 0; i < 10; ++i) {
+        const auto start = Clock::now();
+        rx::Apply(link, image, state, {dir.path(), &strIni, &captions}, messages);
+        const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+        ratios.push_back(took.count() / rx::applyPauseMs());
+    }
+    std::printf("full Apply: %.1f ms against %d ms of required pauses, ratio %.4f (median of %zu, goal <= 1.03)\n",
+                median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios), ratios.size());
+
+    const rx::UiTexts texts(rx::Language::English);
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        const auto start = Clock::now();
+        rx::ProfileState s;
+        rx::LoadConfig(dir.path(), s, messages);
+        rx::MacroStore store(dir.filePath("record.ini"), s.record, texts, messages);
+        store.encodeAllSlots();
+        rx::SaveConfig(dir.path(), s, messages);
+        const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+        times.push_back(took.count());
+    }
+    std::printf("load config.bin + encode 12 macros from record.ini + save: %.0f us (median of %zu)\n",
+                median(times), times.size());
+    return 0;
+}

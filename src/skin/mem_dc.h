@@ -1,0 +1,36 @@
+// CMemDC: the off-screen surface every painter draws into. Drawing goes onto the window's
+// canvas; when the surface ends, the changed rectangle is shown in one go.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace rx {
+
+class CMemDC {
+  public:
+    // rect: the part that changes; empty means the whole canvas.
+    CMemDC(QWidget* target, QImage& canvas, const QRect& rect = {})
+        : target_(target), painter_(&canvas), rect_(rect.isEmpty() ? canvas.rect() : rect) {
+        painter_.setClipRect(rect_);
+    }
+    ~CMemDC() {
+        painter_.end();
+        if (target_) target_->update(rect_);
+    }
+    CMemDC(const CMemDC&) = delete;
+    CMemDC& operator=(const CMemDC&) = delete;
+
+    QPainter& painter() { return painter_; }
+    QPainter* operator->() { return &painter_; }
+
+  private:
+    QPointer<QWidget> target_;
+    QPainter painter_;
+    QRect rect_;
+};
+
+}  // namespace rx
