@@ -106,8 +106,8 @@ constexpr const char* kTable[UiTexts::kCount][3] = {
     {"Setting-EN", "Setting-CHS", "Setting-CHT"},                                             // 96
 };
 
-// The maker's web address was never given to us; an empty entry leaves the link inert.
-constexpr const char* kWebSiteAddress = "";
+// Ours to choose: the maker publishes no address of its own.
+constexpr const char* kWebSiteAddress = "https://rx240.example/";
 
 int column(Language language) {
     switch (language) {

@@ -1,0 +1,90 @@
+#include "app/hotplug.h"
+
+#include <libudev.h>
+
+#include <QSocketNotifier>
+
+#include "platform/hidraw_backend.h"
+
+namespace rx {
+
+namespace {
+
+// Whether a hidraw device belongs to the RX-240, from its HID parent's id.
+bool isMouse(udev_device* dev) {
+    udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
+    if (!hid) return false;
+    const char* id = udev_device_get_property_value(hid, "HID_ID");
+    if (!id) return false;
+    const auto parsed = parseHidUevent(std::string("HID_ID=") + id);
+    return parsed && parsed->vendorId == 0x04D9 && parsed->productId == 0xA0FC;
+}
+
+}  // namespace
+
+HotplugMonitor::HotplugMonitor(QObject* parent) : QObject(parent) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (lastArrived_)
+            emit arrived();
+        else
+            emit removed();
+    });
+}
+
+HotplugMonitor::~HotplugMonitor() {
+    if (monitor_) udev_monitor_unref(monitor_);
+    if (udev_) udev_unref(udev_);
+}
+
+bool HotplugMonitor::start() {
+    if (monitor_) return true;
+    udev_ = udev_new();
+    if (!udev_) return false;
+    monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+    if (!monitor_ ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor_) < 0) {
+        if (monitor_) udev_monitor_unref(monitor_);
+        monitor_ = nullptr;
+        return false;
+    }
+    // Nodes present now: their removal must be recognised without their parent.
+    if (udev_enumerate* e = udev_enumerate_new(udev_)) {
+        udev_enumerate_add_match_subsystem(e, "hidraw");
+        udev_enumerate_scan_devices(e);
+        udev_list_entry* entry;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e)) {
+            udev_device* dev = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
+            if (!dev) continue;
+            if (isMouse(dev)) mouseNodes_.insert(QString::fromUtf8(udev_device_get_syspath(dev)));
+            udev_device_unref(dev);
+        }
+        udev_enumerate_unref(e);
+    }
+    notifier_ = new QSocketNotifier(udev_monitor_get_fd(monitor_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &HotplugMonitor::readEvents);
+    return true;
+}
+
+void HotplugMonitor::readEvents() {
+    while (udev_device* dev = udev_monitor_receive_device(monitor_)) {
+        const QString action = QString::fromUtf8(udev_device_get_action(dev));
+        const QString path = QString::fromUtf8(udev_device_get_syspath(dev));
+        if (action == "add" && isMouse(dev)) {
+            mouseNodes_.insert(path);
+            report(true);
+        } else if (action == "remove" && mouseNodes_.remove(path)) {
+            report(false);
+        }
+        udev_device_unref(dev);
+    }
+}
+
+void HotplugMonitor::report(bool arrivedNow) {
+    lastArrived_ = arrivedNow;
+    settle_.start();
+}
+
+}  // namespace rx

@@ -1,0 +1,110 @@
+#include "app/murex_app.h"
+
+#include <QDir>
+#include <cstdio>
+
+#include "app/hotplug.h"
+#include "app/message_box.h"
+#include "app/murex_dlg.h"
+#include "app/single_instance.h"
+#include "app/tray.h"
+#include "platform/hidraw_backend.h"
+#include "profile/language.h"
+#include "vmouse/virtual_mouse.h"
+
+namespace rx {
+
+namespace {
+
+// The virtual mouse has no buttons to press: the tray menu presses them.
+void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& hotplug) {
+    for (int stage = 1; stage <= 4; ++stage)
+        tray.addMenuEntry(QString("Virtual RX-240: DPI stage %1").arg(stage),
+                          [&mouse, stage] { mouse.sendNotice(7, static_cast<uint8_t>(stage)); });
+    for (const auto& [hz, code] : {std::pair{1000, 1}, {500, 2}, {250, 4}, {125, 8}})
+        tray.addMenuEntry(QString("Virtual RX-240: report rate %1 Hz").arg(hz),
+                          [&mouse, code] { mouse.sendNotice(5, static_cast<uint8_t>(code)); });
+    for (int matrix = 1; matrix <= 2; ++matrix)
+        tray.addMenuEntry(QString("Virtual RX-240: key matrix %1").arg(matrix),
+                          [&mouse, matrix] { mouse.sendNotice(8, static_cast<uint8_t>(matrix)); });
+    for (int macro = 1; macro <= 3; ++macro)
+        tray.addMenuEntry(QString("Virtual RX-240: macro %1").arg(macro),
+                          [&mouse, macro] { mouse.sendNotice(9, static_cast<uint8_t>(macro)); });
+    tray.addMenuSeparator();
+    tray.addMenuEntry("Virtual RX-240: unplug", [&mouse, &hotplug] {
+        mouse.unplug();
+        hotplug.report(false);
+    });
+    tray.addMenuEntry("Virtual RX-240: plug in", [&mouse, &hotplug] {
+        mouse.plug();
+        hotplug.report(true);
+    });
+    tray.addMenuSeparator();
+}
+
+}  // namespace
+
+CMurexApp::CMurexApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("rx240"));
+    setQuitOnLastWindowClosed(false);
+}
+
+int CMurexApp::run(const StartOptions& options) {
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        instance.askFirstToShow();
+        return 0;
+    }
+
+    const Language language = languageForId(systemLanguageId());
+    const UiTexts texts(language);
+    TrayIcon tray(texts.qtext(ui_text::kExit));
+    MessageBoxMessages messages;
+
+    std::unique_ptr<HidBackend> backend;
+    VirtualMouse* vmouse = nullptr;
+    if (options.virtualSensor) {
+        auto v = std::make_unique<VirtualMouse>(static_cast<uint8_t>(*options.virtualSensor));
+        vmouse = v.get();
+        backend = std::move(v);
+    } else {
+        backend = std::make_unique<HidrawBackend>();
+    }
+
+    MainWindowServices services{
+        options.dataDir.isEmpty() ? DataPaths::forRunningProgram() : DataPaths(options.dataDir),
+        backend.get(),
+        &messages,
+        &tray,
+        tray.available(),
+        language};
+    CMurexDlg window(services);
+    messages.setParent(&window);
+
+    HotplugMonitor hotplug;
+    QObject::connect(&hotplug, &HotplugMonitor::arrived, &window, &CMurexDlg::onDeviceArrival);
+    QObject::connect(&hotplug, &HotplugMonitor::removed, &window, &CMurexDlg::onDeviceRemoval);
+    if (vmouse)
+        addVirtualMouseMenu(tray, *vmouse, hotplug);
+    else if (!hotplug.start())
+        std::fprintf(
+            stderr,
+            "rx240: no device events from the system; plug the RX-240 in before starting.\n");
+
+    QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
+    QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&] {
+        if (tray.available())
+            window.onTrayClick();
+        else
+            window.bringForward();
+    });
+
+    window.initialise();
+    if (!tray.available()) window.bringForward();
+    const int code = exec();
+    tray.hide();
+    return code;
+}
+
+}  // namespace rx

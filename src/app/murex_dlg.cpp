@@ -1,0 +1,288 @@
+#include "app/murex_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/tray.h"
+#include "profile/config_file.h"
+
+namespace rx {
+
+namespace {
+constexpr int kHoverDelayMs = 10;
+}
+
+CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | (services.trayAvailable ? Qt::Tool : Qt::Window)),
+      services_(services),
+      texts_(services.language),
+      link_(*services.backend, *services.messages),
+      delivery_([this](int code, int value) { onDeviceNotice(code, value); }),
+      listener_(link_, delivery_),
+      strIni_(services.paths.strIni(), services.language),
+      canvas_(skin_, texts_, MainFonts::forLanguage(services.language)) {
+    setWindowTitle(QStringLiteral("RX-240"));
+    setWindowIcon(applicationIcon());
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(kHoverDelayMs);
+    connect(&hoverTimer_, &QTimer::timeout, this, &CMurexDlg::hoverNotification);
+    link_.setNoticeHandler([this](int code, int value) { onDeviceNotice(code, value); });
+}
+
+CMurexDlg::~CMurexDlg() {
+    listener_.stop();
+    link_.close();
+}
+
+void CMurexDlg::initialise() {
+    if (link_.discover()) {
+        link_.handshake();
+    } else {
+        services_.messages->show(texts_.text(71), "Warning");
+        link_.setConnected(false);
+    }
+    // The listener sleeps until the mouse is connected; starting it now costs nothing.
+    listener_.start();
+
+    LoadConfig(services_.paths.folder(), state_, *services_.messages);
+    captions_ = strIni_.readCaptions();
+    const SkinSettings settings = strIni_.readSkins();
+    skin_.name = settings.skinName;
+    skin_.folder = services_.paths.skinFolder(settings.skinName);
+    skin_.textColour = QColor(settings.red, settings.green, settings.blue);
+    loadSkin();
+    if (link_.connected()) {
+        initPage(1);
+    } else if (!services_.trayAvailable) {
+        initPage(1);  // no icon to click: the window is the only way in
+    }
+}
+
+void CMurexDlg::loadSkin() {
+    canvas_.setSkin(skin_);
+    if (!canvas_.loadCanvas()) {
+        const QString broken = skin_.name;
+        SkinState fallback = skin_;
+        fallback.name = kDefaultSkinName;
+        fallback.folder = services_.paths.skinFolder(fallback.name);
+        canvas_.setSkin(fallback);
+        const bool fallbackLoaded = broken != kDefaultSkinName && canvas_.loadCanvas();
+        if (fallbackLoaded) {
+            skin_ = fallback;
+            services_.messages->show(
+                ("The skin \"" + broken + "\" has no usable main.png; the skin \"" +
+                 QString(kDefaultSkinName) + "\" is used instead.")
+                    .toStdString(),
+                "Warning");
+        } else {
+            canvas_.setSkin(skin_);
+            canvas_.useBlankCanvas();
+            services_.messages->show(("No usable main.png in the skin folder " + skin_.folder +
+                                      "; the window is shown without its skin.")
+                                         .toStdString(),
+                                     "Warning");
+        }
+    }
+    setFixedSize(canvas_.size());
+}
+
+void CMurexDlg::applySkin(const SkinState& skin) {
+    skin_ = skin;
+    canvas_.setSkin(skin_);
+    // The canvas keeps its size; the new skin shows when the page is rebuilt.
+    const int page = pageState_ == 2 ? 2 : 1;
+    pageState_ = 0;
+    initPage(page);
+    bringForward();
+}
+
+void CMurexDlg::firstPageInitialisation() {
+    link_.refreshSensorBlock();
+    if (state_.firstRunFlag == 0) {
+        resetCaptionsForFirstRun(captions_, texts_);
+        strIni_.writeCaptions(captions_);
+    }
+    pageInitialised_ = true;
+}
+
+void CMurexDlg::initPage(int page) {
+    if (page == pageState_) return;
+    if (page == 1 && !pageInitialised_ && link_.connected()) firstPageInitialisation();
+    pageState_ = page;
+    canvas_.drawPage(this, page);
+}
+
+void CMurexDlg::onDeviceNotice(int code, int value) {
+    if (exiting_) return;
+    const auto balloon =
+        balloonForNotice(code, value, texts_, state_.record, link_.currentSensorType());
+    if (balloon && services_.notifier) services_.notifier->notify(*balloon);
+}
+
+void CMurexDlg::onTrayClick() {
+    if (!link_.connected()) {
+        onDeviceNotice(kNoticeNotDetected, 0);
+        return;
+    }
+    if (reloadPending_) {
+        reloadPending_ = false;
+        const int page = pageState_ == 2 ? 2 : 1;
+        if (page == 1) captions_ = strIni_.readCaptions();
+        pageState_ = 0;
+        initPage(page);
+    } else if (!pageInitialised_ || pageState_ == 0) {
+        initPage(1);
+    }
+    bringForward();
+}
+
+void CMurexDlg::bringForward() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMurexDlg::hideToTray() {
+    if (services_.trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void CMurexDlg::onDeviceArrival() {
+    if (!link_.discover()) {
+        onDeviceNotice(kNoticeNotDetected, 0);
+        hideToTray();
+        link_.setConnected(false);
+        return;
+    }
+    if (link_.handshake()) link_.refreshSensorBlock();
+}
+
+void CMurexDlg::onDeviceRemoval() {
+    // Another RX-240 may still be there.
+    if (!link_.discover()) {
+        onDeviceNotice(kNoticeNotDetected, 0);
+        hideToTray();
+        link_.setConnected(false);
+        return;
+    }
+    link_.handshake();
+}
+
+void CMurexDlg::applyToMouse(bool hideAfter) {
+    if (!link_.connected()) return;
+    Apply(link_, image_, state_, {services_.paths.folder(), &strIni_, &captions_},
+          *services_.messages);
+    state_.commit();
+    if (hideAfter) hideToTray();
+}
+
+void CMurexDlg::cancel() {
+    state_.revert();
+    reloadPending_ = true;
+    hideToTray();
+}
+
+void CMurexDlg::exitProgram() {
+    exiting_ = true;
+    listener_.stop();
+    link_.close();
+    hide();
+    QApplication::exit(0);
+}
+
+void CMurexDlg::openWebSite() {
+    const QString address = texts_.qtext(ui_text::kWebSite);
+    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+}
+
+void CMurexDlg::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r, canvas_.image(), r);
+}
+
+void CMurexDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint point = event->position().toPoint();
+    const auto control = MainCanvas::hitTest(point);
+    if (control) {
+        switch (*control) {
+            case SharedControl::Ok:
+                applyToMouse(true);
+                return;
+            case SharedControl::Apply:
+                applyToMouse(false);
+                return;
+            case SharedControl::Skins:
+                if (openSkins_) openSkins_(*this);
+                return;
+            case SharedControl::Hide:
+                hideToTray();
+                return;
+            case SharedControl::Exit:
+                exitProgram();
+                return;
+            case SharedControl::Page1:
+                initPage(1);
+                return;
+            case SharedControl::Page2:
+                initPage(2);
+                return;
+            case SharedControl::Cancel:
+                cancel();
+                return;
+            case SharedControl::WebLink:
+                openWebSite();
+                return;
+        }
+    }
+    // Nothing hit: the window moves with the pointer.
+    if (windowHandle()) windowHandle()->startSystemMove();
+}
+
+void CMurexDlg::mouseMoveEvent(QMouseEvent* event) {
+    hoverPoint_ = event->position().toPoint();
+    const auto control = MainCanvas::hitTest(hoverPoint_);
+    if (control && MainCanvas::hovers(*control)) {
+        hoverTimer_.start();
+        return;
+    }
+    hoverTimer_.stop();
+    canvas_.clearHot(this);
+}
+
+void CMurexDlg::hoverNotification() {
+    const auto control = MainCanvas::hitTest(hoverPoint_);
+    if (control && MainCanvas::hovers(*control) && pageState_ != 0) canvas_.setHot(this, *control);
+}
+
+void CMurexDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        hideToTray();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CMurexDlg::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hideToTray();
+}
+
+}  // namespace rx

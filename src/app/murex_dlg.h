@@ -1,0 +1,113 @@
+// CMurexDlg: the main window. It owns the link to the mouse, the profile being edited, the
+// canvas and the window's life: hidden in the notification area, shown on a click there,
+// OK / Apply / Cancel, device notices as balloons, arrival and removal of the mouse.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "device/apply.h"
+#include "device/device_link.h"
+#include "device/listener.h"
+#include "device/notice_delivery.h"
+#include "profile/data_paths.h"
+#include "profile/profile_record.h"
+#include "profile/str_ini.h"
+#include "profile/ui_texts.h"
+#include "skin/skin_image.h"
+#include "ui/main/main_canvas.h"
+
+namespace rx {
+
+class Notifier;
+
+// What the window is given by the application; tests hand in their own.
+struct MainWindowServices {
+    DataPaths paths;
+    HidBackend* backend = nullptr;
+    Messages* messages = nullptr;
+    Notifier* notifier = nullptr;
+    bool trayAvailable = true;  // without it "hide" minimises, so the window stays reachable
+    Language language = Language::English;
+};
+
+inline constexpr char kDefaultSkinName[] = "Carbon";
+
+class CMurexDlg : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CMurexDlg(const MainWindowServices& services, QWidget* parent = nullptr);
+    ~CMurexDlg() override;
+
+    // Start-up after the single-instance check: texts, device, listener, files, skin.
+    void initialise();
+
+    // The notification icon was clicked.
+    void onTrayClick();
+    void onDeviceArrival();
+    void onDeviceRemoval();
+    void onDeviceNotice(int code, int value);
+    // Clean-up, then the process ends with exit code 0.
+    void exitProgram();
+    // Hides to the notification area (minimises when there is none).
+    void hideToTray();
+    // Shows the window and brings it forward.
+    void bringForward();
+
+    // The skins dialog; the application wires in the real one.
+    void setSkinsDialog(std::function<void(CMurexDlg&)> open) { openSkins_ = std::move(open); }
+    void applySkin(const SkinState& skin);
+
+    int pageState() const { return pageState_; }
+    void initPage(int page);
+    bool reloadPending() const { return reloadPending_; }
+    bool pageInitialised() const { return pageInitialised_; }
+
+    ProfileState& profile() { return state_; }
+    DeviceLink& link() { return link_; }
+    Listener& listener() { return listener_; }
+    MainCanvas& canvas() { return canvas_; }
+    const SkinState& skin() const { return skin_; }
+    ButtonCaptions& captions() { return captions_; }
+    const UiTexts& texts() const { return texts_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void loadSkin();
+    void firstPageInitialisation();
+    void applyToMouse(bool hideAfter);
+    void cancel();
+    void hoverNotification();
+    void openWebSite();
+
+    MainWindowServices services_;
+    const UiTexts texts_;
+    ProfileState state_;
+    DeviceLink link_;
+    DeviceImage image_;
+    NoticeDelivery delivery_;
+    Listener listener_;
+    StrIni strIni_;
+    ButtonCaptions captions_;
+    SkinState skin_;
+    MainCanvas canvas_;
+
+    int pageState_ = 0;
+    bool pageInitialised_ = false;
+    bool reloadPending_ = false;
+    bool exiting_ = false;
+    QTimer hoverTimer_;
+    QPoint hoverPoint_;
+    std::function<void(CMurexDlg&)> openSkins_;
+};
+
+}  // namespace rx

@@ -1,0 +1,86 @@
+#include "app/tray.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace rx {
+
+QIcon applicationIcon() {
+    QIcon icon(QStringLiteral(":/rx240/rx240.png"));
+    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+    // A mouse outline in the maker's red, so the tray never shows an empty square.
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(230, 40, 50), 5));
+    p.setBrush(QColor(30, 30, 34));
+    p.drawRoundedRect(QRectF(14, 4, 36, 56), 18, 18);
+    p.drawLine(QPointF(32, 6), QPointF(32, 26));
+    return QIcon(pm);
+}
+
+TrayIcon::TrayIcon(const QString& exitText, QObject* parent) : QObject(parent) {
+    menu_ = std::make_unique<QMenu>();
+    exit_ = menu_->addAction(exitText);
+    connect(exit_, &QAction::triggered, this, &TrayIcon::exitChosen);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    icon_ = new QSystemTrayIcon(applicationIcon(), this);
+    icon_->setToolTip(QStringLiteral("Gaming mouse setting"));
+    icon_->setContextMenu(menu_.get());
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) emit leftClicked();
+    });
+    icon_->show();
+}
+
+TrayIcon::~TrayIcon() {
+    if (icon_) icon_->hide();
+}
+
+void TrayIcon::hide() {
+    if (icon_) icon_->hide();
+}
+
+void TrayIcon::addMenuEntry(const QString& text, std::function<void()> action) {
+    QAction* a = new QAction(text, menu_.get());
+    connect(a, &QAction::triggered, this, [action] { action(); });
+    menu_->insertAction(exit_, a);
+}
+
+void TrayIcon::addMenuSeparator() {
+    menu_->insertSeparator(exit_);
+}
+
+void TrayIcon::notify(const Balloon& balloon) {
+    if (icon_) {
+        const auto kind =
+            balloon.title == "Warning" ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information;
+        icon_->showMessage(QString::fromStdString(balloon.title),
+                           QString::fromStdString(balloon.text), kind, balloon.timeoutMs);
+        return;
+    }
+    notifyDesktop(balloon);
+}
+
+void TrayIcon::notifyDesktop(const Balloon& balloon) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                       "/org/freedesktop/Notifications",
+                                                       "org.freedesktop.Notifications", "Notify");
+    // Each notice replaces the last one, as a balloon would.
+    call << QStringLiteral("RX-240") << lastDesktopId_ << QStringLiteral("input-mouse")
+         << QString::fromStdString(balloon.title) << QString::fromStdString(balloon.text)
+         << QStringList() << QVariantMap() << balloon.timeoutMs;
+    const QDBusReply<unsigned> reply = bus.call(call, QDBus::Block, 1000);
+    if (reply.isValid()) lastDesktopId_ = reply.value();
+}
+
+}  // namespace rx

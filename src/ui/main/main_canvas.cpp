@@ -1,0 +1,184 @@
+#include "ui/main/main_canvas.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "skin/mem_dc.h"
+
+namespace rx {
+
+namespace {
+
+constexpr QSize kBlankCanvas(880, 660);
+
+// Client rectangles as (left, top, right, bottom), right and bottom excluded.
+constexpr std::array<std::array<int, 4>, kSharedControlCount> kRects = {{
+    {513, 609, 618, 630},  // OK
+    {617, 609, 722, 630},  // Apply
+    {721, 609, 826, 630},  // Cancel
+    {701, 5, 719, 23},     // skins
+    {825, 5, 843, 23},     // hide
+    {850, 5, 868, 23},     // exit
+    {20, 55, 60, 95},      // page 1
+    {70, 55, 110, 95},     // page 2
+    {260, 628, 450, 646},  // web link
+}};
+
+const QRect kTitleRect(120, 50, 232, 50);
+
+const char* pictureOf(SharedControl control, bool hot) {
+    switch (control) {
+        case SharedControl::Ok:
+        case SharedControl::Apply:
+        case SharedControl::Cancel:
+            return hot ? "/button-over.png" : "/button-normal.png";
+        case SharedControl::Skins:
+            return hot ? "/button-Skins-over.png" : "/button-Skins-normal.png";
+        case SharedControl::Hide:
+            return hot ? "/button-min-over.png" : "/button-min-normal.png";
+        case SharedControl::Exit:
+            return hot ? "/button-close-over.png" : "/button-close-normal.png";
+        case SharedControl::Page1:
+            return hot ? "/button-PrePage-over.png" : "/button-PrePage-normal.png";
+        case SharedControl::Page2:
+            return hot ? "/button-NextPage-over.png" : "/button-NextPage-normal.png";
+        case SharedControl::WebLink:
+            break;
+    }
+    return nullptr;
+}
+
+bool sameGroup(SharedControl a, SharedControl b) {
+    auto textButton = [](SharedControl c) {
+        return c == SharedControl::Ok || c == SharedControl::Apply || c == SharedControl::Cancel;
+    };
+    return a == b || (textButton(a) && textButton(b));
+}
+
+}  // namespace
+
+MainFonts MainFonts::forLanguage(Language language) {
+    MainFonts f;
+    auto make = [](const QString& family, int pixels, bool bold) {
+        QFont font(family);
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        font.setStyleStrategy(QFont::PreferAntialias);
+        return font;
+    };
+    switch (language) {
+        case Language::SimplifiedChinese:
+            f.normal = make("Noto Sans CJK SC", 13, false);
+            f.bold = make("Noto Sans CJK SC", 18, true);
+            break;
+        case Language::TraditionalChinese:
+            f.normal = make("Noto Sans CJK TC", 13, false);
+            f.bold = make("Noto Sans CJK TC", 18, true);
+            break;
+        default:
+            f.normal = make("Arial", 14, false);
+            f.bold = make("Tahoma", 18, true);
+            break;
+    }
+    return f;
+}
+
+MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts, const MainFonts& fonts)
+    : skin_(skin), texts_(texts), fonts_(fonts) {}
+
+bool MainCanvas::loadCanvas() {
+    const QImage main = loadSkinImage(skinFilePath(skin_.folder, "/main.png"));
+    if (main.isNull() || main.width() < 1 || main.height() < 1) return false;
+    canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return true;
+}
+
+void MainCanvas::useBlankCanvas() {
+    canvas_ = QImage(kBlankCanvas, QImage::Format_ARGB32_Premultiplied);
+    canvas_.fill(QColor(24, 24, 28));
+}
+
+QRect MainCanvas::rect(SharedControl control) {
+    const auto& r = kRects[static_cast<size_t>(control)];
+    return QRect(QPoint(r[0], r[1]), QPoint(r[2] - 1, r[3] - 1));
+}
+
+std::optional<SharedControl> MainCanvas::hitTest(QPoint point) {
+    for (int i = 0; i < kSharedControlCount; ++i) {
+        const auto c = static_cast<SharedControl>(i);
+        if (rect(c).contains(point)) return c;
+    }
+    return std::nullopt;
+}
+
+void MainCanvas::drawText(QPainter& painter, const QRect& rect, const QString& text, int alignment,
+                          bool bold, bool white) const {
+    painter.setFont(bold ? fonts_.bold : fonts_.normal);
+    painter.setPen(white ? QColor(Qt::white) : skin_.textColour);
+    painter.drawText(rect, alignment | Qt::TextSingleLine, text);
+}
+
+void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot) {
+    const QRect r = rect(control);
+    if (const char* picture = pictureOf(control, hot))
+        DrawSkinImage(painter, skin_.folder, picture, r.left(), r.top());
+    switch (control) {
+        case SharedControl::Ok:
+            drawText(painter, r, texts_.qtext(ui_text::kOk), Qt::AlignCenter);
+            break;
+        case SharedControl::Apply:
+            drawText(painter, r, texts_.qtext(ui_text::kApply), Qt::AlignCenter);
+            break;
+        case SharedControl::Cancel:
+            drawText(painter, r, texts_.qtext(ui_text::kCancel), Qt::AlignCenter);
+            break;
+        case SharedControl::WebLink:
+            drawText(painter, r, texts_.qtext(ui_text::kWebSite), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainCanvas::drawPage(QWidget* window, int page) {
+    CMemDC dc(window, canvas_);
+    DrawSkinImage(dc.painter(), skin_.folder, page == 2 ? "/AdvancedSet2.png" : "/BasicSet2.png", 0,
+                  0);
+    drawText(dc.painter(), kTitleRect,
+             texts_.qtext(page == 2 ? ui_text::kAdvancedSettings : ui_text::kBasicSettings),
+             Qt::AlignLeft | Qt::AlignVCenter, true, true);
+    for (int i = 0; i < kSharedControlCount; ++i) {
+        const auto c = static_cast<SharedControl>(i);
+        paintControl(dc.painter(), c, hot(c));
+    }
+}
+
+void MainCanvas::drawControl(QWidget* window, SharedControl control, bool hotNow) {
+    CMemDC dc(window, canvas_, rect(control));
+    paintControl(dc.painter(), control, hotNow);
+}
+
+void MainCanvas::setHot(QWidget* window, SharedControl control) {
+    for (int i = 0; i < kSharedControlCount; ++i) {
+        const auto other = static_cast<SharedControl>(i);
+        if (other != control && hot_[i] && sameGroup(other, control)) {
+            hot_[i] = false;
+            drawControl(window, other, false);
+        }
+    }
+    hot_[static_cast<int>(control)] = true;
+    drawControl(window, control, true);
+}
+
+bool MainCanvas::clearHot(QWidget* window) {
+    bool any = false;
+    for (int i = 0; i < kSharedControlCount; ++i) {
+        if (!hot_[i]) continue;
+        hot_[i] = false;
+        any = true;
+        drawControl(window, static_cast<SharedControl>(i), false);
+    }
+    return any;
+}
+
+}  // namespace rx

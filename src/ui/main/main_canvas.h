@@ -1,0 +1,75 @@
+// The main window's picture: the canvas both pages are drawn on, the controls they share
+// (OK, Apply, Cancel, skins, hide, exit, the page buttons, the web link) with their hover
+// images, and the texts drawn in the skin's colour and the window's fonts.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "profile/ui_texts.h"
+#include "skin/skin_image.h"
+
+class QPainter;
+class QWidget;
+
+namespace rx {
+
+// The main window's fonts for a language: Arial 14 / Tahoma 18 bold, CJK faces for Chinese.
+struct MainFonts {
+    QFont normal;
+    QFont bold;
+    static MainFonts forLanguage(Language language);
+};
+
+enum class SharedControl { Ok, Apply, Cancel, Skins, Hide, Exit, Page1, Page2, WebLink };
+inline constexpr int kSharedControlCount = 9;
+
+class MainCanvas {
+  public:
+    MainCanvas(const SkinState& skin, const UiTexts& texts, const MainFonts& fonts);
+
+    // Loads "/main.png" of the skin as the canvas; false when it is missing or undecodable.
+    bool loadCanvas();
+    // A plain canvas of the usual size, for a skin without a usable "/main.png".
+    void useBlankCanvas();
+    QImage& image() { return canvas_; }
+    QSize size() const { return canvas_.size(); }
+    void setSkin(const SkinState& skin) { skin_ = skin; }
+    const SkinState& skin() const { return skin_; }
+
+    static QRect rect(SharedControl control);
+    // The shared control at a client point, if any (half-open rectangles).
+    static std::optional<SharedControl> hitTest(QPoint point);
+    // Whether a control changes its picture under the pointer.
+    static bool hovers(SharedControl control) { return control != SharedControl::WebLink; }
+
+    // Page 1 or 2: background at (0, 0), title, every shared control in its hover state.
+    void drawPage(QWidget* window, int page);
+    // One control redrawn in its normal or "-over" state, shown in one go.
+    void drawControl(QWidget* window, SharedControl control, bool hot);
+
+    bool hot(SharedControl control) const { return hot_[static_cast<int>(control)]; }
+    // The hover rules: a hot control turns the others of its group back to normal.
+    void setHot(QWidget* window, SharedControl control);
+    // Pointer over no control: every hot control back to normal; false when none was hot.
+    bool clearHot(QWidget* window);
+
+    // Text in the skin's colour (or white), one line, in a rectangle.
+    void drawText(QPainter& painter, const QRect& rect, const QString& text, int alignment,
+                  bool bold = false, bool white = false) const;
+
+  private:
+    void paintControl(QPainter& painter, SharedControl control, bool hot);
+
+    SkinState skin_;
+    const UiTexts& texts_;
+    MainFonts fonts_;
+    QImage canvas_;
+    std::array<bool, kSharedControlCount> hot_{};
+};
+
+}  // namespace rx
