@@ -1,0 +1,88 @@
+// The skins popup: pick a skin folder under Skins and the colour of skin-coloured captions.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "profile/data_paths.h"
+#include "skin/skin_image.h"
+#include "ui/dialogs/popup_frame.h"
+
+class QLabel;
+
+namespace rx {
+
+class StrIni;
+
+// What the dialog hands back on OK; starts as the current skin.
+struct SkinChoice {
+    QString skinName;
+    QString skinFolder;
+    QColor textColour;
+    int listIndex = 0;
+};
+
+// Asks the user for a colour; an invalid colour means the chooser was cancelled.
+using ColourChooser = std::function<QColor(QWidget* parent)>;
+// The desktop colour chooser, opened without a preset colour.
+QColor chooseColourWithDialog(QWidget* parent);
+
+// The skin folders under skinsFolder by name, in natural order ("Skin2" before "Skin10");
+// plain files and hidden folders are left out.
+QStringList listSkinFolders(const QString& skinsFolder);
+
+class CSkinsDialog : public PopupFrame {
+    Q_OBJECT
+
+  public:
+    static constexpr QRect kNameArea{QPoint(42, 128), QPoint(135, 143)};
+    static constexpr QRect kOpenerArea{QPoint(42, 128), QPoint(150, 143)};
+    static constexpr QRect kListArea{QPoint(42, 146), QPoint(150, 265)};
+    static constexpr QRect kSwatchArea{QPoint(42, 94), QPoint(150, 109)};
+    static constexpr QRect kPromptArea{QPoint(12, 64), QPoint(180, 93)};
+    static constexpr int kNameId = 560;
+    static constexpr int kSwatchId = 561;
+    static constexpr int kListId = 562;
+
+    CSkinsDialog(const SkinState& current, const DataPaths& paths, Messages& messages,
+                 Language language, QWidget* parent = nullptr);
+    ~CSkinsDialog() override;
+
+    // Replaces the desktop colour chooser (tests, other front ends).
+    void setColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+
+    // Valid after OK; before that it holds the current skin and what was picked so far.
+    const SkinChoice& result() const { return result_; }
+
+    QString prompt() const;
+    PopupDropDown* skinList() const { return dropDown_.get(); }
+    QLabel* nameLabel() const { return nameLabel_; }
+    QLabel* swatch() const { return swatch_; }
+
+  protected:
+    void drawContent(QPainter& painter) override;
+    void handleClick(const QPoint& pos) override;
+
+  private:
+    void picked(int index, const QString& name);
+    void showSwatchColour();
+
+    DataPaths paths_;
+    SkinChoice result_;
+    ColourChooser chooser_;
+    std::unique_ptr<PopupDropDown> dropDown_;
+    QLabel* nameLabel_ = nullptr;
+    QLabel* swatch_ = nullptr;
+};
+
+// What the main window does after OK: takes the choice as the current skin and writes the
+// [Skins] keys of str.ini. The skin is taken even when the file cannot be written; false and
+// error then say why.
+bool applySkinChoice(const SkinChoice& choice, SkinState& state, const StrIni& strIni,
+                     QString* error = nullptr);
+
+}  // namespace rx

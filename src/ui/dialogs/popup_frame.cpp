@@ -1,0 +1,425 @@
+#include "ui/dialogs/popup_frame.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/messages.h"
+#include "skin/mem_dc.h"
+
+namespace rx {
+
+namespace {
+
+constexpr const char* kButtonNormal = "/button-normal.png";
+constexpr const char* kButtonOver = "/button-over.png";
+constexpr const char* kCloseNormal = "/button-close-normal.png";
+constexpr const char* kCloseOver = "/button-close-over.png";
+
+QRect areaRect(PopupFrame::Area area) {
+    switch (area) {
+        case PopupFrame::Area::Close:
+            return PopupFrame::kCloseArea;
+        case PopupFrame::Area::Ok:
+            return PopupFrame::kOkArea;
+        case PopupFrame::Area::Cancel:
+            return PopupFrame::kCancelArea;
+        case PopupFrame::Area::None:
+            break;
+    }
+    return {};
+}
+
+QString buttonImage(PopupFrame::Area area, bool over) {
+    if (area == PopupFrame::Area::Close)
+        return QString::fromLatin1(over ? kCloseOver : kCloseNormal);
+    return QString::fromLatin1(over ? kButtonOver : kButtonNormal);
+}
+
+}  // namespace
+
+PopupFontSpec popupFontSpec(Language language) {
+    switch (language) {
+        case Language::SimplifiedChinese:
+            // The newer face only came with one system version that does not exist here.
+            return {QStringLiteral("宋体"), 13};
+        case Language::TraditionalChinese:
+            return {QStringLiteral("黑体"), 13};
+        case Language::English:
+            break;
+    }
+    return {QStringLiteral("Arial"), 14};
+}
+
+PopupButtonTexts popupButtonTexts(Language language) {
+    switch (language) {
+        case Language::SimplifiedChinese:
+            return {QStringLiteral("确定"), QStringLiteral("取消")};
+        case Language::TraditionalChinese:
+            return {QStringLiteral("確定"), QStringLiteral("取消")};
+        case Language::English:
+            break;
+    }
+    return {QStringLiteral("OK"), QStringLiteral("Cancel")};
+}
+
+// ---- PopupDropDown -------------------------------------------------------------------------
+
+PopupDropDown::PopupDropDown(PopupFrame& owner, const QRect& opener, const QRect& listArea,
+                             int listId, Entries entries, Picked picked)
+    : owner_(owner),
+      opener_(opener),
+      listArea_(listArea),
+      listId_(listId),
+      entries_(std::move(entries)),
+      picked_(std::move(picked)) {
+    owner_.registerDropDown(this);
+}
+
+PopupDropDown::~PopupDropDown() {
+    owner_.unregisterDropDown(this);
+    delete list_;
+}
+
+void PopupDropDown::open() {
+    if (list_) return;
+    list_ = new QListWidget(&owner_);
+    list_->setObjectName(QStringLiteral("list%1").arg(listId_));
+    list_->setGeometry(listArea_);
+    list_->setFrameShape(QFrame::Box);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    owner_.styleControl(list_, PopupFrame::ControlKind::List);
+    // Filled anew at every opening, so folders added meanwhile show up.
+    list_->addItems(entries_ ? entries_() : QStringList());
+    list_->setMouseTracking(true);
+    list_->viewport()->setMouseTracking(true);
+    QListWidget* list = list_;
+    QObject::connect(list, &QListWidget::itemEntered, list,
+                     [list](QListWidgetItem* item) { list->setCurrentItem(item); });
+    QObject::connect(list, &QListWidget::itemClicked, list,
+                     [this, list](QListWidgetItem* item) { pick(list->row(item)); });
+    QObject::connect(list, &QListWidget::itemActivated, list,
+                     [this, list](QListWidgetItem* item) { pick(list->row(item)); });
+    list_->show();
+    owner_.dropDownOpened(this);
+}
+
+void PopupDropDown::close() {
+    if (!list_) return;
+    // The list may be the sender of the signal that closes it.
+    list_->hide();
+    list_->deleteLater();
+    list_ = nullptr;
+    owner_.dropDownClosed(this);
+}
+
+void PopupDropDown::pick(int row) {
+    if (!list_ || row < 0 || row >= list_->count()) return;
+    const QString text = list_->item(row)->text();
+    close();
+    if (picked_) picked_(row, text);
+}
+
+void PopupDropDown::scrollLines(int lines) {
+    if (!list_) return;
+    QScrollBar* bar = list_->verticalScrollBar();
+    bar->setValue(bar->value() + lines);
+}
+
+bool PopupDropDown::covers(const QPoint& pos) const {
+    return opener_.contains(pos) || (list_ && listArea_.contains(pos));
+}
+
+// ---- PopupFrame ----------------------------------------------------------------------------
+
+PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language language,
+                       QString picture, QString failureTitle, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      skin_(skin),
+      messages_(messages),
+      language_(language),
+      picture_(std::move(picture)),
+      failureTitle_(std::move(failureTitle)) {
+    setModal(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(kHoverDelayMs);
+    connect(&hoverTimer_, &QTimer::timeout, this, [this] { hoverAt(hoverPos_); });
+
+    const PopupFontSpec spec = popupFontSpec(language_);
+    QStringList families{spec.family};
+    if (language_ == Language::SimplifiedChinese)
+        families << QStringLiteral("SimSun") << QStringLiteral("Noto Serif CJK SC")
+                 << QStringLiteral("Noto Sans CJK SC");
+    else if (language_ == Language::TraditionalChinese)
+        families << QStringLiteral("SimHei") << QStringLiteral("Noto Sans CJK TC");
+    else
+        families << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
+    font_.setFamilies(families);
+    font_.setPixelSize(spec.pixelHeight);
+    font_.setWeight(QFont::Normal);
+    setFont(font_);
+    texts_ = popupButtonTexts(language_);
+
+    const QImage picture_image = loadSkinImage(skinFilePath(skin_.folder, picture_));
+    if (picture_image.isNull()) {
+        // A zero-sized modal window could be neither seen nor closed: give it room for the
+        // buttons so Cancel and close still work.
+        setFixedSize(kFallbackSize);
+        messages_.show("error", failureTitle_.toStdString());
+        return;
+    }
+    background_ = QImage(picture_image.size(), QImage::Format_ARGB32_Premultiplied);
+    background_.fill(QColor(kControlBackground));
+    QPainter painter(&background_);
+    painter.drawImage(0, 0, picture_image);
+    painter.end();
+    setFixedSize(background_.size());
+}
+
+PopupFrame::~PopupFrame() = default;
+
+const QImage& PopupFrame::canvas() {
+    if (!composed_) recompose();
+    return canvas_;
+}
+
+void PopupFrame::recompose() {
+    composed_ = true;
+    if (!hasPicture()) {
+        composeFallback();
+        return;
+    }
+    base_ = background_;
+    {
+        QPainter painter(&base_);
+        painter.setFont(font_);
+        painter.setPen(QColor(0xFFFFFF));
+        drawContent(painter);
+    }
+    canvas_ = base_;
+    update();
+    drawButton(Area::Ok, okOver_);
+    drawButton(Area::Cancel, cancelOver_);
+    drawButton(Area::Close, closeOver_);
+}
+
+void PopupFrame::composeFallback() {
+    canvas_ = QImage(kFallbackSize, QImage::Format_ARGB32_Premultiplied);
+    canvas_.fill(QColor(kControlBackground));
+    CMemDC dc(this, canvas_);
+    QPainter& painter = dc.painter();
+    painter.setFont(font_);
+    painter.setPen(Qt::white);
+    painter.drawRect(canvas_.rect().adjusted(0, 0, -1, -1));
+    painter.drawText(QRect(12, 40, kFallbackSize.width() - 24, 180),
+                     Qt::AlignCenter | Qt::TextWordWrap, failureTitle_);
+    painter.drawRect(kCancelArea.adjusted(0, 0, -1, -1));
+    painter.drawText(kCancelArea, Qt::AlignCenter | Qt::TextSingleLine, texts_.cancel);
+    painter.drawText(kCloseArea, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("×"));
+}
+
+bool PopupFrame::drawButton(Area area, bool over) {
+    const QRect rect = areaRect(area);
+    const QString file = buttonImage(area, over);
+    const QImage image = loadSkinImage(skinFilePath(skin_.folder, file));
+    QRect patchRect = rect;
+    if (!image.isNull()) patchRect |= QRect(rect.topLeft(), image.size());
+    patchRect &= canvas_.rect();
+    if (patchRect.isEmpty()) return false;
+
+    // Built apart from the canvas from what lies under the button, so a picture that cannot be
+    // drawn leaves the button as it was and half-transparent edges do not pile up.
+    QImage patch = base_.copy(patchRect);
+    {
+        QPainter painter(&patch);
+        const QPoint at = rect.topLeft() - patchRect.topLeft();
+        if (!DrawSkinImage(painter, skin_.folder, file, at.x(), at.y(), messages_)) return false;
+        if (area != Area::Close) {
+            painter.setFont(font_);
+            painter.setPen(skin_.textColour);
+            painter.drawText(QRect(at, rect.size()), Qt::AlignCenter | Qt::TextSingleLine,
+                             area == Area::Ok ? texts_.ok : texts_.cancel);
+        }
+    }
+    CMemDC dc(this, canvas_, patchRect);
+    dc->setCompositionMode(QPainter::CompositionMode_Source);
+    dc->drawImage(patchRect.topLeft(), patch);
+    return true;
+}
+
+PopupFrame::Area PopupFrame::areaAt(const QPoint& pos) {
+    if (kCloseArea.contains(pos)) return Area::Close;
+    if (kOkArea.contains(pos)) return Area::Ok;
+    if (kCancelArea.contains(pos)) return Area::Cancel;
+    return Area::None;
+}
+
+bool PopupFrame::isHighlighted(Area area) const {
+    switch (area) {
+        case Area::Close:
+            return closeOver_;
+        case Area::Ok:
+            return okOver_;
+        case Area::Cancel:
+            return cancelOver_;
+        case Area::None:
+            break;
+    }
+    return false;
+}
+
+void PopupFrame::setHighlight(Area area, bool on) {
+    if (area == Area::Close) closeOver_ = on;
+    if (area == Area::Ok) okOver_ = on;
+    if (area == Area::Cancel) cancelOver_ = on;
+}
+
+void PopupFrame::hoverAt(const QPoint& pos) {
+    if (!hasPicture()) return;
+    canvas();
+    const Area area = areaAt(pos);
+    if (area == Area::None) {
+        leaveButtons();
+        return;
+    }
+    // Only a button that could be drawn counts as highlighted, so a missing picture is
+    // reported again at the next hover.
+    if (!isHighlighted(area) && drawButton(area, true)) setHighlight(area, true);
+    const Area other =
+        area == Area::Ok ? Area::Cancel : (area == Area::Cancel ? Area::Ok : Area::None);
+    if (other != Area::None && isHighlighted(other)) {
+        setHighlight(other, false);
+        drawButton(other, false);
+    }
+}
+
+void PopupFrame::leaveButtons() {
+    hoverTimer_.stop();
+    if (!hasPicture() || !composed_) return;
+    for (Area area : {Area::Ok, Area::Cancel, Area::Close}) {
+        if (!isHighlighted(area)) continue;
+        setHighlight(area, false);
+        drawButton(area, false);
+    }
+}
+
+void PopupFrame::styleControl(QWidget* control, ControlKind kind) const {
+    QPalette palette = control->palette();
+    const QColor grey{kControlBackground};
+    palette.setColor(QPalette::Window, grey);
+    palette.setColor(QPalette::Base, grey);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    if (kind == ControlKind::Edit) palette.setColor(QPalette::Button, grey);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+    control->setFont(font_);
+}
+
+void PopupFrame::drawContent(QPainter&) {}
+
+void PopupFrame::handleClick(const QPoint&) {}
+
+void PopupFrame::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(event->rect(), canvas(), event->rect());
+}
+
+void PopupFrame::showEvent(QShowEvent* event) {
+    // Composed before the first paint: a missing button picture shows its message here, not
+    // from inside a paint event.
+    canvas();
+    QDialog::showEvent(event);
+}
+
+void PopupFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    // A copy: closing a list may change the registrations of a subclass.
+    const std::vector<PopupDropDown*> dropDowns = dropDowns_;
+    for (PopupDropDown* dropDown : dropDowns)
+        if (dropDown->isOpen() && !dropDown->covers(pos)) dropDown->close();
+    switch (areaAt(pos)) {
+        case Area::Ok:
+            // Without its picture a popup has no controls and nothing to confirm.
+            if (hasPicture()) accept();
+            return;
+        case Area::Cancel:
+        case Area::Close:
+            reject();
+            return;
+        case Area::None:
+            break;
+    }
+    if (!hasPicture()) return;
+    for (PopupDropDown* dropDown : dropDowns) {
+        if (dropDown->opener().contains(pos)) {
+            dropDown->toggle();
+            return;
+        }
+    }
+    handleClick(pos);
+}
+
+void PopupFrame::mouseMoveEvent(QMouseEvent* event) {
+    if (!hasPicture()) return;
+    const QPoint pos = event->position().toPoint();
+    if (areaAt(pos) != Area::None) {
+        hoverPos_ = pos;
+        hoverTimer_.start();
+    } else {
+        leaveButtons();
+    }
+}
+
+void PopupFrame::leaveEvent(QEvent* event) {
+    // Leaving the window fast from a button would otherwise keep it highlighted.
+    leaveButtons();
+    QDialog::leaveEvent(event);
+}
+
+void PopupFrame::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (wheelScrollsLists_ && delta != 0) {
+        for (PopupDropDown* dropDown : dropDowns_) {
+            if (!dropDown->isOpen()) continue;
+            dropDown->scrollLines(delta > 0 ? -3 : 3);
+            event->accept();
+            return;
+        }
+    }
+    QDialog::wheelEvent(event);
+}
+
+void PopupFrame::registerDropDown(PopupDropDown* dropDown) {
+    dropDowns_.push_back(dropDown);
+}
+
+void PopupFrame::unregisterDropDown(PopupDropDown* dropDown) {
+    dropDowns_.erase(std::remove(dropDowns_.begin(), dropDowns_.end(), dropDown), dropDowns_.end());
+}
+
+void PopupFrame::dropDownOpened(PopupDropDown*) {
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setEnabled(false);
+    setFocus();
+}
+
+void PopupFrame::dropDownClosed(PopupDropDown*) {
+    const bool anyOpen = std::any_of(dropDowns_.begin(), dropDowns_.end(),
+                                     [](const PopupDropDown* d) { return d->isOpen(); });
+    if (anyOpen) return;
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setEnabled(true);
+}
+
+}  // namespace rx

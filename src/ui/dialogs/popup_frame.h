@@ -1,0 +1,170 @@
+// The frame of every small popup: a frameless modal dialog whose face is one skin picture, with
+// skinned OK / Cancel / close buttons that highlight under the mouse.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "profile/language.h"
+#include "skin/skin_image.h"
+
+class QLabel;
+class QListWidget;
+
+namespace rx {
+
+class Messages;
+class PopupFrame;
+
+// The font a popup draws with in a language.
+struct PopupFontSpec {
+    QString family;
+    int pixelHeight = 14;
+};
+PopupFontSpec popupFontSpec(Language language);
+
+struct PopupButtonTexts {
+    QString ok;
+    QString cancel;
+};
+PopupButtonTexts popupButtonTexts(Language language);
+
+inline constexpr QRgb kControlBackground = 0x282828;
+
+// A picked value shown in a label, and a list that opens under it on a click on its opener.
+// The list is created at each opening and destroyed when a value is picked or the user clicks
+// elsewhere in the dialog.
+class PopupDropDown {
+  public:
+    using Entries = std::function<QStringList()>;
+    using Picked = std::function<void(int index, const QString& text)>;
+
+    PopupDropDown(PopupFrame& owner, const QRect& opener, const QRect& listArea, int listId,
+                  Entries entries, Picked picked);
+    ~PopupDropDown();
+    PopupDropDown(const PopupDropDown&) = delete;
+    PopupDropDown& operator=(const PopupDropDown&) = delete;
+
+    const QRect& opener() const { return opener_; }
+    const QRect& listArea() const { return listArea_; }
+    bool isOpen() const { return list_ != nullptr; }
+    QListWidget* list() const { return list_; }
+
+    void open();
+    void close();
+    void toggle() { isOpen() ? close() : open(); }
+    // Stores the entry as the picked one and closes the list.
+    void pick(int row);
+    // Scrolls the open list; negative is up.
+    void scrollLines(int lines);
+    bool covers(const QPoint& pos) const;
+
+  private:
+    PopupFrame& owner_;
+    QRect opener_;
+    QRect listArea_;
+    int listId_;
+    Entries entries_;
+    Picked picked_;
+    QListWidget* list_ = nullptr;
+};
+
+class PopupFrame : public QDialog {
+    Q_OBJECT
+
+  public:
+    enum class Area { None, Close, Ok, Cancel };
+
+    // Client rectangles, the same in every popup.
+    static constexpr QRect kCloseArea{QPoint(352, 6), QPoint(369, 23)};
+    static constexpr QRect kOkArea{QPoint(166, 253), QPoint(270, 273)};
+    static constexpr QRect kCancelArea{QPoint(270, 253), QPoint(374, 273)};
+    // The size a popup gets when its picture is missing: room for all three buttons.
+    static constexpr QSize kFallbackSize{386, 286};
+    static constexpr int kHoverDelayMs = 10;
+
+    // picture: the popup's file name in the skin folder ("/skins.png"); failureTitle: the
+    // caption of the message shown when it cannot be loaded.
+    PopupFrame(const SkinState& skin, Messages& messages, Language language, QString picture,
+               QString failureTitle, QWidget* parent = nullptr);
+    ~PopupFrame() override;
+
+    bool hasPicture() const { return !background_.isNull(); }
+    Language language() const { return language_; }
+    const SkinState& skin() const { return skin_; }
+    const QFont& popupFont() const { return font_; }
+    const PopupButtonTexts& buttonTexts() const { return texts_; }
+
+    // What the window shows; composed on first use.
+    const QImage& canvas();
+
+    // OK is tested before Cancel, so their shared column belongs to OK.
+    static Area areaAt(const QPoint& pos);
+    bool isHighlighted(Area area) const;
+    // What the hover notification does at pos, and what a move away from the buttons does.
+    void hoverAt(const QPoint& pos);
+    void leaveButtons();
+
+    // White text on dark grey, in the popup font.
+    enum class ControlKind { Edit, Static, List };
+    void styleControl(QWidget* control, ControlKind kind) const;
+
+    // Open drop-down lists scroll three lines per wheel notch when set.
+    void setWheelScrollsLists(bool on) { wheelScrollsLists_ = on; }
+
+  protected:
+    // The popup's own texts, drawn over its picture.
+    virtual void drawContent(QPainter& painter);
+    // A left click the frame did not handle (not on a button, an open list or its opener).
+    virtual void handleClick(const QPoint& pos);
+    // Redraws the whole face, e.g. after the popup's own texts changed.
+    void recompose();
+    Messages& messages() { return messages_; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    friend class PopupDropDown;
+
+    void composeFallback();
+    bool drawButton(Area area, bool over);
+    void setHighlight(Area area, bool on);
+    void dropDownOpened(PopupDropDown* dropDown);
+    void dropDownClosed(PopupDropDown* dropDown);
+    void registerDropDown(PopupDropDown* dropDown);
+    void unregisterDropDown(PopupDropDown* dropDown);
+
+    SkinState skin_;
+    Messages& messages_;
+    Language language_;
+    QString picture_;
+    QString failureTitle_;
+    QImage background_;
+    QImage base_;  // background plus the popup's own texts, without buttons
+    QImage canvas_;
+    bool composed_ = false;
+    QFont font_;
+    PopupButtonTexts texts_;
+    bool okOver_ = false;
+    bool cancelOver_ = false;
+    bool closeOver_ = false;
+    QTimer hoverTimer_;
+    QPoint hoverPos_;
+    bool wheelScrollsLists_ = false;
+    std::vector<PopupDropDown*> dropDowns_;
+};
+
+}  // namespace rx
