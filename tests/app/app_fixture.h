@@ -1,0 +1,109 @@
+// A data folder with a small skin of solid pictures, and recorders for what the window says.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/murex_dlg.h"
+#include "app/tray.h"
+#include "profile/factory_profile.h"
+#include "vmouse/virtual_mouse.h"
+
+namespace rx::test {
+
+inline QApplication& widgetsApp() {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct RecordedMessages : Messages {
+    std::vector<std::pair<std::string, std::string>> shown;  // text, caption
+    void show(const std::string& text, const std::string& caption) override {
+        shown.emplace_back(text, caption);
+    }
+};
+
+struct RecordedNotifier : Notifier {
+    std::vector<Balloon> balloons;
+    void notify(const Balloon& b) override { balloons.push_back(b); }
+};
+
+// Colours of the test skin's pictures, each one different so the pixels tell which is shown.
+inline const QColor kMain(10, 10, 10);
+inline const QColor kBasic(20, 40, 200);
+inline const QColor kAdvanced(20, 160, 40);
+inline const QColor kButton(90, 90, 90);
+inline const QColor kButtonOver(230, 230, 230);
+inline const QColor kSmall(120, 0, 0);
+inline const QColor kSmallOver(250, 80, 80);
+
+inline void writePicture(const QString& path, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "png");
+}
+
+// A skin with every picture the shared controls use.
+inline void writeTestSkin(const QString& folder) {
+    QDir().mkpath(folder);
+    writePicture(folder + "/main.png", {880, 660}, kMain);
+    writePicture(folder + "/BasicSet2.png", {880, 660}, kBasic);
+    writePicture(folder + "/AdvancedSet2.png", {880, 660}, kAdvanced);
+    writePicture(folder + "/button-normal.png", {105, 21}, kButton);
+    writePicture(folder + "/button-over.png", {105, 21}, kButtonOver);
+    for (const char* name : {"button-Skins", "button-min", "button-close"}) {
+        writePicture(folder + "/" + name + "-normal.png", {18, 18}, kSmall);
+        writePicture(folder + "/" + name + "-over.png", {18, 18}, kSmallOver);
+    }
+    for (const char* name : {"button-PrePage", "button-NextPage"}) {
+        writePicture(folder + "/" + name + "-normal.png", {40, 40}, kSmall);
+        writePicture(folder + "/" + name + "-over.png", {40, 40}, kSmallOver);
+    }
+}
+
+struct AppFixture {
+    QTemporaryDir dir;
+    VirtualMouse mouse;
+    RecordedMessages messages;
+    RecordedNotifier notifier;
+    std::unique_ptr<CMurexDlg> window;
+
+    AppFixture() {
+        widgetsApp();
+        QFile config(dir.filePath("config.bin"));
+        config.open(QIODevice::WriteOnly);
+        config.write(factoryConfigBin());
+        config.close();
+        QFile str(dir.filePath("str.ini"));
+        str.open(QIODevice::WriteOnly);
+        str.write("[Skins]\nPath=Test\nRColor=255\nGColor=200\nBColor=0\n");
+        str.close();
+        writeTestSkin(dir.filePath("Skins/Test"));
+    }
+
+    CMurexDlg& start(bool trayAvailable = true) {
+        MainWindowServices services{DataPaths(dir.path()), &mouse,           &messages, &notifier,
+                                    trayAvailable,         Language::English};
+        window = std::make_unique<CMurexDlg>(services);
+        window->initialise();
+        return *window;
+    }
+
+    QRgb pixel(QPoint p) { return window->canvas().image().pixel(p); }
+
+    // Lets the listener's notices and the hover timer reach the window.
+    static void pump(int ms = 30) {
+        QTest::qWait(ms);
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace rx::test
