@@ -1,0 +1,102 @@
+// Shared by the skin and dialog tests: an application object, a message recorder, small
+// skins written as PNG files at run time, and mouse input sent straight to widgets.
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/messages.h"
+#include "skin/skin_image.h"
+
+namespace rx::test {
+
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "rx-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+struct RecordingMessages : Messages {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void show(const std::string& text, const std::string& caption) override {
+        shown.emplace_back(text, caption);
+    }
+};
+
+inline QString loadFailed() {
+    return QStringLiteral("LoadPng---Load image failed.");
+}
+
+// A picture of one colour (alpha kept) saved as a 32-bit PNG, or 24-bit when it is opaque and
+// withoutAlpha is set.
+inline bool writePng(const QString& path, QSize size, QColor colour, bool withoutAlpha = false) {
+    QImage image(size, withoutAlpha ? QImage::Format_RGB888 : QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+// Fixture colours: every picture of the skin is one colour, so a pixel tells which is shown.
+inline const QColor kBackground{0x20, 0x30, 0x40};
+inline const QColor kButtonNormal{200, 0, 0};
+inline const QColor kButtonOver{0, 0, 200};
+inline const QColor kCloseNormal{200, 200, 0};
+inline const QColor kCloseOver{0, 200, 200};
+
+// The popup pictures and buttons, at the sizes their areas need.
+inline void writePopupSkin(const QString& folder, const QString& picture = "skins.png") {
+    QDir().mkpath(folder);
+    writePng(folder + "/" + picture, QSize(390, 290), kBackground);
+    writePng(folder + "/button-normal.png", QSize(105, 21), kButtonNormal);
+    writePng(folder + "/button-over.png", QSize(105, 21), kButtonOver);
+    writePng(folder + "/button-close-normal.png", QSize(18, 18), kCloseNormal);
+    writePng(folder + "/button-close-over.png", QSize(18, 18), kCloseOver);
+}
+
+inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos,
+                      Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+    QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+inline void click(QWidget* widget, QPoint pos) {
+    sendMouse(widget, QEvent::MouseButtonPress, pos);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos);
+}
+inline void moveTo(QWidget* widget, QPoint pos) {
+    sendMouse(widget, QEvent::MouseMove, pos);
+}
+
+// Runs the event loop until done() holds or the time is up; returns done().
+inline bool waitFor(const std::function<bool()>& done, int ms = 1000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+inline void settle(int ms = 40) {
+    waitFor([] { return false; }, ms);
+}
+
+inline QColor pixelAt(const QImage& image, QPoint pos) {
+    return image.pixelColor(pos);
+}
+
+}  // namespace rx::test

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "skin/skin_image.h"
+#include "skin/skin_test_support.h"
+
+namespace rx {
+namespace {
+
+using test::RecordingMessages;
+
+class DrawSkinImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::app();
+        clearSkinImageCache();
+        ASSERT_TRUE(dir.isValid());
+        canvas.fill(QColor(10, 20, 30));
+    }
+    QString folder() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.path() + name; }
+    bool draw(const QString& name, QPoint at = {1, 1}) {
+        QPainter painter(&canvas);
+        return DrawSkinImage(painter, folder(), name, at.x(), at.y());
+    }
+
+    QTemporaryDir dir;
+    QImage canvas{8, 4, QImage::Format_ARGB32_Premultiplied};
+};
+
+TEST_F(DrawSkinImageTest, FullyTransparentPixelLeavesCanvasUnchanged) {
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 0));  // colour without coverage
+    picture.setPixel(1, 0, qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(picture.save(file("/edge.png")));
+    const QImage before = canvas.copy();
+    ASSERT_TRUE(draw("/edge.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), before.pixelColor(1, 1));
+    EXPECT_EQ(canvas.pixelColor(2, 1), QColor(0, 0, 255));
+    EXPECT_EQ(canvas.pixelColor(3, 1), before.pixelColor(3, 1));
+}
+
+// Premultiplied by integer division, as the skins were made for; Qt's own conversion rounds
+// and would give 13 for 50 at alpha 64.
+TEST_F(DrawSkinImageTest, PremultipliesWithIntegerDivision) {
+    struct Case {
+        QRgb stored;
+        QRgb loaded;
+    };
+    const Case cases[] = {
+        {qRgba(255, 255, 255, 128), qRgba(128, 128, 128, 128)},
+        {qRgba(50, 50, 50, 64), qRgba(12, 12, 12, 64)},
+        {qRgba(200, 100, 1, 254), qRgba(199, 99, 0, 254)},
+        {qRgba(77, 88, 99, 255), qRgba(77, 88, 99, 255)},
+    };
+    for (const Case& c : cases) {
+        QImage picture(1, 1, QImage::Format_ARGB32);
+        picture.setPixel(0, 0, c.stored);
+        ASSERT_TRUE(picture.save(file("/p.png")));
+        clearSkinImageCache();
+        const QImage loaded = loadSkinImage(file("/p.png"));
+        ASSERT_FALSE(loaded.isNull());
+        EXPECT_EQ(loaded.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(loaded.pixel(0, 0), c.loaded) << std::hex << c.stored;
+    }
+}
+
+TEST_F(DrawSkinImageTest, HalfTransparentWhiteBlendsAsStored) {
+    ASSERT_TRUE(test::writePng(file("/half.png"), {1, 1}, QColor(255, 255, 255, 128)));
+    struct Case {
+        QColor under;
+        int expected;  // each component
+    };
+    // 128 + under * (255 - 128) / 255
+    const Case cases[] = {
+        {QColor(0, 0, 0), 128}, {QColor(255, 255, 255), 255}, {QColor(100, 100, 100), 178}};
+    for (const Case& c : cases) {
+        canvas.fill(c.under);
+        ASSERT_TRUE(draw("/half.png"));
+        const QColor got = canvas.pixelColor(1, 1);
+        EXPECT_NEAR(got.red(), c.expected, 1) << c.under.name().toStdString();
+        EXPECT_NEAR(got.green(), c.expected, 1);
+        EXPECT_NEAR(got.blue(), c.expected, 1);
+        EXPECT_EQ(got.alpha(), 255);
+    }
+    canvas.fill(Qt::black);
+    ASSERT_TRUE(draw("/half.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(128, 128, 128));
+}
+
+TEST_F(DrawSkinImageTest, TwentyFourBitPictureIsDrawnOpaque) {
+    ASSERT_TRUE(test::writePng(file("/rgb.png"), {3, 2}, QColor(1, 2, 3), /*withoutAlpha=*/true));
+    EXPECT_FALSE(loadSkinImage(file("/rgb.png")).hasAlphaChannel());
+    canvas.fill(Qt::white);
+    ASSERT_TRUE(draw("/rgb.png", {2, 1}));
+    for (int x = 2; x < 5; ++x)
+        for (int y = 1; y < 3; ++y) EXPECT_EQ(canvas.pixelColor(x, y), QColor(1, 2, 3));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(5, 1), QColor(Qt::white));
+}
+
+TEST_F(DrawSkinImageTest, FileNamesMatchWhateverTheirCase) {
+    ASSERT_TRUE(test::writePng(file("/DropdownBox.PNG"), {1, 1}, QColor(9, 9, 9)));
+    for (const char* asked : {"/dropdownbox.png", "/DROPDOWNBOX.png", "/DropdownBox.PNG"}) {
+        canvas.fill(Qt::white);
+        EXPECT_EQ(skinFilePath(folder(), asked), file("/DropdownBox.PNG")) << asked;
+        EXPECT_TRUE(draw(asked)) << asked;
+        EXPECT_EQ(canvas.pixelColor(1, 1), QColor(9, 9, 9)) << asked;
+    }
+    EXPECT_FALSE(draw("/dropdownbox-over.png"));
+}
+
+TEST_F(DrawSkinImageTest, ReplacedFileShowsAtNextDrawAndDeletedOneFails) {
+    // Same size, same encoded length: only the contents tell them apart.
+    ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(200, 0, 0)));
+    ASSERT_TRUE(draw("/b.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(200, 0, 0));
+    // Past the file system's timestamp tick; the same-tick case is the disabled test below.
+    QThread::msleep(30);
+    ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(0, 200, 0)));
+    ASSERT_TRUE(draw("/b.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(0, 200, 0));
+
+    ASSERT_TRUE(QFile::remove(file("/b.png")));
+    canvas.fill(Qt::white);
+    EXPECT_FALSE(draw("/b.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_TRUE(loadSkinImage(file("/b.png")).isNull());
+}
+
+// Known fault of the picture cache: it trusts modification time and size, and a file rewritten
+// with the same size within one timestamp tick (a few milliseconds, coarse kernel clock) keeps
+// showing the old picture. Enable once the cache stops trusting recent timestamps.
+TEST_F(DrawSkinImageTest, DISABLED_FileReplacedWithinOneTimestampTickShows) {
+    ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(200, 0, 0)));
+    ASSERT_TRUE(draw("/b.png"));
+    ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(0, 200, 0)));
+    ASSERT_TRUE(draw("/b.png"));
+    EXPECT_EQ(canvas.pixelColor(1, 1), QColor(0, 200, 0));
+}
+
+TEST_F(DrawSkinImageTest, UndecodableFileFails) {
+    QFile junk(file("/junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a png at all");
+    junk.close();
+    EXPECT_FALSE(draw("/junk.png"));
+}
+
+TEST_F(DrawSkinImageTest, PopupVariantReportsEachFailedDrawOnly) {
+    ASSERT_TRUE(test::writePng(file("/ok.png"), {1, 1}, QColor(5, 6, 7)));
+    RecordingMessages messages;
+    QPainter painter(&canvas);
+    EXPECT_TRUE(DrawSkinImage(painter, folder(), "/ok.png", 0, 0, messages));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(DrawSkinImage(painter, folder(), "/missing.png", 0, 0, messages));
+    EXPECT_FALSE(DrawSkinImage(painter, folder(), "/missing.png", 0, 0, messages));
+    painter.end();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const auto& [text, caption] : messages.shown) {
+        EXPECT_EQ(text, "LoadPng---Load image failed.");
+        EXPECT_EQ(caption, "");
+    }
+    EXPECT_EQ(canvas.pixelColor(0, 0), QColor(5, 6, 7));
+}
+
+}  // namespace
+}  // namespace rx
