@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Builds and starts the RX-240 tool. With no RX-240 attached it uses the virtual RX-240.
+# Builds and starts the RX-240 configurator. With no RX-240 attached it runs against the
+# virtual RX-240; without a display it shows the command-line tool instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctl=build/bin/rx240ctl
 
+virtual=()
 if "$ctl" status >/dev/null 2>&1; then
     echo "RX-240 found."
-    exec "$ctl" --trace listen
+else
+    echo "No RX-240 attached (or no access to it, see README): using the virtual RX-240."
+    virtual=(--virtual-mouse)
 fi
-echo "No RX-240 attached: using the virtual RX-240."
-echo "== rx240ctl --virtual --trace status"
-"$ctl" --virtual --trace status
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Starting the configurator. It lives in the notification area: click its icon to open it."
+    exec build/bin/rx240 "${virtual[@]}"
+fi
+
+echo "No display: showing the command-line tool instead of the configurator."
+ctl_virtual=()
+[ ${#virtual[@]} -eq 0 ] || ctl_virtual=(--virtual)
+echo "== rx240ctl ${ctl_virtual[*]} --trace status"
+"$ctl" "${ctl_virtual[@]}" --trace status
 echo
-echo "== rx240ctl --virtual listen (the virtual mouse presses its buttons; Ctrl+C ends)"
-exec "$ctl" --virtual listen
+echo "== rx240ctl ${ctl_virtual[*]} show"
+"$ctl" "${ctl_virtual[@]}" show
+echo
+echo "== rx240ctl ${ctl_virtual[*]} listen (Ctrl+C ends)"
+exec "$ctl" "${ctl_virtual[@]}" listen
