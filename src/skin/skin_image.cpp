@@ -1,12 +1,15 @@
 #include "skin/skin_image.h"
 
-#include <QDateTime>
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <optional>
 
 #include "platform/messages.h"
 
@@ -14,9 +17,30 @@ namespace rx {
 
 namespace {
 
+// What tells one version of a file from the next: a rename gives a new inode, a rewrite in
+// place a new change time (nanoseconds).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec changed{};
+    timespec modified{};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim};
+}
+
 struct CachedImage {
-    QDateTime modified;
-    qint64 size = -1;
+    FileStamp stamp;
     QImage image;
 };
 
@@ -55,8 +79,8 @@ QString skinFilePath(const QString& folder, const QString& fileName) {
 }
 
 QImage loadSkinImage(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (!stamp) {
         QMutexLocker lock(&cacheMutex);
         cache.remove(path);
         return {};
@@ -64,15 +88,13 @@ QImage loadSkinImage(const QString& path) {
     {
         QMutexLocker lock(&cacheMutex);
         const auto it = cache.constFind(path);
-        if (it != cache.constEnd() && it->modified == info.lastModified() &&
-            it->size == info.size())
-            return it->image;
+        if (it != cache.constEnd() && it->stamp == *stamp) return it->image;
     }
     QImageReader reader(path, "png");
     const QImage decoded = reader.read();
     const QImage image = decoded.isNull() ? QImage() : premultiply(decoded);
     QMutexLocker lock(&cacheMutex);
-    cache.insert(path, {info.lastModified(), info.size(), image});
+    cache.insert(path, {*stamp, image});
     return image;
 }
 
