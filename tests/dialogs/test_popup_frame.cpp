@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "skin/skin_test_support.h"
+#include "ui/dialogs/popup_frame.h"
+
+namespace rx {
+namespace {
+
+using Area = PopupFrame::Area;
+using test::RecordingMessages;
+
+// A point inside each button that its caption does not reach.
+const QPoint kOkCorner{167, 254};
+const QPoint kCancelCorner{372, 254};
+const QPoint kCloseCorner{353, 7};
+const QPoint kOutside{100, 200};
+
+class PopupFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::app();
+        clearSkinImageCache();
+        ASSERT_TRUE(dir.isValid());
+        test::writePopupSkin(folder());
+        skin = SkinState{folder(), QStringLiteral("Test"), QColor(0, 255, 0)};
+    }
+    QString folder() const { return dir.path() + "/Skins/Test"; }
+    std::unique_ptr<PopupFrame> makePopup(Language language = Language::English) {
+        auto popup = std::make_unique<PopupFrame>(skin, messages, language, "/skins.png",
+                                                  "Skins Dialog Load background image failed!!!");
+        popup->show();
+        return popup;
+    }
+    // Moves the mouse to pos and lets the hover notification arrive.
+    void hover(PopupFrame& popup, QPoint pos) {
+        test::moveTo(&popup, pos);
+        test::settle(PopupFrame::kHoverDelayMs * 4);
+    }
+
+    QTemporaryDir dir;
+    SkinState skin;
+    RecordingMessages messages;
+};
+
+TEST_F(PopupFrameTest, FaceIsThePictureWithNormalButtons) {
+    auto popup = makePopup();
+    EXPECT_EQ(popup->size(), QSize(390, 290));
+    const QImage& canvas = popup->canvas();
+    EXPECT_EQ(canvas.size(), QSize(390, 290));
+    EXPECT_EQ(canvas.pixelColor(10, 10), test::kBackground);
+    EXPECT_EQ(canvas.pixelColor(kOkCorner), test::kButtonNormal);
+    EXPECT_EQ(canvas.pixelColor(kCancelCorner), test::kButtonNormal);
+    EXPECT_EQ(canvas.pixelColor(kCloseCorner), test::kCloseNormal);
+    // What reaches the screen is the canvas.
+    const QImage shown = popup->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(kOkCorner), test::kButtonNormal);
+    EXPECT_EQ(shown.pixelColor(10, 10), test::kBackground);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PopupFrameTest, CaptionsAreDrawnInTheSkinTextColour) {
+    auto popup = makePopup();
+    const QImage& canvas = popup->canvas();
+    int greenish = 0;
+    for (int x = PopupFrame::kOkArea.left(); x <= PopupFrame::kOkArea.right(); ++x)
+        for (int y = PopupFrame::kOkArea.top(); y <= PopupFrame::kOkArea.bottom(); ++y)
+            if (canvas.pixelColor(x, y).green() > 100) ++greenish;
+    EXPECT_GT(greenish, 0);
+}
+
+TEST_F(PopupFrameTest, HoverSwapsNormalAndOverPictures) {
+    auto popup = makePopup();
+    struct Step {
+        QPoint at;
+        QColor ok, cancel, close;
+    };
+    const QColor n = test::kButtonNormal, o = test::kButtonOver;
+    const Step steps[] = {
+        {{200, 260}, o, n, test::kCloseNormal},  // onto OK
+        {{300, 260}, n, o, test::kCloseNormal},  // straight on to Cancel
+        {{200, 260}, o, n, test::kCloseNormal},  // and back
+        {kOutside, n, n, test::kCloseNormal},    // away
+        {{360, 15}, n, n, test::kCloseOver},     // close
+        {kOutside, n, n, test::kCloseNormal},
+    };
+    for (const Step& s : steps) {
+        hover(*popup, s.at);
+        const QImage shown = popup->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(kOkCorner), s.ok) << s.at.x() << "," << s.at.y();
+        EXPECT_EQ(shown.pixelColor(kCancelCorner), s.cancel) << s.at.x() << "," << s.at.y();
+        EXPECT_EQ(shown.pixelColor(kCloseCorner), s.close) << s.at.x() << "," << s.at.y();
+        EXPECT_EQ(popup->isHighlighted(Area::Ok), s.ok == o);
+        EXPECT_EQ(popup->isHighlighted(Area::Cancel), s.cancel == o);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PopupFrameTest, LeavingTheWindowUnhighlights) {
+    auto popup = makePopup();
+    hover(*popup, {200, 260});
+    ASSERT_TRUE(popup->isHighlighted(Area::Ok));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(popup.get(), &leave);
+    EXPECT_FALSE(popup->isHighlighted(Area::Ok));
+    EXPECT_EQ(popup->canvas().pixelColor(kOkCorner), test::kButtonNormal);
+}
+
+TEST_F(PopupFrameTest, DeletedOverPictureReportsEachHoverAndLeavesButtonsAlone) {
+    auto popup = makePopup();
+    const QImage before = popup->canvas().copy();
+    ASSERT_TRUE(QFile::remove(folder() + "/button-over.png"));
+
+    hover(*popup, {200, 260});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, "LoadPng---Load image failed.");
+    EXPECT_EQ(messages.shown[0].second, "");
+    EXPECT_EQ(popup->canvas(), before);  // not even the caption is drawn twice
+    EXPECT_FALSE(popup->isHighlighted(Area::Ok));
+
+    hover(*popup, {300, 260});  // Cancel
+    hover(*popup, kOutside);    // nothing to put back
+    hover(*popup, {210, 262});  // OK again
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(popup->canvas(), before);
+    EXPECT_EQ(popup->grab().toImage().pixelColor(kOkCorner), test::kButtonNormal);
+
+    // The close button's own pictures are still there.
+    hover(*popup, {360, 15});
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(popup->canvas().pixelColor(kCloseCorner), test::kCloseOver);
+}
+
+TEST_F(PopupFrameTest, ButtonPicturesAreFoundWhateverTheirCase) {
+    ASSERT_TRUE(QFile::rename(folder() + "/button-over.png", folder() + "/Button-Over.PNG"));
+    auto popup = makePopup();
+    hover(*popup, {200, 260});
+    EXPECT_EQ(popup->canvas().pixelColor(kOkCorner), test::kButtonOver);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PopupFrameTest, ClicksAtTheButtonAreasEndTheDialog) {
+    struct Case {
+        QPoint at;
+        bool ends;
+        int result;
+    };
+    const Case cases[] = {
+        {{166, 253}, true, QDialog::Accepted},  // OK's top-left corner
+        {{270, 273}, true, QDialog::Accepted},  // the column OK and Cancel share is OK's
+        {{271, 253}, true, QDialog::Rejected},  // Cancel
+        {{374, 273}, true, QDialog::Rejected},  // Cancel's bottom-right corner
+        {{352, 6}, true, QDialog::Rejected},    // close
+        {{369, 23}, true, QDialog::Rejected},
+        {{375, 260}, false, 0},  // just right of Cancel
+        {{370, 10}, false, 0},   // just right of close
+        {{200, 252}, false, 0},  // just above OK
+        {kOutside, false, 0},
+    };
+    for (const Case& c : cases) {
+        auto popup = makePopup();
+        int finished = -1;
+        QObject::connect(popup.get(), &QDialog::finished, [&](int r) { finished = r; });
+        test::click(popup.get(), c.at);
+        EXPECT_EQ(popup->isVisible(), !c.ends) << c.at.x() << "," << c.at.y();
+        if (c.ends)
+            EXPECT_EQ(finished, c.result) << c.at.x() << "," << c.at.y();
+        else
+            EXPECT_EQ(finished, -1) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_EQ(PopupFrame::areaAt({270, 260}), Area::Ok);
+    EXPECT_EQ(PopupFrame::areaAt({271, 260}), Area::Cancel);
+}
+
+TEST_F(PopupFrameTest, ModalRunEndsWithTheClickedButton) {
+    for (const auto& [at, expected] : {std::pair{QPoint(200, 260), int(QDialog::Accepted)},
+                                       std::pair{QPoint(360, 15), int(QDialog::Rejected)}}) {
+        PopupFrame popup(skin, messages, Language::English, "/skins.png", "t");
+        QTimer::singleShot(0, &popup, [&popup, at] { test::click(&popup, at); });
+        EXPECT_EQ(popup.exec(), expected);
+    }
+}
+
+TEST_F(PopupFrameTest, MissingPictureKeepsACancellablePopup) {
+    ASSERT_TRUE(QFile::remove(folder() + "/skins.png"));
+    auto popup = makePopup();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, "error");
+    EXPECT_EQ(messages.shown[0].second, "Skins Dialog Load background image failed!!!");
+    EXPECT_FALSE(popup->hasPicture());
+    EXPECT_EQ(popup->size(), PopupFrame::kFallbackSize);
+    EXPECT_TRUE(PopupFrame::kFallbackSize.width() > PopupFrame::kCancelArea.right());
+    EXPECT_TRUE(PopupFrame::kFallbackSize.height() > PopupFrame::kCancelArea.bottom());
+    // Something to see: the face is not left blank.
+    const QImage shown = popup->grab().toImage();
+    EXPECT_EQ(shown.size(), PopupFrame::kFallbackSize);
+    EXPECT_EQ(shown.pixelColor(5, 100), QColor(kControlBackground));
+
+    // No hover drawing and no more messages.
+    hover(*popup, {200, 260});
+    EXPECT_EQ(messages.shown.size(), 1u);
+    // Nothing to confirm without controls; Cancel and close end it.
+    test::click(popup.get(), {200, 260});
+    EXPECT_TRUE(popup->isVisible());
+    for (QPoint at : {QPoint(300, 260), QPoint(360, 15)}) {
+        auto p = makePopup();
+        int finished = -1;
+        QObject::connect(p.get(), &QDialog::finished, [&](int r) { finished = r; });
+        test::click(p.get(), at);
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_EQ(finished, QDialog::Rejected);
+    }
+}
+
+TEST_F(PopupFrameTest, MissingButtonPicturesAreReportedWhenTheFaceIsDrawn) {
+    ASSERT_TRUE(QFile::remove(folder() + "/button-normal.png"));
+    auto popup = makePopup();
+    // OK and Cancel each draw it once.
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].first, "LoadPng---Load image failed.");
+    EXPECT_EQ(popup->canvas().pixelColor(kOkCorner), test::kBackground);
+    EXPECT_EQ(popup->canvas().pixelColor(kCloseCorner), test::kCloseNormal);
+}
+
+TEST(PopupLanguage, FontAndCaptionsFollowTheLanguage) {
+    struct Case {
+        Language language;
+        const char* family;
+        int height;
+        const char* ok;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        {Language::English, "Arial", 14, "OK", "Cancel"},
+        {Language::SimplifiedChinese, "宋体", 13, "确定", "取消"},
+        {Language::TraditionalChinese, "黑体", 13, "確定", "取消"},
+    };
+    test::app();
+    QTemporaryDir dir;
+    test::writePopupSkin(dir.path());
+    RecordingMessages messages;
+    for (const Case& c : cases) {
+        EXPECT_EQ(popupFontSpec(c.language).family, QString::fromUtf8(c.family));
+        EXPECT_EQ(popupFontSpec(c.language).pixelHeight, c.height);
+        EXPECT_EQ(popupButtonTexts(c.language).ok, QString::fromUtf8(c.ok));
+        EXPECT_EQ(popupButtonTexts(c.language).cancel, QString::fromUtf8(c.cancel));
+        PopupFrame popup(SkinState{dir.path(), "x", Qt::green}, messages, c.language, "/skins.png",
+                         "t");
+        EXPECT_EQ(popup.popupFont().families().value(0), QString::fromUtf8(c.family));
+        EXPECT_EQ(popup.popupFont().pixelSize(), c.height);
+        EXPECT_EQ(popup.buttonTexts().ok, QString::fromUtf8(c.ok));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace rx
