@@ -1,6 +1,5 @@
 #include "skin/skins_dialog.h"
 
-#include <QCollator>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -17,14 +16,47 @@ QColor chooseColourWithDialog(QWidget* parent) {
     return QColorDialog::getColor(QColor(), parent);
 }
 
+namespace {
+
+// Digit runs compare by value, the rest without regard to case; the collator cannot be relied
+// on for this in the C locale.
+int naturalCompare(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            // Leading zeros do not count; then the longer run is the larger number.
+            qsizetype si = i, sj = j;
+            while (si + 1 < ei && a[si] == u'0') ++si;
+            while (sj + 1 < ej && b[sj] == u'0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+            const int digits =
+                QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+            if (digits != 0) return digits;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int c =
+            QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
+        if (c != 0) return c;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+}  // namespace
+
 QStringList listSkinFolders(const QString& skinsFolder) {
     QStringList names =
         QDir(skinsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int order = collator.compare(a, b);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = naturalCompare(a, b);
         // Names that differ only in case still get a fixed order.
         return order != 0 ? order < 0 : a < b;
     });
