@@ -39,23 +39,23 @@ enum class Texture { CarbonWeave, Frost };
 struct Palette {
     QString name;
     Texture texture;
-    QColor bodyTop, bodyBottom;        // window body behind the cards
-    QColor chromeTop, chromeBottom;    // title bar strip
-    QColor headerTop, headerBottom;    // band under the title bar; the page title goes there
-    QColor frame;                      // outer window border
-    QColor cardTop, cardBottom;        // group cards
+    QColor bodyTop, bodyBottom;      // window body behind the cards
+    QColor chromeTop, chromeBottom;  // title bar strip
+    QColor headerTop, headerBottom;  // band under the title bar; the page title goes there
+    QColor frame;                    // outer window border
+    QColor cardTop, cardBottom;      // group cards
     QColor cardTitleTop, cardTitleBottom;
     QColor cardBorder;
-    QColor well, wellBorder;           // recessed fields, lists and cell grooves
+    QColor well, wellBorder;  // recessed fields, lists and cell grooves
     QColor accent, accentBright, accentDeep;
     QColor buttonTop, buttonBottom, buttonBorder;
-    QColor glyph;                      // icon colour on buttons in their normal state
-    QColor chromeGlyph;                // icon colour on the title bar buttons
-    QColor chromeButton;               // face of the title bar buttons
-    QColor cellOff;                    // unlit slider / DPI cell
-    QColor mouseTop, mouseBottom;      // the mouse illustration's shell
-    int highlightAlpha;                // strength of 1-px top highlights
-    int shadowAlpha;                   // strength of soft shadows
+    QColor glyph;                  // icon colour on buttons in their normal state
+    QColor chromeGlyph;            // icon colour on the title bar buttons
+    QColor chromeButton;           // face of the title bar buttons
+    QColor cellOff;                // unlit slider / DPI cell
+    QColor mouseTop, mouseBottom;  // the mouse illustration's shell
+    int highlightAlpha;            // strength of 1-px top highlights
+    int shadowAlpha;               // strength of soft shadows
 };
 
 Palette carbon() {
@@ -174,7 +174,9 @@ QPainterPath rounded(const QRectF& r, double radius) {
 }
 
 // A rectangle whose 1-px outline lands exactly on pixel rows and columns.
-QRectF crisp(const QRect& r) { return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5); }
+QRectF crisp(const QRect& r) {
+    return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+}
 
 // Three box-blur passes approximate a gaussian; used for shadows and glows only.
 void blur(QImage& img, int radius) {
@@ -256,10 +258,10 @@ void texture(QImage& img, const QRect& area, Texture kind, double strength, uint
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
             double d;
-            const double grain = static_cast<int>(hash(static_cast<uint32_t>(x),
-                                                       static_cast<uint32_t>(y), seed) %
-                                                  7) -
-                                 3;
+            const double grain =
+                static_cast<int>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) %
+                                 7) -
+                3;
             if (kind == Texture::CarbonWeave) {
                 const int bx = x / 4, by = y / 4;
                 const bool horizontal = ((bx + by) & 1) == 0;
@@ -289,7 +291,8 @@ void topHighlight(QPainter& p, const QRectF& r, double radius, int a) {
     g.setColorAt(0.85, alpha(kWhite, a));
     g.setColorAt(1, alpha(kWhite, 0));
     p.setPen(QPen(QBrush(g), 1));
-    p.drawLine(QPointF(r.left() + radius, r.top() + 1.5), QPointF(r.right() - radius, r.top() + 1.5));
+    p.drawLine(QPointF(r.left() + radius, r.top() + 1.5),
+               QPointF(r.right() - radius, r.top() + 1.5));
 }
 
 // A recessed field: dark fill, inner shadow at the top, a faint light lip at the bottom.
@@ -309,7 +312,8 @@ void well(QPainter& p, const Palette& pal, const QRect& r, double radius = 3) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
     p.setPen(QPen(alpha(kWhite, pal.highlightAlpha), 1));
-    p.drawLine(QPointF(rf.left() + radius, rf.bottom() + 1), QPointF(rf.right() - radius, rf.bottom() + 1));
+    p.drawLine(QPointF(rf.left() + radius, rf.bottom() + 1),
+               QPointF(rf.right() - radius, rf.bottom() + 1));
 }
 
 // The small down arrow of drop-down boxes, centred in r.
@@ -466,8 +470,7 @@ void card(QPainter& p, QImage& img, const Palette& pal, const QRect& r, int titl
         ag.setColorAt(1, alpha(pal.accent, 0));
         p.fillRect(QRectF(rf.left(), strip.bottom() + 1, rf.width(), 1), ag);
         // Accent marker before the title.
-        const QRectF marker(rf.left() + 5, strip.top() + titleHeight * 0.28, 3,
-                            titleHeight * 0.44);
+        const QRectF marker(rf.left() + 5, strip.top() + titleHeight * 0.28, 3, titleHeight * 0.44);
         QPainterPath mp;
         mp.addRect(marker);
         glowPath(p, mp, alpha(pal.accent, 200), 2);
@@ -517,9 +520,10 @@ QImage textButton(const Palette& pal, bool over) {
     const QPainterPath path = rounded(r, 4);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     if (over) {
-        g.setColorAt(0, mix(pal.accent, pal.accentBright, 0.25));
-        g.setColorAt(0.5, pal.accent);
-        g.setColorAt(1, mix(pal.accent, pal.accentDeep, 0.6));
+        // Kept deeper than the raw accent: the light caption is drawn over it.
+        g.setColorAt(0, mix(pal.accent, pal.accentBright, 0.15));
+        g.setColorAt(0.5, mix(pal.accent, pal.accentDeep, 0.3));
+        g.setColorAt(1, mix(pal.accent, pal.accentDeep, 0.75));
     } else {
         g.setColorAt(0, pal.buttonTop);
         g.setColorAt(0.5, mix(pal.buttonTop, pal.buttonBottom, 0.55));
@@ -579,8 +583,7 @@ void drawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& c, double 
             hole.addEllipse(QRectF(m.x() + s * 0.04, m.y() + s * 0.02, s * 0.16, s * 0.14));
             p.setPen(Qt::NoPen);
             p.fillPath(pal.subtracted(hole), c);
-            const QColor dots[3] = {QColor(230, 60, 60), QColor(60, 200, 90),
-                                    QColor(60, 140, 235)};
+            const QColor dots[3] = {QColor(230, 60, 60), QColor(60, 200, 90), QColor(60, 140, 235)};
             const QPointF at[3] = {m + QPointF(-s * 0.15, -s * 0.08),
                                    m + QPointF(-s * 0.01, -s * 0.15),
                                    m + QPointF(-s * 0.15, s * 0.1)};
@@ -839,7 +842,7 @@ QImage tickBox(const Palette& pal, bool ticked) {
 // Main window pictures (880 x 660: the exit button ends at x 868, the web link at y 646)
 
 constexpr int kMainW = 880, kMainH = 660;
-constexpr int kChromeH = 28;     // title bar: skins, hide and exit buttons at y 5..23
+constexpr int kChromeH = 28;        // title bar: skins, hide and exit buttons at y 5..23
 constexpr int kHeaderBottom = 118;  // page buttons at y 55..95, page title at y 50..100
 
 void footer(QPainter& p, const Palette& pal) {
@@ -875,32 +878,32 @@ QImage mainBase(const Palette& pal, uint32_t seed) {
     return img;
 }
 
-// A stylised top view of the mouse with leader lines to the seven button boxes
-// (x 252.., rows 186 + 23k, 21 high).
+// A stylised top view of the mouse. Its parts sit at the heights of the seven button boxes
+// (x 252.., rows 186 + 23k, 21 high), so each leader line runs straight across to its box.
 void mouseIllustration(QPainter& p, const Palette& pal) {
     p.setRenderHint(QPainter::Antialiasing);
-    const double cx = 126, top = 176, bottom = 500, half = 66;
+    const double cx = 120, top = 168, bottom = 482, half = 64;
+    auto boxY = [](int k) { return 186 + 23 * k + 10.5; };
     // Spotlight behind the mouse.
-    QRadialGradient spot(QPointF(cx, 330), 170);
+    QRadialGradient spot(QPointF(cx, 320), 175);
     spot.setColorAt(0, alpha(pal.accent, 46));
     spot.setColorAt(0.5, alpha(pal.accent, 14));
     spot.setColorAt(1, alpha(pal.accent, 0));
-    p.fillRect(QRectF(0, kHeaderBottom + 1, 250, 470), spot);
-    // Floor ring.
+    p.fillRect(QRectF(0, kHeaderBottom + 1, 242, 470), spot);
+    // Floor rings.
     p.setPen(QPen(alpha(pal.accent, 70), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(cx, bottom + 20), 100, 18);
+    p.drawEllipse(QPointF(cx, bottom + 8), 96, 17);
     p.setPen(QPen(alpha(pal.accent, 35), 1));
-    p.drawEllipse(QPointF(cx, bottom + 20), 120, 24);
+    p.drawEllipse(QPointF(cx, bottom + 8), 114, 23);
 
     QPainterPath body;
     body.moveTo(cx, top);
-    body.cubicTo(cx + half * 0.9, top, cx + half, top + 60, cx + half * 0.98, top + 140);
-    body.cubicTo(cx + half * 0.95, top + 220, cx + half * 1.05, bottom - 50, cx, bottom);
-    body.cubicTo(cx - half * 1.05, bottom - 50, cx - half * 0.95, top + 220,
-                 cx - half * 0.98, top + 140);
+    body.cubicTo(cx + half * 0.9, top, cx + half, top + 60, cx + half * 0.97, top + 140);
+    body.cubicTo(cx + half * 1.04, top + 230, cx + half * 1.0, bottom, cx, bottom);
+    body.cubicTo(cx - half * 1.0, bottom, cx - half * 1.04, top + 230, cx - half * 0.97, top + 140);
     body.cubicTo(cx - half, top + 60, cx - half * 0.9, top, cx, top);
-    softShadow(p, body.boundingRect().adjusted(6, 14, -6, 8), 60, 9, QPointF(0, 8),
+    softShadow(p, body.boundingRect().adjusted(6, 14, -6, 6), 60, 9, QPointF(0, 8),
                alpha(kBlack, pal.shadowAlpha + 40));
 
     // RGB light strip around the shell.
@@ -914,8 +917,8 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
 
-    // Button split line, wheel slot and the palm's specular highlight.
-    const double split = top + 128;
+    // Button seam, the split between the buttons and the palm, specular light, grip ribs.
+    const double split = 356;
     p.save();
     p.setClipPath(body);
     QPainterPath seam;
@@ -927,25 +930,27 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
     p.drawPath(seam.translated(0, 1.5));
     p.setPen(QPen(alpha(kBlack, 170), 2));
     p.drawLine(QPointF(cx, top), QPointF(cx, split - 2));
-    QRadialGradient spec(QPointF(cx - 22, top + 190), 70);
+    QRadialGradient spec(QPointF(cx - 22, 410), 70);
     spec.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 120 : 40));
     spec.setColorAt(1, alpha(kWhite, 0));
     p.fillRect(body.boundingRect(), spec);
-    // Grip ribs on the sides.
+    QRadialGradient gloss(QPointF(cx - 26, top + 50), 50);
+    gloss.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 90 : 30));
+    gloss.setColorAt(1, alpha(kWhite, 0));
+    p.fillRect(body.boundingRect(), gloss);
     for (int i = 0; i < 6; ++i) {
-        const double y = split + 70 + i * 12;
+        const double y = 386 + i * 12;
         p.setPen(QPen(alpha(kBlack, 90), 1.5));
-        p.drawLine(QPointF(cx - half, y), QPointF(cx - half + 12, y + 4));
-        p.drawLine(QPointF(cx + half, y), QPointF(cx + half - 12, y + 4));
+        p.drawLine(QPointF(cx - half - 2, y), QPointF(cx - half + 11, y + 4));
+        p.drawLine(QPointF(cx + half + 2, y), QPointF(cx + half - 11, y + 4));
     }
-    // Accent chevron logo on the palm.
-    const QPainterPath logo = emblem(QPointF(cx - 13, top + 240), 18);
+    const QPainterPath logo = emblem(QPointF(cx - 13, 414), 18);
     glowPath(p, logo, alpha(pal.accent, 220), 3);
     p.fillPath(logo, pal.accentBright);
     p.restore();
 
-    // Wheel.
-    const QRectF wheel(cx - 8, top + 38, 16, 44);
+    // Wheel (box 3).
+    const QRectF wheel(cx - 8, boxY(2) - 21, 16, 42);
     QLinearGradient wg(wheel.topLeft(), wheel.topRight());
     wg.setColorAt(0, QColor(20, 20, 22));
     wg.setColorAt(0.5, QColor(70, 72, 78));
@@ -954,15 +959,15 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
     p.fillPath(rounded(wheel, 6), wg);
     p.setPen(QPen(alpha(kBlack, 200), 1));
     for (int i = 1; i < 10; ++i)
-        p.drawLine(QPointF(wheel.left() + 2, wheel.top() + i * 4.4),
-                   QPointF(wheel.right() - 2, wheel.top() + i * 4.4));
+        p.drawLine(QPointF(wheel.left() + 2, wheel.top() + i * 4.2),
+                   QPointF(wheel.right() - 2, wheel.top() + i * 4.2));
     QPainterPath wheelStrip;
     wheelStrip.addRect(QRectF(cx - 1, wheel.top() + 4, 2, wheel.height() - 8));
     glowPath(p, wheelStrip, alpha(pal.accent, 230), 2);
     p.fillPath(wheelStrip, pal.accentBright);
 
-    // RGB button and DPI button behind the wheel.
-    const QRectF rgbButton(cx - 7, top + 92, 14, 10), dpiButton(cx - 7, top + 108, 14, 14);
+    // Lighting button (box 6) and DPI button (box 7) on the seam behind the wheel.
+    const QRectF rgbButton(cx - 7, boxY(5) - 7, 14, 14), dpiButton(cx - 7, boxY(6) - 7, 14, 14);
     for (const QRectF& b : {rgbButton, dpiButton}) {
         p.fillPath(rounded(b.adjusted(-1.5, -1.5, 1.5, 1.5), 4), alpha(kBlack, 170));
         QLinearGradient bg(b.topLeft(), b.bottomLeft());
@@ -970,11 +975,10 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
         bg.setColorAt(1, pal.buttonBottom);
         p.fillPath(rounded(b, 3), bg);
     }
-    p.fillRect(QRectF(dpiButton.left() + 3, dpiButton.center().y() - 0.5, 8, 1.5),
-               pal.accentBright);
 
-    // Side buttons (forward above backward) on the left flank.
-    const QRectF fwd(cx - half - 5, top + 160, 9, 30), back(cx - half - 5, top + 194, 9, 30);
+    // Side buttons (boxes 4 and 5) on the left flank.
+    const QRectF fwd(cx - half - 6, boxY(3) - 11, 10, 22),
+        back(cx - half - 6, boxY(4) - 11, 10, 22);
     for (const QRectF& b : {fwd, back}) {
         QLinearGradient bg(b.topLeft(), b.topRight());
         bg.setColorAt(0, mix(pal.buttonTop, kWhite, 0.2));
@@ -985,39 +989,26 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
         p.drawPath(rounded(b, 4));
     }
 
-    // Leader lines: button k's part to the left end of box k.
-    const QPointF parts[7] = {
-        QPointF(cx - 34, top + 70),        // 1 left button
-        QPointF(cx + 34, top + 70),        // 2 right button
-        QPointF(cx, top + 60),             // 3 wheel
-        fwd.center(),                      // 4 forward
-        back.center(),                     // 5 backward
-        rgbButton.center(),                // 6 lighting button
-        dpiButton.center(),                // 7 DPI button
-    };
+    // Leader lines, straight across to the left end of each box.
+    const double partX[7] = {cx - 30, cx + 30, cx, fwd.center().x(), back.center().x(), cx, cx};
     for (int k = 0; k < 7; ++k) {
-        const QPointF end(249, 186 + 23 * k + 10.5);
-        const QPointF elbow(214, end.y());
-        QPainterPath lead;
-        lead.moveTo(parts[k]);
-        lead.lineTo(QPointF(std::max(parts[k].x() + 14, 196.0), parts[k].y()));
-        lead.lineTo(elbow);
-        lead.lineTo(end);
-        p.setPen(QPen(alpha(kBlack, 120), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(lead);
-        p.setPen(QPen(alpha(pal.accentBright, 190), 1.1, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        p.drawPath(lead);
+        const QPointF from(partX[k], boxY(k)), to(247, boxY(k));
+        p.setPen(QPen(alpha(kBlack, 130), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+        QLinearGradient lg(from, to);
+        lg.setColorAt(0, alpha(pal.accentBright, 230));
+        lg.setColorAt(1, alpha(pal.accentBright, 120));
+        p.setPen(QPen(QBrush(lg), 1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
         QPainterPath node;
-        node.addEllipse(parts[k], 3.2, 3.2);
+        node.addEllipse(from, 3.2, 3.2);
         glowPath(p, node, alpha(pal.accent, 255), 2);
         p.setPen(QPen(kWhite, 1));
         p.setBrush(pal.accent);
-        p.drawEllipse(parts[k], 2.6, 2.6);
-        p.setBrush(pal.accentBright);
+        p.drawEllipse(from, 2.6, 2.6);
         p.setPen(Qt::NoPen);
-        p.drawEllipse(end, 2, 2);
+        p.setBrush(pal.accentBright);
+        p.drawEllipse(to, 2, 2);
     }
 }
 
@@ -1040,7 +1031,7 @@ QImage basicPage(const Palette& pal) {
 
     // Report rate: title at y 161..182; cells 125 / 250 / 500 / 1000 at x 542..828,
     // y 204..215; their labels are centred under them.
-    card(p, img, pal, QRect(494, 150, 380, 108), 36, 22);
+    card(p, img, pal, QRect(486, 150, 388, 108), 36, 22);
     well(p, pal, QRect(538, 200, 294, 19), 5);
     for (int i = 0; i < 4; ++i) {
         const double x = 542 + 72 * i + 35;
@@ -1049,7 +1040,7 @@ QImage basicPage(const Palette& pal) {
 
     // DPI stages: title at y 275..296; level cells L = 1..12 of stage n at
     // x 554 + 27(n-1), y 518 - 18(L-1), 16 x 16; ticks at y 541..557; "Select" ends at 544.
-    card(p, img, pal, QRect(494, 267, 190, 317), 36, 23);
+    card(p, img, pal, QRect(486, 267, 198, 317), 36, 23);
     for (int L = 0; L < 12; ++L) {
         const int y = 518 - 18 * L + 8;
         QLinearGradient g(500, 0, 682, 0);
@@ -1080,7 +1071,7 @@ QImage basicPage(const Palette& pal) {
     well(p, pal, QRect(733, 537, 102, 22), 5);
     // A spectrum rule under the loop colours hints at what they set.
     QLinearGradient spectrum(703, 0, 866, 0);
-    const QColor hues[] = {QColor(255, 40, 40), QColor(255, 170, 0), QColor(240, 240, 40),
+    const QColor hues[] = {QColor(255, 40, 40), QColor(255, 170, 0),  QColor(240, 240, 40),
                            QColor(40, 220, 80), QColor(30, 200, 240), QColor(60, 90, 255),
                            QColor(200, 60, 240)};
     for (int i = 0; i < 7; ++i) spectrum.setColorAt(i / 6.0, alpha(hues[i], 170));
@@ -1140,7 +1131,7 @@ QImage advancedPage(const Palette& pal) {
     // Pointer settings: three sliders of 11 segments (24 x 11) from x 52 at y 200, 350, 500,
     // numbers 10..30 pixels under them; tick boxes at (51, 255) and (51, 405); Default at
     // x 194..299, y 573..594. Captions go above each slider and beside the tick boxes.
-    card(p, img, pal, QRect(26, 134, 316, 466), 0, 31);
+    card(p, img, pal, QRect(26, 130, 316, 468), 0, 31);
     const int sliderY[3] = {200, 350, 500};
     for (int s = 0; s < 3; ++s) {
         const int y = sliderY[s];
@@ -1158,12 +1149,12 @@ QImage advancedPage(const Palette& pal) {
         }
         if (s < 2) divider(p, pal, 40, 328, y + 110);
     }
-    well(p, pal, QRect(190, 569, 113, 29), 5);
+    well(p, pal, QRect(190, 570, 113, 27), 5);
 
     // Macros: lists 462..591 and 592..725, y 220..512; Start / Stop Recording buttons;
     // macro name box 735..799 x 322..336, loop times box 735..799 x 362..376, mouse event box
     // 735..854 x 402..416 (arrow from 839); New / Delete / Confirm at y 528..549.
-    card(p, img, pal, QRect(450, 134, 424, 424), 36, 32);
+    card(p, img, pal, QRect(450, 130, 424, 428), 40, 32);
     well(p, pal, QRect(458, 216, 271, 300), 4);
     p.fillRect(QRectF(591, 218, 1, 296), alpha(kWhite, pal.highlightAlpha));
     // Column heads over the lists.
@@ -1172,8 +1163,7 @@ QImage advancedPage(const Palette& pal) {
         hg.setColorAt(0, alpha(kWhite, pal.highlightAlpha / 2));
         hg.setColorAt(1, alpha(kWhite, 0));
         p.fillRect(head, hg);
-        p.fillRect(QRectF(head.left(), head.bottom() - 1, head.width(), 1),
-                   alpha(pal.accent, 150));
+        p.fillRect(QRectF(head.left(), head.bottom() - 1, head.width(), 1), alpha(pal.accent, 150));
     }
     recordButton(p, pal, QRect(735, 229, 29, 29), true);
     recordButton(p, pal, QRect(735, 265, 29, 29), false);
@@ -1204,7 +1194,11 @@ constexpr int kPopupChrome = 30;
 enum class Art { Key, Combo, Fire, Clock, Media, Window, Palette, Macro };
 
 // A large, quiet line drawing on the right of a popup, so each dialog is recognisable.
-void popupArt(QPainter& p, const Palette& pal, Art art, const QPointF& c) {
+void popupArt(QPainter& p, const Palette& pal, Art art, const QPointF& at, double scale = 1) {
+    p.save();
+    p.translate(at);
+    p.scale(scale, scale);
+    const QPointF c(0, 0);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient halo(c, 78);
     halo.setColorAt(0, alpha(pal.accent, 40));
@@ -1312,10 +1306,10 @@ void popupArt(QPainter& p, const Palette& pal, Art art, const QPointF& c) {
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
             p.drawPath(blob.subtracted(hole));
-            const QColor dots[4] = {QColor(235, 60, 60), QColor(250, 190, 40),
-                                    QColor(60, 200, 100), QColor(60, 150, 240)};
-            const QPointF at[4] = {c + QPointF(-24, -4), c + QPointF(-12, -20),
-                                   c + QPointF(8, -20), c + QPointF(24, -6)};
+            const QColor dots[4] = {QColor(235, 60, 60), QColor(250, 190, 40), QColor(60, 200, 100),
+                                    QColor(60, 150, 240)};
+            const QPointF at[4] = {c + QPointF(-24, -4), c + QPointF(-12, -20), c + QPointF(8, -20),
+                                   c + QPointF(24, -6)};
             p.setPen(Qt::NoPen);
             for (int i = 0; i < 4; ++i) {
                 p.setBrush(dots[i]);
@@ -1337,6 +1331,7 @@ void popupArt(QPainter& p, const Palette& pal, Art art, const QPointF& c) {
             break;
         }
     }
+    p.restore();
 }
 
 // Frame of every popup: chrome strip with the emblem, a content card, the footer tray behind
@@ -1362,8 +1357,7 @@ QImage popupBase(const Palette& pal, int h, uint32_t seed) {
 // pixel out; with an opener, the arrow pocket sits between the text's right and the opener's.
 void field(QPainter& p, const Palette& pal, const QRect& text, int openerRight = 0) {
     const int right = std::max(text.right() + 1, openerRight);
-    well(p, pal, QRect(text.left() - 2, text.top() - 2, right - text.left() + 4,
-                       text.height() + 4),
+    well(p, pal, QRect(text.left() - 2, text.top() - 2, right - text.left() + 4, text.height() + 4),
          3);
     if (openerRight > text.right() + 1) {
         const QRectF arrow(text.right() + 1, text.top(), openerRight - text.right() - 1,
@@ -1378,7 +1372,9 @@ void field(QPainter& p, const Palette& pal, const QRect& text, int openerRight =
 }
 
 // QRect from the (left, top, right, bottom) form of the layout tables.
-QRect ltrb(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
+QRect ltrb(int l, int t, int r, int b) {
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
 
 // A faint accent band behind a line of prompt text.
 void promptBand(QPainter& p, const Palette& pal, const QRect& r) {
@@ -1398,7 +1394,7 @@ QImage singleKey(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 41);
     QPainter p(&img);
     promptBand(p, pal, ltrb(45, 106, 181, 125));  // prompt at 45, 108, 181, 124
-    field(p, pal, ltrb(74, 129, 150, 143));      // captured key name
+    field(p, pal, ltrb(74, 129, 150, 143));       // captured key name
     popupArt(p, pal, Art::Key, QPointF(296, 140));
     return img;
 }
@@ -1471,7 +1467,7 @@ QImage macroKey(const Palette& pal) {
         p.drawPath(rounded(row.adjusted(0.5, 0.5, -0.5, -0.5), 5));
         well(p, pal, QRect(218, 76 + 50 * m, 20, 20), 4);
     }
-    popupArt(p, pal, Art::Macro, QPointF(97, 78));
+    popupArt(p, pal, Art::Macro, QPointF(97, 78), 0.6);
     return img;
 }
 
@@ -1495,8 +1491,8 @@ struct Output {
     // Writes the picture only when its bytes differ from the file there, so a rebuild leaves
     // file times alone. Opaque pictures are stored without alpha.
     void save(const QString& file, const QImage& image, bool opaque) {
-        const QImage out = image.convertToFormat(opaque ? QImage::Format_RGB32
-                                                        : QImage::Format_ARGB32);
+        const QImage out =
+            image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
