@@ -1,5 +1,7 @@
 // Apply figures: the wall time of a full Apply against the virtual RX-240 as a ratio to the
 // pauses the protocol requires (goal <= 1.03), and the time of load + encode + save.
+#include "device/apply.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "device/apply.h"
 #include "device/device_link.h"
 #include "macros/macro_store.h"
 #include "profile/config_file.h"
@@ -19,28 +20,24 @@
 namespace {
 
 struct PrintMessages : rx::Messages {
-    void show(const std::string& text, const std::string&) override
-    {
+    void show(const std::string& text, const std::string&) override {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     using Clock = std::chrono::steady_clock;
     QTemporaryDir dir;
@@ -51,7 +48,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 40; i += 2) {
             record += "Item" + QByteArray::number(i) + "=" + QByteArray(1, char('A' + i % 26)) +
                       (i % 4 ? "   Up\n" : "   Dn\n");
-            record += "Item" + QByteArray::number(i + 1) + "=" + QByteArray::number(10 + i) + " ms\n";
+            record +=
+                "Item" + QByteArray::number(i + 1) + "=" + QByteArray::number(10 + i) + " ms\n";
         }
     }
     if (!writeFile(dir.filePath("config.bin"), rx::factoryConfigBin()) ||
@@ -77,8 +75,10 @@ int main(int argc, char** argv)
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;
         ratios.push_back(took.count() / rx::applyPauseMs());
     }
-    std::printf("full Apply: %.1f ms against %d ms of required pauses, ratio %.4f (median of %zu, goal <= 1.03)\n",
-                median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios), ratios.size());
+    std::printf(
+        "full Apply: %.1f ms against %d ms of required pauses, ratio %.4f (median of %zu, goal <= "
+        "1.03)\n",
+        median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios), ratios.size());
 
     const rx::UiTexts texts(rx::Language::English);
     std::vector<double> times;
@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         const std::chrono::duration<double, std::micro> took = Clock::now() - start;
         times.push_back(took.count());
     }
-    std::printf("load config.bin + encode 12 macros from record.ini + save: %.0f us (median of %zu)\n",
-                median(times), times.size());
+    std::printf(
+        "load config.bin + encode 12 macros from record.ini + save: %.0f us (median of %zu)\n",
+        median(times), times.size());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/murex_app.h"
 
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/hotplug.h"
@@ -102,6 +103,9 @@ int CMurexApp::run(const StartOptions& options) {
 
     window.initialise();
     if (!tray.available()) window.bringForward();
+    // Benchmarks measure start-up up to the first turn of the event loop.
+    if (qEnvironmentVariableIsSet("RX240_REPORT_READY"))
+        QTimer::singleShot(0, [] { std::fputs("ready\n", stdout), std::fflush(stdout); });
     const int code = exec();
     tray.hide();
     return code;
