@@ -75,10 +75,12 @@ int main(int argc, char** argv) {
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;
         ratios.push_back(took.count() / rx::applyPauseMs());
     }
+    // The median shows the machine as it is; the best run shows the link's own overhead.
     std::printf(
-        "full Apply: %.1f ms against %d ms of required pauses, ratio %.4f (median of %zu, goal <= "
-        "1.03)\n",
-        median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios), ratios.size());
+        "full Apply: %.1f ms against %d ms of required pauses, ratio %.4f median, %.4f best of %zu "
+        "(goal <= 1.03)\n",
+        median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()), ratios.size());
 
     const rx::UiTexts texts(rx::Language::English);
     std::vector<double> times;
