@@ -521,9 +521,9 @@ QImage textButton(const Palette& pal, bool over) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     if (over) {
         // Kept deeper than the raw accent: the light caption is drawn over it.
-        g.setColorAt(0, mix(pal.accent, pal.accentBright, 0.15));
-        g.setColorAt(0.5, mix(pal.accent, pal.accentDeep, 0.3));
-        g.setColorAt(1, mix(pal.accent, pal.accentDeep, 0.75));
+        g.setColorAt(0, mix(pal.accent, pal.accentBright, 0.1));
+        g.setColorAt(0.5, mix(pal.accent, pal.accentDeep, 0.45));
+        g.setColorAt(1, mix(pal.accent, pal.accentDeep, 0.85));
     } else {
         g.setColorAt(0, pal.buttonTop);
         g.setColorAt(0.5, mix(pal.buttonTop, pal.buttonBottom, 0.55));
