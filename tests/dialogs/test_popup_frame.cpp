@@ -38,7 +38,8 @@ class PopupFrameTest : public ::testing::Test {
     // Moves the mouse to pos and lets the hover notification arrive.
     void hover(PopupFrame& popup, QPoint pos) {
         test::moveTo(&popup, pos);
-        test::settle(PopupFrame::kHoverDelayMs * 4);
+        // However late a loaded machine fires the timer.
+        ASSERT_TRUE(test::waitFor([&] { return !popup.hoverPending(); }, 5000));
     }
 
     QTemporaryDir dir;

@@ -112,6 +112,8 @@ class PopupFrame : public QDialog {
     // What the hover notification does at pos, and what a move away from the buttons does.
     void hoverAt(const QPoint& pos);
     void leaveButtons();
+    // A hover notification is due (the mouse came to a button and has not been there long).
+    bool hoverPending() const { return hoverTimer_.isActive(); }
 
     // White text on dark grey, in the popup font.
     enum class ControlKind { Edit, Static, List };
