@@ -119,7 +119,7 @@ TEST_F(DrawSkinImageTest, ReplacedFileShowsAtNextDrawAndDeletedOneFails) {
     ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(200, 0, 0)));
     ASSERT_TRUE(draw("/b.png"));
     EXPECT_EQ(canvas.pixelColor(1, 1), QColor(200, 0, 0));
-    // Past the file system's timestamp tick; the same-tick case is the disabled test below.
+    // Past the file system's timestamp tick; the same-tick case is the test below.
     QThread::msleep(30);
     ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(0, 200, 0)));
     ASSERT_TRUE(draw("/b.png"));
@@ -132,10 +132,8 @@ TEST_F(DrawSkinImageTest, ReplacedFileShowsAtNextDrawAndDeletedOneFails) {
     EXPECT_TRUE(loadSkinImage(file("/b.png")).isNull());
 }
 
-// Known fault of the picture cache: it trusts modification time and size, and a file rewritten
-// with the same size within one timestamp tick (a few milliseconds, coarse kernel clock) keeps
-// showing the old picture. Enable once the cache stops trusting recent timestamps.
-TEST_F(DrawSkinImageTest, DISABLED_FileReplacedWithinOneTimestampTickShows) {
+// A file rewritten with the same size within one coarse timestamp tick must still show.
+TEST_F(DrawSkinImageTest, FileReplacedWithinOneTimestampTickShows) {
     ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(200, 0, 0)));
     ASSERT_TRUE(draw("/b.png"));
     ASSERT_TRUE(test::writePng(file("/b.png"), {4, 2}, QColor(0, 200, 0)));
