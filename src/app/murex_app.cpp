@@ -94,6 +94,7 @@ int CMurexApp::run(const StartOptions& options) {
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);
+    QObject::connect(&window, &CMurexDlg::exitRequested, this, &QCoreApplication::exit);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&] {
         if (tray.available())
             window.onTrayClick();

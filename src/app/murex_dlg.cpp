@@ -11,6 +11,7 @@
 
 #include "app/tray.h"
 #include "profile/config_file.h"
+#include "skin/skins_dialog.h"
 
 namespace rx {
 
@@ -198,7 +199,19 @@ void CMurexDlg::exitProgram() {
     listener_.stop();
     link_.close();
     hide();
-    QApplication::exit(0);
+    emit exitRequested(0);
+}
+
+void CMurexDlg::openSkinsDialog() {
+    CSkinsDialog dialog(skin_, services_.paths, *services_.messages, services_.language, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    SkinState chosen = skin_;
+    QString error;
+    if (!applySkinChoice(dialog.result(), chosen, strIni_, &error))
+        services_.messages->show("The skin could not be saved to " + strIni_.path().toStdString() +
+                                     ": " + error.toStdString(),
+                                 "Warning");
+    applySkin(chosen);
 }
 
 void CMurexDlg::openWebSite() {
@@ -225,7 +238,10 @@ void CMurexDlg::mousePressEvent(QMouseEvent* event) {
                 applyToMouse(false);
                 return;
             case SharedControl::Skins:
-                if (openSkins_) openSkins_(*this);
+                if (openSkins_)
+                    openSkins_(*this);
+                else
+                    openSkinsDialog();
                 return;
             case SharedControl::Hide:
                 hideToTray();

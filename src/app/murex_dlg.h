@@ -74,6 +74,10 @@ class CMurexDlg : public QWidget {
     ButtonCaptions& captions() { return captions_; }
     const UiTexts& texts() const { return texts_; }
 
+  signals:
+    // The application ends the process with this code.
+    void exitRequested(int code);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,6 +92,7 @@ class CMurexDlg : public QWidget {
     void cancel();
     void hoverNotification();
     void openWebSite();
+    void openSkinsDialog();
 
     MainWindowServices services_;
     const UiTexts texts_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include "app_fixture.h"
 #include "profile/config_file.h"
@@ -271,7 +272,10 @@ TEST(MainWindow, ExitStopsTheListener) {
     AppFixture f;
     CMurexDlg& w = f.start();
     EXPECT_TRUE(w.listener().running());
+    QSignalSpy exits(&w, &CMurexDlg::exitRequested);
     QTest::mouseClick(&w, Qt::LeftButton, {}, inside(SharedControl::Exit));
+    ASSERT_EQ(exits.count(), 1);
+    EXPECT_EQ(exits[0][0].toInt(), 0);
     EXPECT_FALSE(w.listener().running());
     f.mouse.sendNotice(7, 1);
     pump();
