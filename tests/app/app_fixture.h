@@ -52,11 +52,12 @@ inline void writePicture(const QString& path, QSize size, QColor colour) {
 }
 
 // A skin with every picture the shared controls use.
-inline void writeTestSkin(const QString& folder) {
+inline void writeTestSkin(const QString& folder, QColor basic = kBasic) {
     QDir().mkpath(folder);
     writePicture(folder + "/main.png", {880, 660}, kMain);
-    writePicture(folder + "/BasicSet2.png", {880, 660}, kBasic);
+    writePicture(folder + "/BasicSet2.png", {880, 660}, basic);
     writePicture(folder + "/AdvancedSet2.png", {880, 660}, kAdvanced);
+    writePicture(folder + "/skins.png", {400, 300}, kMain);
     writePicture(folder + "/button-normal.png", {105, 21}, kButton);
     writePicture(folder + "/button-over.png", {105, 21}, kButtonOver);
     for (const char* name : {"button-Skins", "button-min", "button-close"}) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "profile/config_file.h"
+#include "skin/skins_dialog.h"
 
 namespace rx {
 namespace {
@@ -266,6 +269,35 @@ TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
         EXPECT_EQ(w.size(), QSize(880, 660));
         EXPECT_FALSE(f.messages.shown.empty());
     }
+}
+
+TEST(MainWindow, SkinsDialogChoiceIsStoredAndShown) {
+    AppFixture f;
+    const QColor otherBasic(200, 100, 0);
+    test::writeTestSkin(f.dir.filePath("Skins/Other"), otherBasic);
+    CMurexDlg& w = f.start();
+    w.onTrayClick();
+    bool chose = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CSkinsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->skinList()->open();
+        const auto found = dialog->skinList()->list()->findItems("Other", Qt::MatchExactly);
+        if (found.size() != 1) return;
+        dialog->skinList()->pick(dialog->skinList()->list()->row(found[0]));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
+        chose = true;
+    });
+    QTest::mouseClick(&w, Qt::LeftButton, {}, inside(SharedControl::Skins));
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(w.skin().name, "Other");
+    EXPECT_EQ(f.pixel({400, 300}), otherBasic.rgb());
+    QFile str(f.dir.filePath("str.ini"));
+    ASSERT_TRUE(str.open(QIODevice::ReadOnly));
+    const QByteArray text = str.readAll();
+    EXPECT_TRUE(text.contains("Path=Other")) << text.toStdString();
+    EXPECT_TRUE(text.contains("RColor=255"));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(MainWindow, ExitStopsTheListener) {
