@@ -6,6 +6,8 @@ scripts/setup.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 for b in build/bin/bench_*; do
     [ -x "$b" ] || continue
+    # The yardstick program runs until killed; bench_configurator starts it itself.
+    [ "$(basename "$b")" = bench_minimal_widget ] && continue
     echo "== $(basename "$b")"
     "$b"
 done
