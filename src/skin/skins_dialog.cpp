@@ -113,7 +113,12 @@ QString CSkinsDialog::prompt() const {
 void CSkinsDialog::drawContent(QPainter& painter) {
     // The current text colour, not the one being chosen: the swatch shows that.
     painter.setPen(skin().textColour);
-    painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
+    // One line where it fits; the English prompt is wider than its strip, and cut at both ends
+    // it reads as nonsense, so it wraps onto a second line inside the strip instead.
+    const QString text = prompt();
+    const bool fits = painter.fontMetrics().horizontalAdvance(text) <= kPromptArea.width();
+    painter.drawText(kPromptArea, Qt::AlignCenter | (fits ? Qt::TextSingleLine : Qt::TextWordWrap),
+                     text);
 }
 
 void CSkinsDialog::handleClick(const QPoint& pos) {
