@@ -930,10 +930,10 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
     p.drawPath(seam.translated(0, 1.5));
     p.setPen(QPen(alpha(kBlack, 170), 2));
     p.drawLine(QPointF(cx, top), QPointF(cx, split - 2));
-    QRadialGradient spec(QPointF(cx - 22, 410), 70);
-    spec.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 120 : 40));
-    spec.setColorAt(1, alpha(kWhite, 0));
-    p.fillRect(body.boundingRect(), spec);
+    QRadialGradient sheen(QPointF(cx - 22, 410), 70);
+    sheen.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 120 : 40));
+    sheen.setColorAt(1, alpha(kWhite, 0));
+    p.fillRect(body.boundingRect(), sheen);
     QRadialGradient gloss(QPointF(cx - 26, top + 50), 50);
     gloss.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 90 : 30));
     gloss.setColorAt(1, alpha(kWhite, 0));

@@ -152,8 +152,8 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { hoverAt(hoverPos_); });
 
-    const PopupFontSpec spec = popupFontSpec(language_);
-    QStringList families{spec.family};
+    const PopupFontSpec fontChoice = popupFontSpec(language_);
+    QStringList families{fontChoice.family};
     if (language_ == Language::SimplifiedChinese)
         families << QStringLiteral("SimSun") << QStringLiteral("Noto Serif CJK SC")
                  << QStringLiteral("Noto Sans CJK SC");
@@ -162,7 +162,7 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     else
         families << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
     font_.setFamilies(families);
-    font_.setPixelSize(spec.pixelHeight);
+    font_.setPixelSize(fontChoice.pixelHeight);
     font_.setWeight(QFont::Normal);
     setFont(font_);
     texts_ = popupButtonTexts(language_);
