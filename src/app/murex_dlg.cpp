@@ -115,8 +115,11 @@ void CMurexDlg::firstPageInitialisation() {
 }
 
 void CMurexDlg::initPage(int page) {
-    if (page == pageState_) return;
-    if (page == 1 && !pageInitialised_ && link_.connected()) firstPageInitialisation();
+    // Page 1 may have been drawn before the mouse was there; its first initialisation is
+    // still owed then.
+    const bool firstTime = page == 1 && !pageInitialised_ && link_.connected();
+    if (page == pageState_ && !firstTime) return;
+    if (firstTime) firstPageInitialisation();
     pageState_ = page;
     canvas_.drawPage(this, page);
 }
@@ -166,7 +169,11 @@ void CMurexDlg::onDeviceArrival() {
         link_.setConnected(false);
         return;
     }
-    if (link_.handshake()) link_.refreshSensorBlock();
+    if (!link_.handshake()) return;
+    if (pageState_ == 1 && !pageInitialised_)
+        initPage(1);  // refreshes the sensor block too
+    else
+        link_.refreshSensorBlock();
 }
 
 void CMurexDlg::onDeviceRemoval() {

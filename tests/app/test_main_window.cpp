@@ -246,6 +246,13 @@ TEST(MainWindow, WithoutNotificationAreaTheWindowStaysReachable) {
     EXPECT_TRUE(w.isVisible());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isMinimized());
+    // The mouse arrives later: the page's first initialisation runs then.
+    EXPECT_FALSE(w.pageInitialised());
+    f.mouse.plug();
+    w.onDeviceArrival();
+    EXPECT_TRUE(w.pageInitialised());
+    EXPECT_EQ(w.captions().modeA[6], "DPI Loop");
+    EXPECT_EQ(f.mouse.memory().sensor[3] & 0x40, 0x40);
 }
 
 TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
