@@ -18,7 +18,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz targets"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRX_FUZZ=ON -DRX_TESTS=OFF
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRX_FUZZ=ON \
+    -DRX_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzzers
 seconds=${RX_FUZZ_SECONDS:-20}
 for target in build-fuzz/bin/fuzz_*; do
     [ -x "$target" ] || continue
@@ -27,7 +29,15 @@ for target in build-fuzz/bin/fuzz_*; do
     seeds=fuzz/corpus/${name#fuzz_}
     [ -d "$seeds" ] || seeds=""
     echo "-- $name for ${seconds}s"
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 2
+    # A finding fails the run; its input is kept in build-fuzz/findings for a look.
+    mkdir -p build-fuzz/findings
+    if ! "$target" -max_total_time="$seconds" -artifact_prefix=build-fuzz/findings/ "$corpus" $seeds \
+        >build-fuzz/$name.log 2>&1; then
+        tail -n 40 build-fuzz/$name.log
+        echo "$name found a fault"
+        exit 1
+    fi
+    tail -n 1 build-fuzz/$name.log
     rm -rf "$corpus"
 done
 echo "== all tests passed"
