@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl1-mesa-dev libudev-dev
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
-    xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core
 )
 
 missing=()
