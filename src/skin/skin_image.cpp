@@ -57,8 +57,10 @@ QImage premultiply(const QImage& decoded) {
         QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(in[x]);
-            to[x] =
-                qRgba(qRed(in[x]) * a / 255, qGreen(in[x]) * a / 255, qBlue(in[x]) * a / 255, a);
+            // Opaque pixels, most of a page, stay as they are.
+            to[x] = a == 255 ? in[x]
+                             : qRgba(qRed(in[x]) * a / 255, qGreen(in[x]) * a / 255,
+                                     qBlue(in[x]) * a / 255, a);
         }
     }
     return out;
