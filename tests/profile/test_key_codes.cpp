@@ -39,7 +39,8 @@ std::vector<UsageRun> expectedRuns() {
     runs.push_back({{"Eurpo(Note 2)"}, 0x32});
     runs.push_back({{";", "'", "`", ",", ".", "/", "Caps Lock"}, 0x33});
     UsageRun fkeys{{}, 0x3A};
-    for (int i = 1; i <= 12; ++i) fkeys.names.push_back("F" + std::to_string(i));
+    // Built with append: GCC 12 misreads "F" + std::to_string(i) as an overlapping copy.
+    for (int i = 1; i <= 12; ++i) fkeys.names.push_back(std::string("F").append(std::to_string(i)));
     runs.push_back(fkeys);
     runs.push_back({{"Prnt Scrn", "Scroll Lock", "Pause", "Insert", "Home", "Page Up", "Delete",
                      "End", "Page Down", "Right", "Left", "Down", "Up"},
