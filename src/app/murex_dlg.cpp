@@ -1,6 +1,5 @@
 #include "app/murex_dlg.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -47,7 +46,7 @@ void CMurexDlg::initialise() {
     if (link_.discover()) {
         link_.handshake();
     } else {
-        services_.messages->show(texts_.text(71), "Warning");
+        services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
         link_.setConnected(false);
     }
     // The listener sleeps until the mouse is connected; starting it now costs nothing.
@@ -60,11 +59,8 @@ void CMurexDlg::initialise() {
     skin_.folder = services_.paths.skinFolder(settings.skinName);
     skin_.textColour = QColor(settings.red, settings.green, settings.blue);
     loadSkin();
-    if (link_.connected()) {
-        initPage(1);
-    } else if (!services_.trayAvailable) {
-        initPage(1);  // no icon to click: the window is the only way in
-    }
+    // Without an icon to click, the window is the only way in: it gets its page at once.
+    if (link_.connected() || !services_.trayAvailable) initPage(1);
 }
 
 void CMurexDlg::loadSkin() {

@@ -11,8 +11,6 @@ constexpr int kRateTexts = 57;    // 1000, 500, 250, 125 Hz
 constexpr int kStageTexts = 61;   // stages 1-4
 constexpr int kMatrixTexts = 65;  // key matrix 1, 2
 constexpr int kMacroText = 69;
-constexpr int kNotDetectedText = 71;
-constexpr int kDetectedText = 72;
 constexpr int kInfoTimeoutMs = 5000;
 constexpr int kDeviceTimeoutMs = 100;
 }  // namespace
@@ -44,9 +42,9 @@ std::optional<Balloon> balloonForNotice(int code, int value, const UiTexts& text
             if (value == 0) return std::nullopt;
             return info(texts.text(kMacroText) + std::to_string(value));
         case kNoticeDetected:
-            return Balloon{texts.text(kDetectedText), "Info", kDeviceTimeoutMs};
+            return Balloon{texts.text(ui_text::kMouseDetected), "Info", kDeviceTimeoutMs};
         case kNoticeNotDetected:
-            return Balloon{texts.text(kNotDetectedText), "Warning", kDeviceTimeoutMs};
+            return Balloon{texts.text(ui_text::kMouseNotDetected), "Warning", kDeviceTimeoutMs};
     }
     return std::nullopt;
 }
