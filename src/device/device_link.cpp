@@ -232,46 +232,44 @@ void DeviceLink::writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t thi
     exchange(f);
 }
 
-std::vector<uint8_t> DeviceLink::readLedBlock(uint8_t index, uint8_t* answeredIndex) {
-    Frame f = makeFrame(0x90, {index, 0, 0, 0, 0, 0});
+std::vector<uint8_t> DeviceLink::readBlock(uint8_t command, uint8_t index, uint8_t* answeredIndex) {
+    Frame f = makeFrame(command, {index, 0, 0, 0, 0, 0});
     std::vector<uint8_t> data;
     bulkTransfer(f, data);
     if (answeredIndex) *answeredIndex = f[1];
+    // The answer's own length, never more than was read.
     data.resize(std::min<size_t>(data.size(), f[2]));
     return data;
+}
+
+std::vector<uint8_t> DeviceLink::readLedBlock(uint8_t index, uint8_t* answeredIndex) {
+    return readBlock(0x90, index, answeredIndex);
+}
+
+void DeviceLink::writeBlock(uint8_t command, uint8_t index, std::span<const uint8_t> block) {
+    std::vector<uint8_t> data(block.begin(), block.end());
+    Frame f = makeFrame(command, {index, static_cast<uint8_t>(data.size()), 0, 0, 0, 0});
+    bulkTransfer(f, data);
 }
 
 void DeviceLink::writeLedBlock(uint8_t index, std::span<const uint8_t> block) {
-    std::vector<uint8_t> data(block.begin(), block.end());
-    Frame f = makeFrame(0x10, {index, static_cast<uint8_t>(data.size()), 0, 0, 0, 0});
-    bulkTransfer(f, data);
+    writeBlock(0x10, index, block);
 }
 
 void DeviceLink::writeDpiBlock(std::span<const uint8_t, 8> block) {
-    std::vector<uint8_t> data(block.begin(), block.end());
-    Frame f = makeFrame(0x11, {4, 8, 0, 0, 0, 0});
-    bulkTransfer(f, data);
+    writeBlock(0x11, 4, block);  // four stages
 }
 
 void DeviceLink::writeKeyMatrix(uint8_t matrix, std::span<const uint8_t, 64> entries) {
-    std::vector<uint8_t> data(entries.begin(), entries.end());
-    Frame f = makeFrame(0x12, {matrix, 64, 0, 0, 0, 0});
-    bulkTransfer(f, data);
+    writeBlock(0x12, matrix, entries);
 }
 
 void DeviceLink::writeMacro(uint8_t number, std::span<const uint8_t, 128> macro) {
-    std::vector<uint8_t> data(macro.begin(), macro.end());
-    Frame f = makeFrame(0x13, {number, 128, 0, 0, 0, 0});
-    bulkTransfer(f, data);
+    writeBlock(0x13, number, macro);
 }
 
 std::vector<uint8_t> DeviceLink::readMacro(uint8_t number, uint8_t* answeredNumber) {
-    Frame f = makeFrame(0x93, {number, 0, 0, 0, 0, 0});
-    std::vector<uint8_t> data;
-    bulkTransfer(f, data);
-    if (answeredNumber) *answeredNumber = f[1];
-    data.resize(std::min<size_t>(data.size(), f[2]));
-    return data;
+    return readBlock(0x93, number, answeredNumber);
 }
 
 }  // namespace rx

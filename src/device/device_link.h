@@ -98,6 +98,10 @@ class DeviceLink {
     void sendNotice(int code);
     bool probe(bool scrambledAttempt);
     void traceBytes(std::string_view prefix, const uint8_t* bytes, size_t n);
+    // A bulk write: command, block index, the block's length, then the block.
+    void writeBlock(uint8_t command, uint8_t index, std::span<const uint8_t> block);
+    // A bulk read: the answer names the block it carries and its length.
+    std::vector<uint8_t> readBlock(uint8_t command, uint8_t index, uint8_t* answeredIndex);
     void setReader(std::shared_ptr<HidReader> reader);
 
     HidBackend& backend_;
