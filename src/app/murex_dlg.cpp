@@ -53,8 +53,15 @@ void CMurexDlg::initialise() {
     listener_.start();
 
     LoadConfig(services_.paths.folder(), state_, *services_.messages);
-    captions_ = strIni_.readCaptions();
+    QString strIniError;
+    captions_ = strIni_.readCaptions(&strIniError);
     const SkinSettings settings = strIni_.readSkins();
+    if (!strIniError.isEmpty())
+        services_.messages->show(
+            ("The button names and the skin could not be read: " + strIniError +
+             ". str.ini is left as it is and is not written while this lasts.")
+                .toStdString(),
+            "Warning");
     skin_.name = settings.skinName;
     skin_.folder = services_.paths.skinFolder(settings.skinName);
     skin_.textColour = QColor(settings.red, settings.green, settings.blue);

@@ -1,6 +1,9 @@
 #include "macros/macro_store.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
 
 namespace rx {
 namespace {
@@ -9,6 +12,17 @@ const QString kItemCount = QStringLiteral("ItemCount");
 
 QString itemKey(qsizetype j) {
     return QStringLiteral("Item%1").arg(j);
+}
+
+// n of a key "Item<n>" written as itemKey writes it (any letter case), else nullopt.
+std::optional<int> itemNumber(const QString& key) {
+    if (key.size() < 5 || key.size() > 14 || !key.startsWith(u"Item", Qt::CaseInsensitive))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = key.mid(4).toLongLong(&ok);
+    if (!ok || n < 0 || n > INT_MAX || itemKey(n).compare(key, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return int(n);
 }
 
 QString cut(QString value) {
@@ -36,6 +50,9 @@ std::string macroText(MacroText id, Language language) {
          "巨集「%1」的事件太多：需要%2位元組，一個巨集最多126位元組。其儲存位置保持不變。"},
         {"record.ini could not be saved and was left as it was.\n%2",
          "无法保存 record.ini，文件保持不变。\n%2", "無法儲存 record.ini，檔案保持不變。\n%2"},
+        {"record.ini could not be read, so no macros are shown; it is left as it is.\n%2",
+         "无法读取 record.ini，因此不显示任何宏；文件保持不变。\n%2",
+         "無法讀取 record.ini，因此不顯示任何巨集；檔案保持不變。\n%2"},
     };
     const int column = language == Language::SimplifiedChinese    ? 1
                        : language == Language::TraditionalChinese ? 2
@@ -66,23 +83,30 @@ void MacroStore::show(MacroText id, const QString& arg1, const QString& arg2) {
     show(text.toStdString(), appName_);
 }
 
+int MacroStore::itemCount(const IniDocument& doc, const QString& section) {
+    return std::max(0, leadingInt(doc.value(section, kItemCount).value_or(QString())));
+}
+
 QStringList MacroStore::readEntries(const IniDocument& doc, const QString& section) {
-    qsizetype count = leadingInt(doc.value(section, kItemCount).value_or(QString()));
+    const int count = itemCount(doc, section);
     if (count <= 0) return {};
-    // Items past the last one present would all read empty; a huge ItemCount must not make
-    // us list millions of them.
-    qsizetype last = -1;
-    for (const QString& key : doc.keys(section)) {
-        if (!key.startsWith(QStringLiteral("Item"), Qt::CaseInsensitive)) continue;
-        bool ok = false;
-        const qsizetype j = key.mid(4).toLongLong(&ok);
-        if (ok && itemKey(j).compare(key, Qt::CaseInsensitive) == 0) last = std::max(last, j);
+    // The items the section holds below the count, by number; the first of a number wins, as
+    // in a lookup.
+    std::map<int, QString> items;
+    for (const auto& [key, value] : doc.entries(section)) {
+        const std::optional<int> j = itemNumber(key);
+        if (j && *j < count) items.try_emplace(*j, value);
     }
-    count = std::min(count, last + 1);
+    // Missing items read as empty entries. A run of them is listed as one: they encode to
+    // nothing either way (an event before one gets no delay), and a count or a far item
+    // read from the file must not make a list of millions.
     QStringList entries;
-    entries.reserve(count);
-    for (qsizetype j = 0; j < count; ++j)
-        entries.append(cut(doc.value(section, itemKey(j)).value_or(QString())));
+    int next = 0;
+    for (const auto& [j, value] : items) {
+        if (j > next) entries.append(QString());
+        entries.append(cut(value));
+        next = j + 1;
+    }
     return entries;
 }
 
@@ -94,7 +118,12 @@ void MacroStore::load() {
     loopTimesText_.clear();
     const IniFile ini = file();
     if (!ini.exists()) return;
-    const IniDocument doc = ini.load();
+    IniDocument doc;
+    QString error;
+    if (!ini.load(&doc, &error)) {
+        show(MacroText::ReadFailed, {}, error);
+        return;
+    }
     names_ = doc.sectionNames().mid(0, kMacroCount);
     if (names_.isEmpty()) return;
     nameText_ = names_.front();
@@ -162,6 +191,9 @@ bool MacroStore::deleteSelected() {
     entries_.clear();
     nameText_.clear();
     selected_ = -1;
+    // The slots follow the sections at once, so the macros that moved up take their events
+    // with their loop counts; an Apply before the next Confirm sends matching pairs.
+    encodeAllSlots();
     return true;
 }
 
@@ -225,9 +257,16 @@ bool MacroStore::encodeAllSlots() {
     const QStringList sections = doc.sectionNames();
     bool allFit = true;
     for (int k = 0; k < kMacroCount && k < sections.size(); ++k) {
+        const QStringList entries = readEntries(doc, sections[k]);
+        if (entries.isEmpty() && itemCount(doc, sections[k]) > 0) {
+            // Items counted but none present: no events, but the macro is there and keeps
+            // its loop count.
+            const MacroSlot slot = record_.macroSlot(k);
+            std::fill(slot.begin() + 2, slot.end(), uint8_t(0));
+            continue;
+        }
         size_t bytes = 0;
-        if (!encodeMacroSlot(readEntries(doc, sections[k]), record_.macroSlot(k), keyCode_,
-                             &bytes)) {
+        if (!encodeMacroSlot(entries, record_.macroSlot(k), keyCode_, &bytes)) {
             show(MacroText::TooManyEventsSlotKept, sections[k], QString::number(bytes));
             allFit = false;
         }

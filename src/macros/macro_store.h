@@ -23,6 +23,7 @@ enum class MacroText {
     TooManyEventsNotSaved,
     TooManyEventsSlotKept,
     SaveFailed,
+    ReadFailed,
 };
 // UTF-8; %1 is a macro name, %2 a byte count or an error, where the text has them.
 std::string macroText(MacroText id, Language language);
@@ -50,7 +51,8 @@ class MacroStore {
     void select(int index);
     // New with the name box's text; false when refused (the reason has been shown).
     bool addNew();
-    // Delete the selected macro from the list and from record.ini.
+    // Delete the selected macro from the list and from record.ini; the slots are re-encoded at
+    // once.
     bool deleteSelected();
     // Save the selected macro to record.ini where its section already is, then re-encode all
     // slots. false when nothing was saved (nothing selected, refused or the write failed).
@@ -66,8 +68,11 @@ class MacroStore {
     // the selected macro's slot.
     void setLoopTimesText(const QString& text);
 
-    // Entries of a section as the event list shows them (n = "ItemCount", values cut to 1023).
+    // Entries of a section as the event list shows them: items 0 to "ItemCount" - 1, values
+    // cut to 1023 characters, a run of missing items shown as one empty entry.
     static QStringList readEntries(const IniDocument& doc, const QString& section);
+    // "ItemCount" of a section; missing, non-numeric or negative is 0.
+    static int itemCount(const IniDocument& doc, const QString& section);
 
   private:
     IniFile file() const;

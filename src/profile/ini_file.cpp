@@ -1,17 +1,19 @@
 #include "profile/ini_file.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <climits>
 
 #include "profile/atomic_file.h"
+#include "profile/folder_lock.h"
 
 namespace rx {
 namespace {
 
 // The profile functions trim blanks and tabs only; other white space is part of the text. A
-// stray carriage return ("\r\r\n") is line-end debris, not text.
+// stray carriage return is line-end debris, not text.
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r';
 }
@@ -43,8 +45,76 @@ bool hasOuterBlanks(const QString& s) {
     return isBlank(s.front()) || isBlank(s.back());
 }
 
+QString fold(const QString& name) {
+    return name.toCaseFolded();
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+QString decodeLegacy(QByteArrayView bytes, const QByteArray& codePage) {
+    QStringDecoder legacy(codePage.constData());
+    if (legacy.isValid()) {
+        QString text = legacy.decode(bytes);
+        if (!legacy.hasError()) return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// text in codePage, or nullopt when the code page cannot hold it.
+std::optional<QByteArray> encodeLegacy(const QString& text, const QByteArray& codePage) {
+    QStringEncoder encoder(codePage.constData());
+    if (!encoder.isValid()) return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError() || decodeLegacy(bytes, codePage) != text) return std::nullopt;
+    return bytes;
+}
+
+// A line of the file: where its bytes are and how long its line end is.
+struct RawLine {
+    qsizetype begin;
+    qsizetype length;
+    qsizetype eolLength;
+};
+
+// Splits at CR LF, LF and lone CR, counted in code units of unitBytes bytes.
+std::vector<RawLine> splitLines(QByteArrayView body, int unitBytes, bool bigEndian) {
+    std::vector<RawLine> lines;
+    const qsizetype units = body.size() / unitBytes;
+    auto unit = [&](qsizetype i) -> unsigned {
+        if (unitBytes == 1) return static_cast<unsigned char>(body[i]);
+        const unsigned a = static_cast<unsigned char>(body[2 * i]);
+        const unsigned b = static_cast<unsigned char>(body[2 * i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned u = unit(i);
+        if (u != '\r' && u != '\n') continue;
+        qsizetype eol = 1;
+        if (u == '\r' && i + 1 < units && unit(i + 1) == '\n') eol = 2;
+        lines.push_back({start * unitBytes, (i - start) * unitBytes, eol * unitBytes});
+        i += eol - 1;
+        start = i + 1;
+    }
+    // The rest, an odd trailing byte of UTF-16 included, is a last line without a line end.
+    if (start * unitBytes < body.size())
+        lines.push_back({start * unitBytes, body.size() - start * unitBytes, 0});
+    return lines;
 }
 
 }  // namespace
@@ -65,66 +135,200 @@ int leadingInt(const QString& text) {
     return int(v);
 }
 
-IniDocument::IniDocument() : sections_(1) {}
+QByteArray sectionCodePage(const QString& section, const QByteArray& fallback) {
+    if (sameName(section, QStringLiteral("Setting-CHS"))) return "GBK";
+    if (sameName(section, QStringLiteral("Setting-CHT"))) return "Big5";
+    if (sameName(section, QStringLiteral("Setting-EN"))) return "windows-1252";
+    return fallback.isEmpty() ? QByteArray("windows-1252") : fallback;
+}
 
-QString IniDocument::decode(const QByteArray& bytes, const char* legacyEncoding) {
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder dec(QStringConverter::Utf16LE);
-        return dec.decode(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(QStringConverter::Utf16BE);
-        return dec.decode(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+IniDocument::IniDocument() : sections_(1) {
+    sections_[0].codePage = fallback_;
+}
 
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-
-    // Windows writes new profile files in the system's ANSI code page.
-    QStringDecoder legacy(legacyEncoding ? legacyEncoding : "windows-1252");
-    if (legacy.isValid()) {
-        text = legacy.decode(bytes);
-        if (!legacy.hasError()) return text;
+void IniDocument::readLine(Line& line) {
+    line.isEntry = false;
+    line.key.clear();
+    line.value.clear();
+    const QString t = trimBlanks(line.text);
+    if (t.isEmpty() || t[0] == u';' || t[0] == u'#') return;
+    line.isEntry = true;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0) {
+        line.key = t;
+    } else {
+        line.key = trimBlanks(t.left(eq));
+        line.value = unquote(trimBlanks(t.mid(eq + 1)));
     }
-    return QString::fromLatin1(bytes);
+}
+
+IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fallback) {
+    IniDocument doc;
+    doc.fallback_ = fallback.isEmpty() ? QByteArray("windows-1252") : fallback;
+    doc.sections_[0].codePage = doc.fallback_;
+
+    QByteArrayView body(bytes);
+    int unitBytes = 1;
+    if (body.startsWith("\xFF\xFE")) {
+        doc.form_ = Form::Utf16LE;
+        unitBytes = 2;
+        body = body.sliced(2);
+    } else if (body.startsWith("\xFE\xFF")) {
+        doc.form_ = Form::Utf16BE;
+        unitBytes = 2;
+        body = body.sliced(2);
+    } else if (body.startsWith("\xEF\xBB\xBF")) {
+        doc.form_ = Form::Utf8Bom;
+        body = body.sliced(3);
+    }
+    const bool utf16 = unitBytes == 2;
+    QStringDecoder utf16Decoder(
+        doc.form_ == Form::Utf16BE ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+        QStringConverter::Flag::Stateless);
+
+    bool newLineSeen = false;
+    for (const RawLine& raw : splitLines(body, unitBytes, doc.form_ == Form::Utf16BE)) {
+        Line line;
+        line.raw = body.sliced(raw.begin, raw.length).toByteArray();
+        line.eol = body.sliced(raw.begin + raw.length, raw.eolLength).toByteArray();
+        if (!newLineSeen && raw.eolLength > 0) {
+            newLineSeen = true;
+            doc.newLine_ = utf16 ? QString(utf16Decoder.decode(line.eol)) : QString::fromLatin1(line.eol);
+        }
+        bool legacy = false;
+        bool nonAscii = false;
+        auto decode = [&](const QByteArray& codePage) -> QString {
+            if (utf16) return utf16Decoder.decode(line.raw);
+            if (isAscii(line.raw)) return QString::fromLatin1(line.raw);
+            if (std::optional<QString> text = decodeUtf8(line.raw)) {
+                nonAscii = true;
+                return *text;
+            }
+            legacy = true;
+            return decodeLegacy(line.raw, codePage);
+        };
+
+        // A header opens its section; its name ends at the first ']', or at the end of the
+        // line when there is none, as Windows reads it.
+        const qsizetype firstNonBlank = [&] {
+            qsizetype i = 0;
+            while (i < line.raw.size() &&
+                   (line.raw[i] == ' ' || line.raw[i] == '\t'))
+                ++i;
+            return i;
+        }();
+        const QString probe = utf16 ? QString(utf16Decoder.decode(line.raw)) : QString();
+        const bool header = utf16
+                                ? trimBlanks(probe).startsWith(u'[')
+                                : firstNonBlank < line.raw.size() && line.raw[firstNonBlank] == '[';
+        if (header) {
+            line.text = decode(doc.fallback_);
+            const QString t = trimBlanks(line.text);
+            const qsizetype close = t.indexOf(u']', 1);
+            Section section;
+            section.name = trimBlanks(close > 0 ? t.mid(1, close - 1) : t.mid(1));
+            section.folded = fold(section.name);
+            section.codePage = sectionCodePage(section.name, doc.fallback_);
+            section.header = std::move(line);
+            doc.sections_.push_back(std::move(section));
+        } else {
+            Section& section = doc.sections_.back();
+            line.text = decode(section.codePage);
+            readLine(line);
+            section.lines.push_back(std::move(line));
+        }
+        Section& section = doc.sections_.back();
+        if (legacy) {
+            ++section.legacyLines;
+            doc.allUtf8_ = false;
+        }
+        if (nonAscii) ++section.nonAsciiLines;
+    }
+    return doc;
 }
 
 IniDocument IniDocument::parse(const QString& text) {
-    IniDocument doc;
-    if (text.isEmpty()) return doc;
-    QStringList lines = text.split(u'\n');
-    // A final line break does not start another line.
-    if (lines.back().isEmpty()) lines.pop_back();
-    for (QString& raw : lines) {
-        if (raw.endsWith(u'\r')) raw.chop(1);
-        const QString t = trimBlanks(raw);
-        if (t.startsWith(u'[')) {
-            const qsizetype close = t.lastIndexOf(u']');
-            if (close > 0) {
-                Section section;
-                section.name = trimBlanks(t.mid(1, close - 1));
-                section.rawHeader = raw;
-                doc.sections_.push_back(std::move(section));
-                continue;
-            }
-        }
-        Line line;
-        line.raw = raw;
-        if (!t.isEmpty() && t[0] != u';' && t[0] != u'#') {
-            line.isEntry = true;
-            const qsizetype eq = t.indexOf(u'=');
-            if (eq < 0) {
-                line.key = t;
-            } else {
-                line.key = trimBlanks(t.left(eq));
-                line.value = unquote(trimBlanks(t.mid(eq + 1)));
-            }
-        }
-        doc.sections_.back().lines.push_back(std::move(line));
+    return fromBytes(text.toUtf8());
+}
+
+bool IniDocument::writesUtf8(const Section& s) const {
+    if (form_ == Form::Utf8Bom) return true;
+    if (s.legacyLines > 0) return false;
+    if (s.nonAsciiLines > 0) return true;
+    return allUtf8_;
+}
+
+QByteArray IniDocument::encodeUnits(const QString& text) const {
+    QStringEncoder encoder(
+        form_ == Form::Utf16BE ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+        QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QByteArray IniDocument::toBytes(bool* convertedToUtf8) const {
+    const bool utf16 = form_ == Form::Utf16LE || form_ == Form::Utf16BE;
+    const QByteArray newLine = utf16 ? encodeUnits(newLine_) : newLine_.toLatin1();
+
+    // Each line's bytes; nullopt for a changed line its code page cannot hold.
+    auto encoded = [&](const Section& s, const Line& line) -> std::optional<QByteArray> {
+        if (!line.edited) return line.raw;
+        if (utf16) return encodeUnits(line.text);
+        if (writesUtf8(s)) return line.text.toUtf8();
+        return encodeLegacy(line.text, s.codePage);
+    };
+    bool toUtf8 = false;
+    for (size_t i = 0; i < sections_.size() && !toUtf8; ++i) {
+        const Section& s = sections_[i];
+        if (i > 0 && !encoded(s, s.header)) toUtf8 = true;
+        for (const Line& line : s.lines)
+            if (!toUtf8 && !encoded(s, line)) toUtf8 = true;
     }
-    return doc;
+    if (convertedToUtf8) *convertedToUtf8 = toUtf8;
+
+    // Count the lines so the last one read without a line end keeps it that way.
+    size_t total = 0;
+    for (size_t i = 0; i < sections_.size(); ++i)
+        total += (i > 0 ? 1 : 0) + sections_[i].lines.size();
+
+    QByteArray out;
+    if (form_ == Form::Utf16LE) out += "\xFF\xFE";
+    if (form_ == Form::Utf16BE) out += "\xFE\xFF";
+    if (form_ == Form::Utf8Bom) out += "\xEF\xBB\xBF";
+    size_t written = 0;
+    auto put = [&](const Section& s, const Line& line) {
+        out += toUtf8 ? line.text.toUtf8() : *encoded(s, line);
+        ++written;
+        if (!line.eol.isEmpty())
+            out += line.eol;
+        else if (written < total || line.edited)
+            out += newLine;
+    };
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
+        if (i > 0) put(s, s.header);
+        for (const Line& line : s.lines) put(s, line);
+    }
+    return out;
+}
+
+QString IniDocument::toText() const {
+    const bool utf16 = form_ == Form::Utf16LE || form_ == Form::Utf16BE;
+    QStringDecoder units(
+        form_ == Form::Utf16BE ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+        QStringConverter::Flag::Stateless);
+    QString out;
+    auto put = [&](const Line& line) {
+        out += line.text;
+        if (line.eol.isEmpty())
+            out += newLine_;
+        else
+            out += utf16 ? QString(units.decode(line.eol)) : QString::fromLatin1(line.eol);
+    };
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        if (i > 0) put(sections_[i].header);
+        for (const Line& line : sections_[i].lines) put(line);
+    }
+    return out;
 }
 
 QString IniDocument::formatEntry(const QString& key, const QString& value) {
@@ -135,33 +339,42 @@ QString IniDocument::formatEntry(const QString& key, const QString& value) {
     return key + u'=' + (quote ? u'"' + value + u'"' : value);
 }
 
-QString IniDocument::toText() const {
-    QString out;
-    for (size_t i = 0; i < sections_.size(); ++i) {
-        const Section& s = sections_[i];
-        if (i > 0) out += (s.rawHeader.isEmpty() ? u'[' + s.name + u']' : s.rawHeader) + u'\n';
-        for (const Line& line : s.lines)
-            out += (line.raw.isNull() ? formatEntry(line.key, line.value) : line.raw) + u'\n';
-    }
-    return out;
-}
-
 IniDocument::Section* IniDocument::findSection(const QString& name) {
-    for (size_t i = 1; i < sections_.size(); ++i)
-        if (sameName(sections_[i].name, name)) return &sections_[i];
-    return nullptr;
+    if (!sectionIndexValid_) {
+        sectionIndex_.clear();
+        sectionIndex_.reserve(qsizetype(sections_.size()));
+        for (size_t i = sections_.size(); i-- > 1;)
+            sectionIndex_.insert(sections_[i].folded, int(i));  // the first one wins
+        sectionIndexValid_ = true;
+    }
+    const auto it = sectionIndex_.constFind(fold(name));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(*it)];
 }
 
 const IniDocument::Section* IniDocument::findSection(const QString& name) const {
     return const_cast<IniDocument*>(this)->findSection(name);
 }
 
+const QHash<QString, int>& IniDocument::keyIndex(const Section& s) const {
+    if (!s.keyIndexValid) {
+        s.keyIndex.clear();
+        for (size_t i = s.lines.size(); i-- > 0;)
+            if (s.lines[i].isEntry) s.keyIndex.insert(fold(s.lines[i].key), int(i));
+        s.keyIndexValid = true;
+    }
+    return s.keyIndex;
+}
+
 QStringList IniDocument::sectionNames() const {
     QStringList names;
+    QSet<QString> seen;
+    seen.reserve(qsizetype(sections_.size()));
     for (size_t i = 1; i < sections_.size(); ++i) {
-        const QString& name = sections_[i].name;
-        if (name.isEmpty()) continue;
-        if (!names.contains(name, Qt::CaseInsensitive)) names.append(name);
+        const Section& s = sections_[i];
+        if (s.name.isEmpty()) continue;
+        const qsizetype before = seen.size();
+        seen.insert(s.folded);
+        if (seen.size() != before) names.append(s.name);
     }
     return names;
 }
@@ -172,21 +385,36 @@ bool IniDocument::hasSection(const QString& section) const {
 
 QStringList IniDocument::keys(const QString& section) const {
     QStringList result;
+    if (section.isEmpty()) return result;
+    if (const Section* s = findSection(section)) {
+        QSet<QString> seen;
+        for (const Line& line : s->lines) {
+            if (!line.isEntry || seen.contains(fold(line.key))) continue;
+            seen.insert(fold(line.key));
+            result.append(line.key);
+        }
+    }
+    return result;
+}
+
+IniEntries IniDocument::entries(const QString& section) const {
+    IniEntries result;
+    if (section.isEmpty()) return result;
     if (const Section* s = findSection(section)) {
         for (const Line& line : s->lines)
-            if (line.isEntry && !result.contains(line.key, Qt::CaseInsensitive))
-                result.append(line.key);
+            if (line.isEntry) result.append({line.key, line.value});
     }
     return result;
 }
 
 std::optional<QString> IniDocument::value(const QString& section, const QString& key) const {
     if (section.isEmpty()) return std::nullopt;
-    if (const Section* s = findSection(section)) {
-        for (const Line& line : s->lines)
-            if (line.isEntry && sameName(line.key, key)) return line.value;
-    }
-    return std::nullopt;
+    const Section* s = findSection(section);
+    if (!s) return std::nullopt;
+    const QHash<QString, int>& index = keyIndex(*s);
+    const auto it = index.constFind(fold(key));
+    if (it == index.constEnd()) return std::nullopt;
+    return s->lines[size_t(*it)].value;
 }
 
 bool IniDocument::canHoldSectionName(const QString& name) {
@@ -205,32 +433,52 @@ bool IniDocument::canHoldValue(const QString& value) {
     return !hasLineBreakOrNul(value);
 }
 
+IniDocument::Section& IniDocument::newSection(const QString& name) {
+    Section s;
+    s.name = name;
+    s.folded = fold(name);
+    s.codePage = sectionCodePage(name, fallback_);
+    s.header.text = u'[' + name + u']';
+    s.header.edited = true;
+    sections_.push_back(std::move(s));
+    sectionsChanged();
+    return sections_.back();
+}
+
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
     if (!canHoldSectionName(section) || !canHoldKey(key) || !canHoldValue(value)) return false;
     Section* s = findSection(section);
-    if (!s) {
-        sections_.push_back(Section{section, {}, {}});
-        s = &sections_.back();
-    }
-    for (Line& line : s->lines) {
-        if (line.isEntry && sameName(line.key, key)) {
-            line.value = value;
-            line.raw = QString();  // rebuilt on output, keeping the key's spelling
-            return true;
-        }
+    if (!s) s = &newSection(section);
+    const QHash<QString, int>& index = keyIndex(*s);
+    if (const auto it = index.constFind(fold(key)); it != index.constEnd()) {
+        Line& line = s->lines[size_t(*it)];
+        if (line.value == value) return true;  // unchanged lines keep their bytes
+        line.value = value;
+        line.text = formatEntry(line.key, value);  // keeping the key's spelling
+        line.edited = true;
+        return true;
     }
     // After the last entry, so that trailing blank lines and comments stay at the end.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && !(pos - 1)->isEntry) --pos;
-    s->lines.insert(pos, Line{QString(), key, value, true});
+    Line line;
+    line.key = key;
+    line.value = value;
+    line.text = formatEntry(key, value);
+    line.isEntry = true;
+    line.edited = true;
+    s->lines.insert(pos, std::move(line));
+    s->keyIndexValid = false;
     return true;
 }
 
 void IniDocument::removeKey(const QString& section, const QString& key) {
     for (size_t i = 1; i < sections_.size(); ++i) {
-        if (!sameName(sections_[i].name, section)) continue;
-        std::erase_if(sections_[i].lines,
+        Section& s = sections_[i];
+        if (s.folded != fold(section)) continue;
+        std::erase_if(s.lines,
                       [&](const Line& line) { return line.isEntry && sameName(line.key, key); });
+        s.keyIndexValid = false;
     }
 }
 
@@ -241,9 +489,15 @@ void IniDocument::removeSection(const QString& section) {
 
 void IniDocument::eraseSections(const QString& section, size_t keepIndex) {
     // Index 0 is the nameless lead-in and never goes.
-    for (size_t i = sections_.size(); i-- > 1;)
-        if (i != keepIndex && sameName(sections_[i].name, section))
-            sections_.erase(sections_.begin() + qsizetype(i));
+    const QString folded = fold(section);
+    size_t to = 1;
+    for (size_t from = 1; from < sections_.size(); ++from) {
+        if (from != keepIndex && sections_[from].folded == folded) continue;
+        if (to != from) sections_[to] = std::move(sections_[from]);
+        ++to;
+    }
+    sections_.resize(to);
+    sectionsChanged();
 }
 
 bool IniDocument::replaceSection(const QString& section, const IniEntries& entries) {
@@ -252,16 +506,25 @@ bool IniDocument::replaceSection(const QString& section, const IniEntries& entri
         if (!canHoldKey(key) || !canHoldValue(value)) return false;
 
     std::vector<Line> lines;
-    lines.reserve(entries.size());
-    for (const auto& [key, value] : entries) lines.push_back(Line{QString(), key, value, true});
+    lines.reserve(size_t(entries.size()));
+    for (const auto& [key, value] : entries) {
+        Line line;
+        line.key = key;
+        line.value = value;
+        line.text = formatEntry(key, value);
+        line.isEntry = true;
+        line.edited = true;
+        lines.push_back(std::move(line));
+    }
 
     Section* s = findSection(section);
     if (!s) {
-        sections_.push_back(Section{section, {}, std::move(lines)});
+        newSection(section).lines = std::move(lines);
         return true;
     }
     // The first copy stays where it is; later duplicates go, so the section is exactly this.
     s->lines = std::move(lines);
+    s->keyIndexValid = false;
     eraseSections(section, size_t(s - sections_.data()));
     return true;
 }
@@ -275,20 +538,17 @@ bool IniFile::exists() const {
 
 bool IniFile::load(IniDocument* doc, QString* error) const {
     *doc = IniDocument();
-    const QFileInfo info(path_);
-    if (!info.exists()) return true;
-    QFile file(path_);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error) *error = info.isDir() ? QStringLiteral("is a folder") : file.errorString();
-        return false;
+    const FileReadResult read = readRegularFile(path_, kMaxIniFileBytes);
+    switch (read.status) {
+        case FileReadStatus::Ok:
+            *doc = IniDocument::fromBytes(read.bytes, legacyEncoding_);
+            return true;
+        case FileReadStatus::Missing:
+            return true;
+        default:
+            if (error) *error = read.error;
+            return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    *doc = IniDocument::parse(IniDocument::decode(bytes, legacyEncoding_.constData()));
-    return true;
 }
 
 IniDocument IniFile::load() const {
@@ -315,26 +575,27 @@ QStringList IniFile::sectionNames() const {
 }
 
 bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* error) const {
+    // Another of our processes may be rewriting the same file: read and replace under the
+    // folder's lock, or its change and ours would overwrite each other.
+    const FolderLock lock(QFileInfo(path_).absolutePath());
+    if (!lock.locked()) {
+        if (error) *error = QStringLiteral("%1 was not written: %2").arg(path_, lock.error());
+        return false;
+    }
     IniDocument doc;
     QString why;
     // A file we cannot read must not be replaced by our partial idea of it.
     if (!load(&doc, &why)) {
-        if (error) *error = QStringLiteral("cannot read %1: %2").arg(path_, why);
+        if (error) *error = QStringLiteral("%1 was not written: %2").arg(path_, why);
         return false;
     }
     if (!edit(doc)) {
         if (error) *error = QStringLiteral("a name or value cannot be stored in an ini file");
         return false;
     }
-    const QByteArray bytes = doc.toUtf8();
+    const QByteArray bytes = doc.toBytes();
     if (!writeFileAtomically(path_, bytes, &why)) {
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path_, why);
-        return false;
-    }
-    // A short final write (disk full, file size limit) can get past the save file unnoticed;
-    // never let it pass as a success.
-    if (QFileInfo(path_).size() != bytes.size()) {
-        if (error) *error = QStringLiteral("cannot write %1: the file came out short").arg(path_);
         return false;
     }
     return true;

@@ -31,9 +31,10 @@ QString StrIni::section() const {
     return UiTexts(language_).qtext(ui_text::kSettingSection);
 }
 
-ButtonCaptions StrIni::readCaptions() const {
+ButtonCaptions StrIni::readCaptions(QString* error) const {
     const IniFile file(path_, legacyEncodingFor(language_));
-    const IniDocument doc = file.load();
+    IniDocument doc;
+    file.load(&doc, error);
     const QString sec = section();
     auto read = [&](const QString& key) {
         QString v = doc.value(sec, key).value_or(QString());
@@ -63,9 +64,10 @@ bool StrIni::writeCaptions(const ButtonCaptions& captions, QString* error) const
         error);
 }
 
-SkinSettings StrIni::readSkins() const {
+SkinSettings StrIni::readSkins(QString* error) const {
     const IniFile file(path_, legacyEncodingFor(language_));
-    const IniDocument doc = file.load();
+    IniDocument doc;
+    file.load(&doc, error);
     auto read = [&](const char* key) {
         QString v = doc.value(kSkinsSection, QLatin1String(key)).value_or(QString());
         v.truncate(kIniReadBufferChars - 1);

@@ -40,11 +40,12 @@ class StrIni {
     // "Setting-EN", "Setting-CHS" or "Setting-CHT".
     QString section() const;
 
-    // Missing file or keys read as empty captions.
-    ButtonCaptions readCaptions() const;
+    // Missing file or keys read as empty captions. A str.ini that cannot be used (not a
+    // regular file, too big, unreadable) reads as missing, and error (if given) says why.
+    ButtonCaptions readCaptions(QString* error = nullptr) const;
     bool writeCaptions(const ButtonCaptions& captions, QString* error = nullptr) const;
 
-    SkinSettings readSkins() const;
+    SkinSettings readSkins(QString* error = nullptr) const;
     bool writeSkins(const SkinSettings& skins, QString* error = nullptr) const;
 
   private:

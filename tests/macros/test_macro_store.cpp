@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
 #include "macros/macro_store.h"
+#include "profile/atomic_file.h"
 
 namespace rx {
 namespace {
@@ -226,7 +229,9 @@ TEST_F(MacroStoreTest, DeletedLastMacroKeepsItsBytesUntilItsSlotIsReused) {
 }
 
 TEST_F(MacroStoreTest, LoopCountsStayWithTheirMacros) {
-    writeRecord(kThree);
+    // Three has an event here: an empty macro's slot is emptied, loop count included.
+    writeRecord(
+        QByteArray(kThree).replace("[Three]\nItemCount=0", "[Three]\nItemCount=1\nItem0=C   Up"));
     store.load();
     for (int k = 0; k < 3; ++k) setMacroLoopCount(record.macroSlot(k), uint16_t(10 + k));
     // Deleting the first moves the others up, loop counts included.
@@ -333,6 +338,95 @@ TEST_F(MacroStoreTest, UnwritableRecordIniGivesAMessageAndLosesNothing) {
     EXPECT_FALSE(nowhere.confirm());
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(readAll(dir.filePath("saved.ini")), before);
+}
+
+TEST_F(MacroStoreTest, DeleteMovesEventsAndLoopCountsTogetherAtOnce) {
+    writeRecord(kThree + "[Four]\nItemCount=1\nItem0=C   Up\n");
+    store.load();
+    ASSERT_TRUE(store.encodeAllSlots());
+    for (int k = 0; k < 4; ++k) setMacroLoopCount(record.macroSlot(k), uint16_t(10 + k));
+    store.select(0);
+    ASSERT_TRUE(store.deleteSelected());
+    // No Confirm: an Apply now must send each macro with its own loop count.
+    EXPECT_EQ(slotBytes(0, 0, 8), (std::vector<uint8_t>{0, 11, 0x2D, 0x05, 0x17, 0x03, 0, 0}));
+    EXPECT_EQ(slotBytes(1, 0, 128), std::vector<uint8_t>(128, 0)) << "Three has no items";
+    EXPECT_EQ(slotBytes(2, 0, 6), (std::vector<uint8_t>{0, 13, 0x80, 0x06, 0, 0}));
+}
+
+TEST_F(MacroStoreTest, ItemCountsAreBoundedByWhatTheFileHolds) {
+    struct Case {
+        const char* what;
+        QByteArray section;
+        QStringList entries;
+        std::vector<uint8_t> slotStart;  // the first 6 bytes after encoding
+    };
+    const Case cases[] = {
+        {"a huge count and one far item",
+         "[M]\nItemCount=2147483647\nItem2000000000=A   Dn\n",
+         {"", "A   Dn"},
+         {0x01, 0x02, 0x00, 0x04, 0, 0}},
+        {"a count without items keeps the loop count",
+         "[M]\nItemCount=5\n",
+         {},
+         {1, 2, 0, 0, 0, 0}},
+        {"count 0 empties the slot", "[M]\nItemCount=0\nItem0=A   Dn\n", {}, {0, 0, 0, 0, 0, 0}},
+        {"gaps read as one empty entry each",
+         "[M]\nItemCount=9\nItem0=A   Dn\nItem4=50 ms\nItem5=A   Up\nItem8=20 ms\nItem9=B   Dn\n",
+         {"A   Dn", "", "50 ms", "A   Up", "", "20 ms"},
+         {0x01, 0x02, 0x00, 0x04, 0x80, 0x04}},  // a gap after an event: no delay
+        {"only keys written as Item<n> count, the first of a number wins",
+         "[M]\nItemCount=3\nitem1=A   Up\nItem01=X   Dn\nItem1=dup\nItem-2=Y   Dn\n",
+         {"", "A   Up"},
+         {0x01, 0x02, 0x80, 0x04, 0, 0}},
+        {"a negative count is none", "[M]\nItemCount=-4\nItem0=A   Dn\n", {}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        writeRecord(c.section);
+        fillSlots(0x77);
+        setMacroLoopCount(record.macroSlot(0), 0x0102);
+        EXPECT_EQ(MacroStore::readEntries(ini().load(), "M"), c.entries) << c.what;
+        store.encodeAllSlots();
+        EXPECT_EQ(slotBytes(0, 0, 6), c.slotStart) << c.what;
+        EXPECT_EQ(slotBytes(0, 6, 122), std::vector<uint8_t>(122, 0)) << c.what;
+    }
+}
+
+TEST_F(MacroStoreTest, AHundredThousandSectionsListAndEncodeTheFirstTwelve) {
+    QByteArray big;
+    for (int k = 0; k < 100000; ++k)
+        big += k < 20 || k % 1000 == 999
+                   ? "[M" + QByteArray::number(k) + "]\nItemCount=2\nItem0=" + char('A' + k % 26) +
+                         "   Dn\nItem1=" + QByteArray::number(k % 100) + "0 ms\n"
+                   : "[M" + QByteArray::number(k) + "]\nItemCount=0\n";
+    ASSERT_LT(big.size(), kMaxIniFileBytes);
+    writeRecord(big);
+    store.load();
+    ASSERT_EQ(store.macroNames().size(), 12);
+    EXPECT_EQ(store.macroNames().back(), "M11");
+    ASSERT_TRUE(store.encodeAllSlots());
+    EXPECT_EQ(slotBytes(11, 2, 2), (std::vector<uint8_t>{11, 'L' - 'A' + 4}));
+    EXPECT_EQ(ini().sectionNames().size(), 100000);
+    store.select(11);
+    store.setEntries({"Z   Up"});
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(ini().load().value("M11", "Item0"), "Z   Up");
+    EXPECT_EQ(ini().load().value("M99999", "Item1"), "990 ms");
+}
+
+TEST_F(MacroStoreTest, AnUnreadableRecordIniIsNamedAndNeverReplaced) {
+    ASSERT_EQ(::mkfifo(path().toLocal8Bit().constData(), 0600), 0);
+    store.load();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].first.find("record.ini could not be read"), std::string::npos);
+    EXPECT_NE(messages.shown[0].first.find("FIFO"), std::string::npos) << messages.shown[0].first;
+    EXPECT_TRUE(store.macroNames().isEmpty());
+    store.setNameText("M");
+    ASSERT_TRUE(store.addNew());
+    EXPECT_FALSE(store.confirm());
+    EXPECT_TRUE(QFileInfo(path()).exists());
+    struct stat st {};
+    ASSERT_EQ(::stat(path().toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

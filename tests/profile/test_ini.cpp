@@ -121,15 +121,16 @@ TEST_F(IniFileTest, ReadsFilesWrittenByWindows) {
     EXPECT_EQ(IniFile(path("latin.ini")).readString("S", "Name"), QStringLiteral("café"));
 }
 
-TEST_F(IniFileTest, RewritesWindowsFilesAsUtf8KeepingTheirContent) {
+TEST_F(IniFileTest, RewritesWindowsFilesInTheirOwnFormKeepingTheirContent) {
     const QString copy = path("record.ini");
     ASSERT_TRUE(QFile::copy(QStringLiteral(RX_TEST_DATA "/ini/record_utf16le.ini"), copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     const IniFile ini(copy);
     ASSERT_TRUE(ini.writeString("Gun", "ItemCount", "2"));
     const QByteArray bytes = readAll(copy);
-    EXPECT_FALSE(bytes.startsWith("\xFF\xFE"));
-    EXPECT_TRUE(bytes.contains(QStringLiteral("[宏二]").toUtf8()));
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(bytes.contains(QByteArray("[\0\x8F\x5B\x8C\x4E]\0", 8)));  // [宏二] in UTF-16 LE
+    EXPECT_EQ(ini.sectionNames(), QStringList({"Gun", QStringLiteral("宏二")}));
     EXPECT_EQ(ini.readString("Gun", "Item0"), "A   Dn");
     EXPECT_EQ(ini.readString("Gun", "ItemCount"), "2");
 }
