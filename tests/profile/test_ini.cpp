@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "profile/atomic_file.h"
 #include "profile/ini_file.h"
+#include "profile/str_ini.h"
 
 namespace rx {
 namespace {
@@ -222,6 +226,65 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path()), kSample);
+}
+
+TEST_F(IniFileTest, ThingsThatAreNotFilesAreNeitherReadNorReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* named;  // in the error
+    };
+    const Case cases[] = {
+        {"FIFO",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); },
+         "FIFO"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "character device"},
+        {"link to /dev/null", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/null", p)); },
+         "character device"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "folder"},
+        {"bigger than an ini file gets",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(kMaxIniFileBytes + 1));
+         },
+         "limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString p = dir.filePath(QString::number(&c - cases) + ".ini");
+        c.make(p);
+        struct stat before {};
+        ASSERT_EQ(::stat(p.toLocal8Bit().constData(), &before), 0);
+        const IniFile ini(p);
+        IniDocument doc;
+        QString error;
+        EXPECT_FALSE(ini.load(&doc, &error));
+        EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
+        EXPECT_TRUE(error.contains(p)) << error.toStdString();
+        EXPECT_TRUE(ini.sectionNames().isEmpty());
+        error.clear();
+        EXPECT_FALSE(ini.writeString("S", "K", "v", &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(ini.deleteKey("S", "K"));
+
+        const StrIni str(p, Language::English);
+        error.clear();
+        EXPECT_TRUE(str.readCaptions(&error).modeA[0].isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(str.writeCaptions(ButtonCaptions{}));
+
+        struct stat after {};
+        ASSERT_EQ(::stat(p.toLocal8Bit().constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 TEST(LeadingInt, ReadsNumbersTheWayTheProgramAlwaysHas) {
