@@ -2,14 +2,18 @@
 // and what it reads survives edits and a rewrite in any form and code page.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "profile/ini_file.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
+// Names the failed property's line before stopping, so a finding is read at once.
+void check(bool ok, int line = __builtin_LINE()) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz_ini.cpp:%d: property does not hold\n", line);
+    std::abort();
 }
 
 }  // namespace
@@ -32,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // sections and values not touched stay as they were.
     rx::IniDocument edited = doc;
     const QString wide = QStringLiteral("宏 café ÿ €");
+    // A name read from a file may be one we would not write (a NUL, a '['): then it is refused.
+    const bool replaced =
+        !names.isEmpty() &&
+        edited.replaceSection(names.front(), {{"ItemCount", "1"}, {"Item0", " A   Dn "}});
     if (!names.isEmpty()) {
-        check(edited.replaceSection(names.front(), {{"ItemCount", "1"}, {"Item0", " A   Dn "}}));
+        check(replaced == rx::IniDocument::canHoldSectionName(names.front()));
         if (names.size() > 1) edited.removeSection(names.back());
     }
     check(edited.setValue("Setting-CHS", "Item1", wide));
@@ -45,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reread.value("Tail", "Key") == QStringLiteral("\"v\""));
     check(reread.value("Setting-CHS", "Item1") == wide);
     check(reread.value("Setting-EN", "Item2") == QStringLiteral("café"));
-    if (!names.isEmpty()) check(reread.value(names.front(), "Item0") == QStringLiteral(" A   Dn "));
+    if (replaced) check(reread.value(names.front(), "Item0") == QStringLiteral(" A   Dn "));
     const QStringList kept = edited.sectionNames();
     for (const QString& section : kept) {
         if (section.compare(QStringLiteral("Setting-CHS"), Qt::CaseInsensitive) == 0) continue;

@@ -84,6 +84,11 @@ std::optional<QByteArray> encodeLegacy(const QString& text, const QByteArray& co
     return bytes;
 }
 
+// A stray last byte of a UTF-16 file is no character; it is kept, but not read.
+QByteArrayView wholeUnits(const QByteArray& raw) {
+    return QByteArrayView(raw).first(raw.size() - raw.size() % 2);
+}
+
 // A line of the file: where its bytes are and how long its line end is.
 struct RawLine {
     qsizetype begin;
@@ -198,7 +203,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fa
         bool legacy = false;
         bool nonAscii = false;
         auto decode = [&](const QByteArray& codePage) -> QString {
-            if (utf16) return utf16Decoder.decode(line.raw);
+            if (utf16) return utf16Decoder.decode(wholeUnits(line.raw));
             if (isAscii(line.raw)) return QString::fromLatin1(line.raw);
             if (std::optional<QString> text = decodeUtf8(line.raw)) {
                 nonAscii = true;
@@ -217,7 +222,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fa
                 ++i;
             return i;
         }();
-        const QString probe = utf16 ? QString(utf16Decoder.decode(line.raw)) : QString();
+        const QString probe =
+            utf16 ? QString(utf16Decoder.decode(wholeUnits(line.raw))) : QString();
         const bool header = utf16
                                 ? trimBlanks(probe).startsWith(u'[')
                                 : firstNonBlank < line.raw.size() && line.raw[firstNonBlank] == '[';
@@ -296,11 +302,15 @@ QByteArray IniDocument::toBytes(bool* convertedToUtf8) const {
     if (form_ == Form::Utf8Bom) out += "\xEF\xBB\xBF";
     size_t written = 0;
     auto put = [&](const Section& s, const Line& line) {
-        out += toUtf8 ? line.text.toUtf8() : *encoded(s, line);
+        QByteArray bytes = toUtf8 ? line.text.toUtf8() : *encoded(s, line);
         ++written;
+        const bool more = written < total || line.edited;
+        // Half a code unit at the end of a UTF-16 file would shift everything after it.
+        if (utf16 && bytes.size() % 2 != 0 && more) bytes.chop(1);
+        out += bytes;
         if (!line.eol.isEmpty())
             out += line.eol;
-        else if (written < total || line.edited)
+        else if (more)
             out += newLine;
     };
     for (size_t i = 0; i < sections_.size(); ++i) {
