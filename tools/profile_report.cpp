@@ -81,8 +81,11 @@ std::string describeProfile(const DataPaths& paths, int sensorType, Messages& me
             break;
         case LoadStatus::Missing:
             return out + "config.bin: missing\n";
+        case LoadStatus::Replaced:
+            out += "config.bin: unusable, kept aside; the factory profile was saved instead\n";
+            break;
         case LoadStatus::Ignored:
-            return out + "config.bin: unreadable or not 2022 bytes, ignored\n";
+            return out + "config.bin: unusable and left in place\n";
     }
     const ProfileRecord& r = state.record;
     const ButtonCaptions captions = StrIni(paths.strIni(), Language::English).readCaptions();

@@ -176,7 +176,8 @@ int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mess
 
 int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
     rx::ProfileState state;
-    if (rx::LoadConfig(paths.folder(), state, messages) != rx::LoadStatus::Loaded) return 3;
+    const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
+    if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
     if (!connect(link)) return 1;
     link.refreshSensorBlock();
     const rx::StrIni strIni(paths.strIni(), rx::languageForId(rx::systemLanguageId()));
@@ -189,7 +190,8 @@ int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mes
 
 int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages) {
     rx::ProfileState state;
-    if (rx::LoadConfig(paths.folder(), state, messages) != rx::LoadStatus::Loaded) return 3;
+    const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
+    if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
     const rx::UiTexts texts(rx::languageForId(rx::systemLanguageId()));
     rx::MacroStore store(paths.recordIni(), state.record, texts, messages);
     const bool allFit = store.encodeAllSlots();

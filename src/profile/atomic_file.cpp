@@ -1,23 +1,365 @@
 #include "profile/atomic_file.h"
 
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace rx {
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
-{
-    QSaveFile file(path);
-    // Never fall back to writing in place: a half-written file is what we must avoid.
-    file.setDirectWriteFallback(false);
-    // flush() before commit(): a write cut short (disk full) only shows there, and commit()
-    // would rename the short file over the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
+namespace {
+
+// As many hops as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+
+std::string reason(int err) {
+    return std::strerror(err);
+}
+
+QString toQString(const std::string& text) {
+    return QFile::decodeName(text.c_str());
+}
+
+// "a FIFO" and so on, for messages about something that is not a regular file.
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "something else";
+}
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // close() can report a late write error (NFS); it is closed either way.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes size bytes at offset 0 on, through short writes and interruptions.
+bool writeAllAt(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
     return true;
+}
+
+class Writer {
+  public:
+    Writer(const QString& path, const QByteArray& data)
+        : path_(QFile::encodeName(path).toStdString()), data_(data) {}
+
+    bool run() {
+        if (!resolve()) return false;
+        if (exists_ && !S_ISREG(st_.st_mode)) {
+            return fail(S_ISDIR(st_.st_mode) ? EISDIR : EINVAL,
+                        subject() + " is " + kindOf(st_.st_mode) +
+                            ", not a regular file; nothing was written");
+        }
+        return replace();
+    }
+
+    const std::string& error() const { return error_; }
+    int errorCode() const { return errno_; }
+
+  private:
+    bool fail(int err, const std::string& why) {
+        errno_ = err;
+        error_ = why;
+        return false;
+    }
+
+    // The path as the user gave it, and where it leads when that is elsewhere.
+    std::string subject() const {
+        return target_ == path_ ? path_ : path_ + " (a link to " + target_ + ")";
+    }
+
+    // Follows symbolic links to the file that is really written.
+    bool resolve() {
+        std::string p = path_;
+        for (int hops = 0;; ++hops) {
+            struct stat st {};
+            if (::lstat(p.c_str(), &st) != 0) {
+                if (errno == ENOENT) {
+                    target_ = p;
+                    exists_ = false;
+                    return true;
+                }
+                const int err = errno;
+                return fail(err, path_ + " cannot be written: " + p + ": " + reason(err));
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                target_ = p;
+                exists_ = true;
+                st_ = st;
+                return true;
+            }
+            if (hops == kMaxLinkHops) {
+                return fail(ELOOP, path_ + " leads through more than " +
+                                       std::to_string(kMaxLinkHops) +
+                                       " symbolic links; nothing was written");
+            }
+            std::string dest(4096, '\0');
+            const ssize_t n = ::readlink(p.c_str(), dest.data(), dest.size());
+            if (n < 0 || static_cast<size_t>(n) >= dest.size()) {
+                const int err = n < 0 ? errno : ENAMETOOLONG;
+                return fail(err, path_ + " cannot be written: link " + p + ": " + reason(err));
+            }
+            dest.resize(static_cast<size_t>(n));
+            p = dest.starts_with('/') ? dest : folderOf(p) + "/" + dest;
+        }
+    }
+
+    bool replace() {
+        const std::string temp = folderOf(target_) + "/." + nameOf(target_) + ".rx240-tmp";
+        // A leftover of a save cut short at the rename; writers of the folder hold its lock,
+        // so it is nobody's file now.
+        ::unlink(temp.c_str());
+        // Private until it has the old file's mode; a new file gets the default mode.
+        Fd fd(openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                           exists_ ? 0600 : 0666));
+        if (fd.get() < 0) {
+            const int err = errno;
+            if (exists_ && (err == EACCES || err == EPERM || err == EROFS)) return inPlace();
+            return fail(
+                err, subject() + " cannot be written: cannot create " + temp + ": " + reason(err));
+        }
+        // Removes the temporary; the old file was never touched.
+        const auto discard = [&](const char* what) {
+            const int err = errno;
+            fd.close();
+            ::unlink(temp.c_str());
+            return fail(err, subject() + " was not written: " + what + " " + temp + ": " +
+                                 reason(err) + "; the old file is kept");
+        };
+        if (exists_) {
+            // A save by root (sudo) must not hand the user's file to root.
+            struct stat mine {};
+            if (::fstat(fd.get(), &mine) != 0) return discard("cannot examine");
+            if ((mine.st_uid != st_.st_uid || mine.st_gid != st_.st_gid) &&
+                ::fchown(fd.get(), st_.st_uid, st_.st_gid) != 0) {
+                if (errno != EPERM) return discard("cannot give the old file's owner to");
+                // Someone else's file that we may write: keep it theirs by writing into it.
+                fd.close();
+                ::unlink(temp.c_str());
+                return inPlace();
+            }
+        }
+        if (!writeAllAt(fd.get(), data_.constData(), static_cast<size_t>(data_.size()))) {
+            return discard("cannot write");
+        }
+        // After the write, which may clear set-user-ID bits.
+        if (exists_ && ::fchmod(fd.get(), st_.st_mode & 07777) != 0) {
+            return discard("cannot give the old file's mode to");
+        }
+        if (::fsync(fd.get()) != 0) return discard("cannot sync");
+        if (!sizeIsRight(fd.get())) {
+            fd.close();
+            ::unlink(temp.c_str());
+            return fail(errno_, subject() + " was not written: " + error_ + " in " + temp +
+                                    "; the old file is kept");
+        }
+        if (fd.close() != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            return fail(err, subject() + " was not written: closing " + temp +
+                                 " failed: " + reason(err) + "; the old file is kept");
+        }
+        if (::rename(temp.c_str(), target_.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            return fail(err, subject() + " was not written: renaming " + temp +
+                                 " over it failed: " + reason(err) + "; the old file is kept");
+        }
+        syncFolder();
+        return true;
+    }
+
+    // For a folder we may not create files in: overwrite the target itself.
+    bool inPlace() {
+        Fd fd(openRetrying(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (fd.get() < 0) {
+            const int err = errno;
+            return fail(err, subject() + " cannot be written: " + reason(err));
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) {
+            const int err = errno;
+            return fail(err, subject() + " cannot be written: " + reason(err));
+        }
+        // It may have been swapped since the first look.
+        if (!S_ISREG(st.st_mode)) {
+            return fail(EINVAL, subject() + " is " + kindOf(st.st_mode) +
+                                    ", not a regular file; nothing was written");
+        }
+        const auto broken = [&](const char* what) {
+            const int err = errno;
+            return fail(
+                err, subject() + " was only partly written in place: " + what + ": " + reason(err));
+        };
+        if (!writeAllAt(fd.get(), data_.constData(), static_cast<size_t>(data_.size()))) {
+            return broken("writing failed");
+        }
+        if (::ftruncate(fd.get(), static_cast<off_t>(data_.size())) != 0) {
+            return broken("truncating failed");
+        }
+        if (::fsync(fd.get()) != 0) return broken("syncing failed");
+        if (!sizeIsRight(fd.get())) {
+            return fail(errno_, subject() + " was only partly written in place: " + error_);
+        }
+        if (fd.close() != 0) return broken("closing failed");
+        return true;
+    }
+
+    // The write calls may all have succeeded and the file still be short; that must never
+    // pass for a saved file. Sets errno_ and error_ (without the path) when it does not hold.
+    bool sizeIsRight(int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            return fail(err, "the size written cannot be checked (" + reason(err) + ")");
+        }
+        if (st.st_size != static_cast<off_t>(data_.size())) {
+            return fail(EIO, "only " + std::to_string(st.st_size) + " of " +
+                                 std::to_string(data_.size()) + " bytes reached the disk");
+        }
+        return true;
+    }
+
+    // Makes the rename itself durable. The new file is in place already, so a folder that
+    // cannot be synced (some file systems refuse) is no reason to report a failure.
+    void syncFolder() const {
+        Fd dir(openRetrying(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() >= 0) ::fsync(dir.get());
+    }
+
+    const std::string path_;
+    const QByteArray& data_;
+    std::string target_;
+    bool exists_ = false;
+    struct stat st_ {};
+    std::string error_;
+    int errno_ = 0;
+};
+
+}  // namespace
+
+FileReadResult readRegularFile(const QString& path, qint64 maxBytes) {
+    FileReadResult result;
+    const QByteArray native = QFile::encodeName(path);
+    const auto finish = [&](FileReadStatus status, const std::string& why = {}) {
+        result.status = status;
+        result.error = why.empty() ? QString() : path + toQString(why);
+        return result;
+    };
+    const auto openFailed = [&](int err) {
+        // A path through something that is not a folder holds no file either.
+        if (err == ENOENT || err == ENOTDIR) return finish(FileReadStatus::Missing);
+        return finish(FileReadStatus::Failed, " cannot be read: " + reason(err));
+    };
+    const auto notRegular = [&](mode_t mode) {
+        return finish(FileReadStatus::NotRegular,
+                      std::string(" is ") + kindOf(mode) + ", not a regular file");
+    };
+
+    // Look before opening: opening some devices already does something.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return openFailed(errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    // O_NONBLOCK: should a FIFO have been put in its place since, opening it does not wait.
+    Fd fd(openRetrying(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return openFailed(errno);
+    if (::fstat(fd.get(), &st) != 0) return openFailed(errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+
+    // Read one byte beyond the limit to tell "exactly the limit" from "more"; st_size only
+    // sizes the first buffer, since a file can grow and /proc files claim 0.
+    const qint64 limit = std::clamp<qint64>(maxBytes, 0, std::numeric_limits<qint64>::max() - 1);
+    const qint64 want = limit + 1;
+    QByteArray buffer(
+        std::max(std::min<qint64>(st.st_size, limit) + 1, std::min<qint64>(want, 4096)),
+        Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got >= want) break;
+            buffer.resize(std::min(want, got * 2));
+        }
+        const ssize_t n =
+            ::read(fd.get(), buffer.data() + got, static_cast<size_t>(buffer.size() - got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            return finish(FileReadStatus::Failed, " cannot be read: " + reason(err));
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > limit) {
+        return finish(
+            FileReadStatus::TooLarge,
+            " is larger than the limit of " + std::to_string(limit) + " bytes; it was not read");
+    }
+    buffer.truncate(got);
+    result.bytes = buffer;
+    return finish(FileReadStatus::Ok);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+    Writer writer(path, data);
+    if (writer.run()) return true;
+    if (error) *error = toQString(writer.error());
+    errno = writer.errorCode();
+    return false;
 }
 
 }  // namespace rx

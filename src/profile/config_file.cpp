@@ -1,15 +1,21 @@
 #include "profile/config_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
+#include "profile/factory_profile.h"
 
 namespace rx {
 
@@ -17,11 +23,106 @@ namespace {
 
 constexpr char kMissingText[] = "Config file is not exist.";
 constexpr char kSaveErrorCaption[] = "NULL ==fp ";
+constexpr char kWarningCaption[] = "Warning";
+// config.bin.bad, then config.bin.bad.1 to config.bin.bad.99.
+constexpr int kMaxBadCopies = 100;
 
 QByteArray readBack(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(kConfigFileSize + 1);
+    const FileReadResult read = readRegularFile(path, kConfigFileSize);
+    return read.status == FileReadStatus::Ok ? read.bytes : QByteArray();
+}
+
+// Why a config.bin that is there cannot be used, as "it ...".
+QString unusableReason(const QString& path, const FileReadResult& read) {
+    switch (read.status) {
+        case FileReadStatus::Ok:
+            return QStringLiteral("it holds %1 bytes, not %2")
+                .arg(read.bytes.size())
+                .arg(kConfigFileSize);
+        case FileReadStatus::TooLarge:
+            return QStringLiteral("it holds more than %1 bytes, not %2")
+                .arg(kMaxConfigReadBytes)
+                .arg(kConfigFileSize);
+        default:
+            // The reader's own text starts with the path, which the message names already.
+            return read.error.startsWith(path) ? QStringLiteral("it") + read.error.mid(path.size())
+                                               : read.error;
+    }
+}
+
+// Renames path to the first free config.bin.bad name without ever replacing one. Returns the
+// name taken, or an empty string with why set.
+QString keepAside(const QString& path, QString& why) {
+    const QByteArray from = QFile::encodeName(path);
+    for (int i = 0; i < kMaxBadCopies; ++i) {
+        const QString name = QString::fromLatin1(kConfigFileName) + QStringLiteral(".bad") +
+                             (i == 0 ? QString() : QStringLiteral(".%1").arg(i));
+        const QByteArray to = QFile::encodeName(QFileInfo(path).dir().filePath(name));
+        int result =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without no-replace renames: look first instead.
+            struct stat st {};
+            if (::lstat(to.constData(), &st) == 0) continue;
+            result = ::rename(from.constData(), to.constData());
+        }
+        if (result == 0) return name;
+        if (errno != EEXIST) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
+    why =
+        QStringLiteral("config.bin.bad to config.bin.bad.%1 are all taken").arg(kMaxBadCopies - 1);
+    return {};
+}
+
+// Handles a config.bin that is there but unusable; see the header.
+LoadStatus replaceUnusable(const QString& path, const FileReadResult& read, ProfileState& state,
+                           Messages& messages) {
+    state.record = factoryProfileRecord();
+    state.firstRunFlag = 1;
+    QString text =
+        QStringLiteral("config.bin (%1) is unusable: %2. ").arg(path, unusableReason(path, read));
+    const auto done = [&](LoadStatus status) {
+        messages.show(text.toStdString(), kWarningCaption);
+        return status;
+    };
+
+    // Only regular files are moved: a device or a FIFO is not ours to move or copy.
+    struct stat st {};
+    if (read.status == FileReadStatus::NotRegular ||
+        ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        text += QStringLiteral(
+            "It was left as it is and nothing is written to it; the factory profile is used "
+            "instead, but OK and Apply cannot save it until config.bin is removed.");
+        return done(LoadStatus::Ignored);
+    }
+    QString why;
+    const QString kept = keepAside(path, why);
+    if (kept.isEmpty()) {
+        text += QStringLiteral(
+                    "It could not be kept aside (%1); the factory profile is used instead and "
+                    "replaces it at the next OK or Apply.")
+                    .arg(why);
+        return done(LoadStatus::Ignored);
+    }
+    if (!writeFileAtomically(path, configFileBytes(state.record, 1), &why)) {
+        // Put it back, so that the folder is as it was and a later save can replace it.
+        const QString keptPath = QFileInfo(path).dir().filePath(kept);
+        ::rename(QFile::encodeName(keptPath).constData(), QFile::encodeName(path).constData());
+        text += QStringLiteral(
+                    "A factory config.bin could not be written (%1), so it was left as it is; "
+                    "the factory profile is used instead and replaces it at the next OK or "
+                    "Apply.")
+                    .arg(why);
+        return done(LoadStatus::Ignored);
+    }
+    text += QStringLiteral(
+                "It was kept as %1; the factory profile is used instead and was saved as a new "
+                "config.bin.")
+                .arg(kept);
+    return done(LoadStatus::Replaced);
 }
 
 }  // namespace
@@ -42,22 +143,18 @@ QByteArray configFileBytes(const ProfileRecord& record, uint8_t firstRunFlag) {
 LoadStatus LoadConfig(const QString& dataDir, ProfileState& state, Messages& messages) {
     const LoadStatus status = [&] {
         const QString path = configFilePath(dataDir);
-        const QFileInfo info(path);
-        if (!info.exists()) {
+        // Never blocks on a FIFO nor reads a device; see readRegularFile.
+        const FileReadResult read = readRegularFile(path, kMaxConfigReadBytes);
+        if (read.status == FileReadStatus::Missing) {
             messages.show(kMissingText);
             return LoadStatus::Missing;
         }
-        // A directory or a device in its place is as good as a file of the wrong size; a FIFO
-        // would block the open.
-        if (!info.isFile() || info.size() != kConfigFileSize) return LoadStatus::Ignored;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return LoadStatus::Ignored;
-        // Ask for one byte more than expected so a file that grew since the size check shows.
-        const QByteArray bytes = file.read(kConfigFileSize + 1);
-        if (bytes.size() != kConfigFileSize) return LoadStatus::Ignored;
+        if (read.status != FileReadStatus::Ok || read.bytes.size() != kConfigFileSize) {
+            return replaceUnusable(path, read, state, messages);
+        }
         // Only a complete read reaches the record, never half of one.
-        state.firstRunFlag = static_cast<uint8_t>(bytes[0]);
-        std::copy(bytes.constBegin() + 1, bytes.constEnd(), state.record.data());
+        state.firstRunFlag = static_cast<uint8_t>(read.bytes[0]);
+        std::copy(read.bytes.constBegin() + 1, read.bytes.constEnd(), state.record.data());
         return LoadStatus::Loaded;
     }();
     state.commit();
@@ -75,8 +172,7 @@ bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& mes
     errno = 0;
     QString error;
     bool ok = writeFileAtomically(path, bytes, &error);
-    // A write cut short (disk full, size limit) can still be reported as done by the
-    // replacement; read it back so a short file is never taken for a saved profile.
+    // Read it back: what the next start loads must be what was meant to be saved.
     if (ok && readBack(path) != bytes) {
         ok = false;
         error = QStringLiteral("written file does not match");

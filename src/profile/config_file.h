@@ -16,20 +16,38 @@ inline constexpr char kConfigFileName[] = "config.bin";
 // dataDir + "/config.bin".
 QString configFilePath(const QString& dataDir);
 
+// Largest config.bin we read; anything but exactly kConfigFileSize bytes is unusable anyway.
+inline constexpr qint64 kMaxConfigReadBytes = 64 * 1024;
+
 enum class LoadStatus {
-    Loaded,   // flag and record taken from the file
-    Missing,  // no config.bin; "Config file is not exist." was shown
-    Ignored,  // unreadable or not exactly 2022 bytes; nothing shown
+    Loaded,    // flag and record taken from the file
+    Missing,   // no config.bin; "Config file is not exist." was shown
+    Replaced,  // an unusable config.bin was kept aside and a factory one written in its place
+    Ignored,   // an unusable config.bin could not be replaced; the factory profile is used but
+               // nothing was written
 };
 
 // Start-up load: on success sets state.firstRunFlag and state.record. In every case the saved
-// copy is then taken from the record, so Cancel returns to what was loaded. A file that is
-// missing, unreadable or of the wrong size leaves the record as it was.
+// copy is then taken from the record, so Cancel returns to what was loaded.
+//
+// A missing config.bin leaves the record as it was. A config.bin that is there but unusable
+// (wrong size, unreadable, not a regular file) is reported once, with caption "Warning", and
+// the factory profile is loaded with first-run flag 1: the button names in str.ini belong to
+// the user and are reset only on a fresh installation, not because config.bin broke.
+// - A regular file (or a link to one, which moves as a link) is renamed to config.bin.bad in
+//   the same folder; an existing config.bin.bad is never overwritten, the next free name of
+//   config.bin.bad.1 to config.bin.bad.99 is taken instead. Then the factory config.bin is
+//   written at once, so SaveConfig finds a file to replace as usual (Replaced). Should either
+//   step fail (read-only folder, all names taken), the file stays where it was (Ignored) and
+//   the next save overwrites it.
+// - Anything else (FIFO, device, folder, a link to one) is left as it is and never written to;
+//   saving fails until it is removed (Ignored).
 LoadStatus LoadConfig(const QString& dataDir, ProfileState& state, Messages& messages);
 
-// Writes flag 1 and the record over an existing config.bin in one atomic replacement. A
-// missing file is reported and not created. On a failed write the old file stays whole and
-// the error code is shown. state.firstRunFlag keeps its loaded value.
+// Writes flag 1 and the record over an existing config.bin with writeFileAtomically (links
+// followed, owner and mode kept, anything but a regular file refused). A missing file is
+// reported and not created. On a failed write the old file stays whole and the error code is
+// shown. state.firstRunFlag keeps its loaded value.
 bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages);
 
 // The 2022 file bytes of a record with the given first-run flag.

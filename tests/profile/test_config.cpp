@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "platform/messages.h"
 #include "profile/config_file.h"
+#include "profile/factory_profile.h"
 
 namespace rx {
 namespace {
@@ -26,6 +30,24 @@ struct RecordingMessages : Messages {
 
 const std::pair<std::string, std::string> kMissing{"Config file is not exist.", ""};
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What path is (or leads to): S_IFREG, S_IFDIR, S_IFIFO...
+mode_t kindOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll();
+}
+
 // A record where every byte differs from its neighbours, reserved bytes included.
 ProfileRecord patterned() {
     ProfileRecord r;
@@ -33,23 +55,27 @@ ProfileRecord patterned() {
     return r;
 }
 
+void expectSaveError(const RecordingMessages& messages) {
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(std::regex_match(messages.shown[0].first, std::regex("Error Code is: -?\\d+ \n")))
+        << messages.shown[0].first;
+    EXPECT_EQ(messages.shown[0].second, "NULL ==fp ");
+}
+
 class ConfigFileTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A load that blocks on a FIFO ends the program instead of hanging it.
+        ::alarm(30);
+    }
+    void TearDown() override { ::alarm(0); }
 
     QString path() const { return configFilePath(dir.path()); }
 
-    void writeRaw(const QByteArray& bytes) {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    void writeRaw(const QByteArray& bytes) { writeFile(path(), bytes); }
 
-    QByteArray readRaw() const {
-        QFile f(path());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return f.readAll();
-    }
+    QByteArray readRaw() const { return readFile(path()); }
 
     // Files in the folder besides config.bin: a failed save must not leave a temporary behind.
     QStringList strays() const {
@@ -88,25 +114,120 @@ TEST_F(ConfigFileTest, LoadMissingFileReportsAndKeepsRecord) {
     EXPECT_EQ(state.saved, state.record);
 }
 
-TEST_F(ConfigFileTest, LoadWrongSizeIsSilentlyIgnored) {
-    for (qsizetype size :
-         {qsizetype(0), qsizetype(1), qsizetype(2021), qsizetype(2023), qsizetype(4096)}) {
-        QByteArray bytes(size, char(0x5A));
-        writeRaw(bytes);
+// Something in config.bin's place that cannot be loaded.
+struct UnusableCase {
+    const char* name;
+    std::function<void(const QString& path)> setup;
+    bool regular;        // a regular file (or a link to one): kept aside and replaced
+    const char* reason;  // part of the warning
+};
+
+TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) {
+    const auto sized = [](qsizetype size) {
+        return [size](const QString& path) { writeFile(path, QByteArray(size, char(0x5A))); };
+    };
+    const std::vector<UnusableCase> cases = {
+        {"empty", sized(0), true, "it holds 0 bytes, not 2022"},
+        {"one byte short", sized(2021), true, "it holds 2021 bytes, not 2022"},
+        {"one byte over", sized(2023), true, "it holds 2023 bytes, not 2022"},
+        {"far too large", sized(kMaxConfigReadBytes + 1), true, "more than 65536 bytes"},
+        {"link to a short file",
+         [](const QString& path) {
+             const QString real = QFileInfo(path).dir().filePath("real.bin");
+             writeFile(real, QByteArray(100, char(0x5A)));
+             ASSERT_TRUE(QFile::link("real.bin", path));
+         },
+         true, "it holds 100 bytes, not 2022"},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, false,
+         "is a folder, not a regular file"},
+        {"FIFO",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+         },
+         false, "is a FIFO, not a regular file"},
+        {"link to /dev/null",
+         [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/null", path)); }, false,
+         "is a character device, not a regular file"},
+    };
+    const ProfileRecord factory = factoryProfileRecord();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const UnusableCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString::number(i));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString path = configFilePath(folder);
+        c.setup(path);
+        const QByteArray original = c.regular ? readFile(path) : QByteArray();
+        const bool wasLink = QFileInfo(path).isSymLink();
+        const mode_t kind = kindOf(path);
+        RecordingMessages shown;
         ProfileState s;
-        s.firstRunFlag = 9;
-        EXPECT_EQ(LoadConfig(dir.path(), s, messages), LoadStatus::Ignored) << size;
-        EXPECT_EQ(s.record, ProfileRecord{}) << size;
-        EXPECT_EQ(s.firstRunFlag, 9) << size;
+        s.record = patterned();
+        s.firstRunFlag = 0;
+
+        const LoadStatus status = LoadConfig(folder, s, shown);
+
+        EXPECT_EQ(status, c.regular ? LoadStatus::Replaced : LoadStatus::Ignored);
+        ASSERT_EQ(shown.shown.size(), 1u);
+        const QString text = QString::fromStdString(shown.shown[0].first);
+        EXPECT_EQ(shown.shown[0].second, "Warning");
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
+        EXPECT_FALSE(text.contains('\n')) << text.toStdString();
+        EXPECT_EQ(s.record, factory);
+        EXPECT_EQ(s.saved, factory);
+        // Captions are only reset on a fresh installation.
+        EXPECT_EQ(s.firstRunFlag, 1);
+
+        const QString bad = path + ".bad";
+        if (c.regular) {
+            EXPECT_TRUE(text.contains("config.bin.bad")) << text.toStdString();
+            EXPECT_EQ(readFile(bad), original);
+            EXPECT_EQ(QFileInfo(bad).isSymLink(), wasLink);
+            EXPECT_EQ(readFile(path), configFileBytes(factory, 1));
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(bad));
+            EXPECT_EQ(kindOf(path), kind);
+            EXPECT_EQ(QFileInfo(path).isSymLink(), wasLink);
+        }
+
+        // The next OK saves the profile as usual, or refuses what is not a file.
+        s.record.setReportRate(8);
+        RecordingMessages saveShown;
+        const bool saved = SaveConfig(folder, s, saveShown);
+        if (c.regular) {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(saveShown.shown.empty());
+            const QByteArray after = readFile(path);
+            ASSERT_EQ(after.size(), 2022);
+            EXPECT_EQ(after[0], 1);
+            EXPECT_EQ(after.mid(1), configFileBytes(s.record, 1).mid(1));
+            EXPECT_EQ(readFile(bad), original);
+        } else {
+            EXPECT_FALSE(saved);
+            expectSaveError(saveShown);
+            EXPECT_EQ(kindOf(path), kind);
+            EXPECT_EQ(QFileInfo(path).isSymLink(), wasLink);
+        }
+        EXPECT_EQ(kindOf("/dev/null"), S_IFCHR);
     }
-    EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(ConfigFileTest, LoadDirectoryInPlaceOfFileIsIgnored) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.bin")));
-    EXPECT_EQ(LoadConfig(dir.path(), state, messages), LoadStatus::Ignored);
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(state.record, ProfileRecord{});
+TEST_F(ConfigFileTest, EarlierBadCopiesAreNeverOverwritten) {
+    writeFile(path() + ".bad", "the first one");
+    for (const auto& [size, name] : {std::pair{5, "config.bin.bad.1"}, {7, "config.bin.bad.2"}}) {
+        const QByteArray broken(size, char(size));
+        writeRaw(broken);
+        RecordingMessages shown;
+        EXPECT_EQ(LoadConfig(dir.path(), state, shown), LoadStatus::Replaced);
+        ASSERT_EQ(shown.shown.size(), 1u);
+        EXPECT_NE(shown.shown[0].first.find(name), std::string::npos) << shown.shown[0].first;
+        EXPECT_EQ(readFile(dir.filePath(name)), broken);
+    }
+    EXPECT_EQ(readFile(path() + ".bad"), "the first one");
+    EXPECT_EQ(readFile(path() + ".bad.1"), QByteArray(5, 5));
+    EXPECT_EQ(readRaw(), configFileBytes(factoryProfileRecord(), 1));
 }
 
 TEST_F(ConfigFileTest, SaveWritesFlagOneAndRecordKeepingReservedBytes) {
@@ -154,13 +275,6 @@ TEST_F(ConfigFileTest, SaveIntoFolderThatIsAFileReportsMissing) {
     EXPECT_EQ(messages.shown[0], kMissing);
 }
 
-void expectSaveError(const RecordingMessages& messages) {
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(std::regex_match(messages.shown[0].first, std::regex("Error Code is: -?\\d+ \n")))
-        << messages.shown[0].first;
-    EXPECT_EQ(messages.shown[0].second, "NULL ==fp ");
-}
-
 TEST_F(ConfigFileTest, SaveOverDirectoryFailsWithErrorCode) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.bin")));
     EXPECT_FALSE(SaveConfig(dir.path(), state, messages));
@@ -205,8 +319,7 @@ TEST_F(ConfigFileTest, CutShortWriteIsReportedNotTakenForSuccess) {
     EXPECT_TRUE(strays().isEmpty()) << strays().join(",").toStdString();
 }
 
-// writeFileAtomically does not see the failed flush inside QSaveFile::commit (Qt 6.4) and
-// renames the cut-short temporary over config.bin. Enable once it checks flush() first.
+// The cut-short temporary must never be renamed over config.bin.
 TEST_F(ConfigFileTest, CutShortWriteKeepsOldFile) {
     const QByteArray old = configFileBytes(patterned(), 0);
     writeRaw(old);
