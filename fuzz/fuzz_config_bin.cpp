@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the config.bin loader and, when it accepts them, checks that a save
-// gives them back with only the first-run flag changed.
+// Feeds arbitrary bytes to the config.bin loader: accepted bytes come back from a save with only
+// the first-run flag changed; anything else is kept aside whole and the factory profile used.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
+#include "profile/factory_profile.h"
 #include "profile/key_codes.h"
 
 namespace {
@@ -34,7 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rx::ProfileState state;
     const rx::LoadStatus status = rx::LoadConfig(dir.path(), state, messages);
     if (status != rx::LoadStatus::Loaded) {
-        if (state.record != rx::ProfileRecord{}) std::abort();
+        // An unusable file is kept aside and the factory profile takes its place, saved at once.
+        if (status != rx::LoadStatus::Replaced) std::abort();
+        if (state.record != rx::factoryProfileRecord()) std::abort();
+        QFile saved(path);
+        if (!saved.open(QIODevice::ReadOnly) ||
+            saved.readAll() != rx::configFileBytes(rx::factoryProfileRecord(), 1))
+            std::abort();
+        QFile bad(path + ".bad");
+        if (!bad.open(QIODevice::ReadOnly) || bad.readAll() != input) std::abort();
+        bad.remove();
         return 0;
     }
     // Everything built from a loaded record must stay in bounds whatever the bytes are.

@@ -51,7 +51,7 @@ TEST(IniEncodings, UntouchedFilesComeBackByteForByte) {
         "[S]\nA=caf\xE9\n[T]\nB=\xC3\xA9\n",  // Latin-1 beside UTF-8
         chineseStrIni(),
         utf16le(QStringLiteral("[宏]\r\nItemCount=1\r\nItem0=A   Dn\r\n")),
-        "\xFE\xFF" + QByteArray("\0[\0S\0]\0\n\0A\0=\0001", 18),
+        "\xFE\xFF" + QByteArray("\0[\0S\0]\0\n\0A\0=\0001", 14),
         utf16le(QStringLiteral("[S]\nA=1")) + "\x41",  // an odd last byte
         "  ; comment\n\t[  Spaced  ]  \nK = \"quoted\" \n",
     };
