@@ -179,7 +179,8 @@ bool MacroStore::addNew() {
 bool MacroStore::deleteSelected() {
     if (selected_ < 0 || selected_ >= names_.size()) return false;
     QString error;
-    if (!file().deleteSection(names_[selected_], &error)) {
+    IniDocument saved;
+    if (!file().deleteSection(names_[selected_], &error, &saved)) {
         show(MacroText::SaveFailed, {}, error);
         return false;
     }
@@ -193,11 +194,11 @@ bool MacroStore::deleteSelected() {
     selected_ = -1;
     // The slots follow the sections at once, so the macros that moved up take their events
     // with their loop counts; an Apply before the next Confirm sends matching pairs.
-    encodeAllSlots();
+    encodeSlots(saved);
     return true;
 }
 
-void MacroStore::reorderAfterSave() {
+void MacroStore::reorderAfterSave(const IniDocument& doc) {
     // Saved macros take the slots of their sections, in file order; macros still unsaved follow
     // in the order they were added. Each keeps the loop count it had.
     auto indexIn = [](const QStringList& list, const QString& name) {
@@ -206,7 +207,7 @@ void MacroStore::reorderAfterSave() {
         return -1;
     };
     QList<int> order;  // old list positions in their new order
-    for (const QString& s : file().load().sectionNames()) {
+    for (const QString& s : doc.sectionNames()) {
         const int i = indexIn(names_, s);
         if (i >= 0 && !order.contains(i)) order.append(i);
     }
@@ -241,19 +242,23 @@ bool MacroStore::confirm() {
     values.append({kItemCount, QString::number(entries_.size())});
     for (qsizetype j = 0; j < entries_.size(); ++j) values.append({itemKey(j), entries_[j]});
     QString error;
-    if (!file().replaceSection(name, values, &error)) {
+    IniDocument saved;
+    if (!file().replaceSection(name, values, &error, &saved)) {
         show(MacroText::SaveFailed, {}, error);
         return false;
     }
-    reorderAfterSave();
-    encodeAllSlots();
+    reorderAfterSave(saved);
+    encodeSlots(saved);
     return true;
 }
 
 bool MacroStore::encodeAllSlots() {
     const IniFile ini = file();
     if (!ini.exists()) return true;
-    const IniDocument doc = ini.load();
+    return encodeSlots(ini.load());
+}
+
+bool MacroStore::encodeSlots(const IniDocument& doc) {
     const QStringList sections = doc.sectionNames();
     bool allFit = true;
     for (int k = 0; k < kMacroCount && k < sections.size(); ++k) {

@@ -78,7 +78,8 @@ class MacroStore {
     IniFile file() const;
     void show(const std::string& text, const std::string& caption);
     void show(MacroText id, const QString& arg1 = {}, const QString& arg2 = {});
-    void reorderAfterSave();
+    void reorderAfterSave(const IniDocument& doc);
+    bool encodeSlots(const IniDocument& doc);
 
     QString path_;
     ProfileRecord& record_;

@@ -18,7 +18,7 @@ struct FileReadResult {
 };
 
 // Largest ini file (str.ini, record.ini) we read.
-inline constexpr qint64 kMaxIniFileBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxIniFileBytes = 8 * 1024 * 1024;
 
 // Reads the whole file at path, following symbolic links.
 // - Missing: nothing there (also a dangling link or a path through a non-folder).

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
 #include "profile/factory_profile.h"
+#include "profile/folder_lock.h"
 
 namespace rx {
 
@@ -98,6 +99,15 @@ LoadStatus replaceUnusable(const QString& path, const FileReadResult& read, Prof
             "instead, but OK and Apply cannot save it until config.bin is removed.");
         return done(LoadStatus::Ignored);
     }
+    // Moved aside and replaced under the folder's lock, as every writer of the folder does.
+    const FolderLock lock(QFileInfo(path).absolutePath());
+    if (!lock.locked()) {
+        text += QStringLiteral(
+                    "It could not be kept aside (%1); the factory profile is used instead and "
+                    "replaces it at the next OK or Apply.")
+                    .arg(lock.error());
+        return done(LoadStatus::Ignored);
+    }
     QString why;
     const QString kept = keepAside(path, why);
     if (kept.isEmpty()) {
@@ -169,6 +179,13 @@ bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& mes
         return false;
     }
     const QByteArray bytes = configFileBytes(state.record, 1);
+    // Another of our processes may be saving into the same folder.
+    const FolderLock lock(dataDir);
+    if (!lock.locked()) {
+        messages.show("config.bin was not saved: " + lock.error().toStdString(),
+                      kSaveErrorCaption);
+        return false;
+    }
     errno = 0;
     QString error;
     bool ok = writeFileAtomically(path, bytes, &error);

@@ -198,7 +198,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fa
         line.eol = body.sliced(raw.begin + raw.length, raw.eolLength).toByteArray();
         if (!newLineSeen && raw.eolLength > 0) {
             newLineSeen = true;
-            doc.newLine_ = utf16 ? QString(utf16Decoder.decode(line.eol)) : QString::fromLatin1(line.eol);
+            doc.newLine_ =
+                utf16 ? QString(utf16Decoder.decode(line.eol)) : QString::fromLatin1(line.eol);
         }
         bool legacy = false;
         bool nonAscii = false;
@@ -217,9 +218,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fa
         // line when there is none, as Windows reads it.
         const qsizetype firstNonBlank = [&] {
             qsizetype i = 0;
-            while (i < line.raw.size() &&
-                   (line.raw[i] == ' ' || line.raw[i] == '\t'))
-                ++i;
+            while (i < line.raw.size() && (line.raw[i] == ' ' || line.raw[i] == '\t')) ++i;
             return i;
         }();
         const QString probe =
@@ -452,6 +451,7 @@ IniDocument::Section& IniDocument::newSection(const QString& name) {
     s.header.edited = true;
     sections_.push_back(std::move(s));
     sectionsChanged();
+    changed_ = true;
     return sections_.back();
 }
 
@@ -463,6 +463,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     if (const auto it = index.constFind(fold(key)); it != index.constEnd()) {
         Line& line = s->lines[size_t(*it)];
         if (line.value == value) return true;  // unchanged lines keep their bytes
+        changed_ = true;
         line.value = value;
         line.text = formatEntry(line.key, value);  // keeping the key's spelling
         line.edited = true;
@@ -479,6 +480,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     line.edited = true;
     s->lines.insert(pos, std::move(line));
     s->keyIndexValid = false;
+    changed_ = true;
     return true;
 }
 
@@ -486,8 +488,10 @@ void IniDocument::removeKey(const QString& section, const QString& key) {
     for (size_t i = 1; i < sections_.size(); ++i) {
         Section& s = sections_[i];
         if (s.folded != fold(section)) continue;
-        std::erase_if(s.lines,
-                      [&](const Line& line) { return line.isEntry && sameName(line.key, key); });
+        if (std::erase_if(s.lines, [&](const Line& line) {
+                return line.isEntry && sameName(line.key, key);
+            }) > 0)
+            changed_ = true;
         s.keyIndexValid = false;
     }
 }
@@ -506,6 +510,7 @@ void IniDocument::eraseSections(const QString& section, size_t keepIndex) {
         if (to != from) sections_[to] = std::move(sections_[from]);
         ++to;
     }
+    if (to != sections_.size()) changed_ = true;
     sections_.resize(to);
     sectionsChanged();
 }
@@ -527,6 +532,7 @@ bool IniDocument::replaceSection(const QString& section, const IniEntries& entri
         lines.push_back(std::move(line));
     }
 
+    changed_ = true;
     Section* s = findSection(section);
     if (!s) {
         newSection(section).lines = std::move(lines);
@@ -584,7 +590,8 @@ QStringList IniFile::sectionNames() const {
     return load().sectionNames();
 }
 
-bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* error) const {
+bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* error,
+                     IniDocument* written) const {
     // Another of our processes may be rewriting the same file: read and replace under the
     // folder's lock, or its change and ours would overwrite each other.
     const FolderLock lock(QFileInfo(path_).absolutePath());
@@ -603,11 +610,16 @@ bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* err
         if (error) *error = QStringLiteral("a name or value cannot be stored in an ini file");
         return false;
     }
+    if (!doc.changed()) {
+        if (written) *written = std::move(doc);
+        return true;
+    }
     const QByteArray bytes = doc.toBytes();
     if (!writeFileAtomically(path_, bytes, &why)) {
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path_, why);
         return false;
     }
+    if (written) *written = std::move(doc);
     return true;
 }
 
@@ -616,16 +628,14 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     return update([&](IniDocument& doc) { return doc.setValue(section, key, value); }, error);
 }
 
-bool IniFile::deleteSection(const QString& section, QString* error) const {
+bool IniFile::deleteSection(const QString& section, QString* error, IniDocument* written) const {
     if (!exists()) return true;
-    IniDocument probe;
-    if (load(&probe, nullptr) && !probe.hasSection(section)) return true;
     return update(
         [&](IniDocument& doc) {
             doc.removeSection(section);
             return true;
         },
-        error);
+        error, written);
 }
 
 bool IniFile::deleteKey(const QString& section, const QString& key, QString* error) const {
@@ -638,9 +648,10 @@ bool IniFile::deleteKey(const QString& section, const QString& key, QString* err
         error);
 }
 
-bool IniFile::replaceSection(const QString& section, const IniEntries& entries,
-                             QString* error) const {
-    return update([&](IniDocument& doc) { return doc.replaceSection(section, entries); }, error);
+bool IniFile::replaceSection(const QString& section, const IniEntries& entries, QString* error,
+                             IniDocument* written) const {
+    return update([&](IniDocument& doc) { return doc.replaceSection(section, entries); }, error,
+                  written);
 }
 
 }  // namespace rx

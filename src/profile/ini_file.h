@@ -82,6 +82,9 @@ class IniDocument {
     // a missing section is appended.
     bool replaceSection(const QString& section, const IniEntries& entries);
 
+    // Whether an edit changed anything since the document was read.
+    bool changed() const { return changed_; }
+
     static bool canHoldSectionName(const QString& name);
     static bool canHoldKey(const QString& key);
     static bool canHoldValue(const QString& value);
@@ -124,6 +127,7 @@ class IniDocument {
     Form form_ = Form::EightBit;
     QByteArray fallback_ = "windows-1252";
     bool allUtf8_ = true;  // every 8-bit line as read was UTF-8
+    bool changed_ = false;
     QString newLine_ = QStringLiteral("\n");
     // sections_[0] holds whatever comes before the first header and has no name.
     std::vector<Section> sections_;
@@ -158,13 +162,16 @@ class IniFile {
     // then what it was.
     bool writeString(const QString& section, const QString& key, const QString& value,
                      QString* error = nullptr) const;
-    bool deleteSection(const QString& section, QString* error = nullptr) const;
+    bool deleteSection(const QString& section, QString* error = nullptr,
+                       IniDocument* written = nullptr) const;
     bool deleteKey(const QString& section, const QString& key, QString* error = nullptr) const;
-    bool replaceSection(const QString& section, const IniEntries& entries,
-                        QString* error = nullptr) const;
+    bool replaceSection(const QString& section, const IniEntries& entries, QString* error = nullptr,
+                        IniDocument* written = nullptr) const;
     // Reads the file, lets edit change it and writes it back in one replacement. edit returns
-    // false to refuse; nothing is written then.
-    bool update(const std::function<bool(IniDocument&)>& edit, QString* error = nullptr) const;
+    // false to refuse; nothing is written then, nor when the edit changed nothing. written (if
+    // given) gets the document as it now is on disk.
+    bool update(const std::function<bool(IniDocument&)>& edit, QString* error = nullptr,
+                IniDocument* written = nullptr) const;
 
   private:
     QString path_;
