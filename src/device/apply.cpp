@@ -51,12 +51,11 @@ void sendMacros(DeviceLink& link, DeviceImage& image, const ProfileRecord& recor
     }
 }
 
-}  // namespace
-
-bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, const ApplyFiles& files,
-           Messages& messages) {
-    const ProfileRecord& record = state.record;
-
+// The whole command sequence as one, so that no other program's commands land inside it.
+// The files are saved after it: a data folder lock must never be waited for while the mouse is
+// held.
+void sendProfile(DeviceLink& link, DeviceImage& image, const ProfileRecord& record) {
+    DeviceLink::Sequence sequence(link);
     image.reportRate = record.reportRate();
     link.writeReportRate(image.reportRate);
 
@@ -94,6 +93,13 @@ bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, cons
         link.writeKeyMatrix(m, image.matrices[m - 1]);
         pauseMs(kBlockPauseMs);
     }
+}
+
+}  // namespace
+
+bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, const ApplyFiles& files,
+           Messages& messages) {
+    sendProfile(link, image, state.record);
 
     bool saved = SaveConfig(files.dataDir, state, messages);
     if (files.strIni && files.captions) {

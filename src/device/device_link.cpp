@@ -26,9 +26,25 @@ DeviceLink::~DeviceLink() {
     close();
 }
 
+DeviceLink::Sequence::Sequence(DeviceLink& link) : link_(link) {
+    if (link_.sequenceDepth_++ == 0) link_.holdMouse();
+}
+
+DeviceLink::Sequence::~Sequence() {
+    if (--link_.sequenceDepth_ > 0 || !link_.mouseLocked_) return;
+    link_.mouseLocked_ = false;
+    if (link_.feature_) link_.feature_->unlock();
+}
+
+void DeviceLink::holdMouse() {
+    mouseLocked_ = feature_ && feature_->lockExclusive(lockTimeoutMs_);
+}
+
 void DeviceLink::close() {
     setReader(nullptr);
+    // Closing the handle lets go of the mouse too.
     feature_.reset();
+    mouseLocked_ = false;
 }
 
 std::shared_ptr<HidReader> DeviceLink::reader() const {
@@ -99,8 +115,11 @@ bool DeviceLink::discover() {
             }
             connected_.store(true);
             feature_.reset();
+            mouseLocked_ = false;
             feature_ = backend_.open(c.path);
             if (!feature_) return false;
+            // Found again within a sequence: the new handle is held as the old one was.
+            if (sequenceDepth_ > 0) holdMouse();
             featureLength_ = c.featureReportLength;
             bulkInLength_ = c.inputReportLength;
             bulkOutLength_ = c.outputReportLength;
@@ -147,8 +166,12 @@ bool DeviceLink::probe(bool scrambledAttempt) {
 }
 
 bool DeviceLink::handshake() {
-    const bool plainAnswered = probe(false);
-    const bool scrambledAnswered = !plainAnswered && probe(true);
+    bool scrambledAnswered = false;
+    {
+        Sequence sequence(*this);
+        const bool plainAnswered = probe(false);
+        scrambledAnswered = !plainAnswered && probe(true);
+    }
     scrambled_ = scrambledAnswered;
     // A mouse that echoes the plain probe is not ours.
     if (scrambledAnswered) {
@@ -162,6 +185,7 @@ bool DeviceLink::handshake() {
 }
 
 void DeviceLink::exchange(Frame& frame) {
+    Sequence sequence(*this);
     uint8_t report[kMaxFeatureReportLength] = {};
     frame[7] = frameChecksum(frame);
     traceBytes("> ", frame.data(), frame.size());
@@ -180,6 +204,7 @@ void DeviceLink::exchange(Frame& frame) {
 }
 
 void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
+    Sequence sequence(*this);
     exchange(frame);
     const size_t announced = frame[2];
     const size_t chunks = (announced + 31) / 32;
@@ -217,6 +242,7 @@ void DeviceLink::writeSensorBlock(const SensorBlock& b) {
 }
 
 void DeviceLink::refreshSensorBlock() {
+    Sequence sequence(*this);
     sensor_ = readSensorBlock();
     sensor_.option2 |= 0x40;
     writeSensorBlock(sensor_);

@@ -28,6 +28,8 @@ inline constexpr uint16_t kMaxReportLength = 40;
 inline constexpr size_t kMaxBulkReadBytes = 128;
 // How long a bulk read waits for one chunk before giving up on it.
 inline constexpr int kBulkReadTimeoutMs = 500;
+// How long a command sequence waits for another program's to end before going on without it.
+inline constexpr int kMouseLockTimeoutMs = 5000;
 
 struct SensorBlock {
     uint8_t sensorType = 0;
@@ -42,6 +44,26 @@ class DeviceLink {
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // For its life, keeps other programs' commands to the mouse from landing between the
+    // commands of this one and their answers. Nests; only the outermost takes the mouse. After
+    // the lock time-out the sequence goes on without it: an interleave is possible then, but a
+    // program stuck elsewhere never stops this one. Every exchange and bulk transfer is one
+    // sequence of its own; handshake, refreshSensorBlock and Apply are one each.
+    class [[nodiscard]] Sequence {
+      public:
+        explicit Sequence(DeviceLink& link);
+        ~Sequence();
+        Sequence(const Sequence&) = delete;
+        Sequence& operator=(const Sequence&) = delete;
+        // Whether the mouse is held now; false when it was not had in time or none is open.
+        bool exclusive() const { return link_.mouseLocked_; }
+
+      private:
+        DeviceLink& link_;
+    };
+    // How long the outermost sequence waits for the mouse (kMouseLockTimeoutMs by default).
+    void setLockTimeoutMs(int ms) { lockTimeoutMs_ = ms; }
 
     // Finds the mouse and opens its two collections; true once the command collection is open.
     bool discover();
@@ -103,6 +125,7 @@ class DeviceLink {
     // A bulk read: the answer names the block it carries and its length.
     std::vector<uint8_t> readBlock(uint8_t command, uint8_t index, uint8_t* answeredIndex);
     void setReader(std::shared_ptr<HidReader> reader);
+    void holdMouse();
 
     HidBackend& backend_;
     Messages& messages_;
@@ -119,6 +142,9 @@ class DeviceLink {
     uint16_t bulkInLength_ = 0;
     uint16_t bulkOutLength_ = 0;
     SensorBlock sensor_;
+    int sequenceDepth_ = 0;
+    bool mouseLocked_ = false;
+    int lockTimeoutMs_ = kMouseLockTimeoutMs;
 
     NoticeHandler noticeHandler_;
     std::function<void(std::string_view)> trace_;

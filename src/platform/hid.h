@@ -43,6 +43,14 @@ public:
     // Reads one input report; waits at most timeoutMs. Returns the bytes stored (id included),
     // 0 on time-out, -1 on error (the device is gone).
     virtual int readInput(uint8_t* report, size_t length, int timeoutMs) = 0;
+    // Keeps other processes' command sequences off the device until unlock(); waits at most
+    // timeoutMs and returns false when it could not be had. Not nestable: one lock, one unlock.
+    // Without other users of the device there is nothing to hold.
+    virtual bool lockExclusive(int timeoutMs) {
+        (void)timeoutMs;
+        return true;
+    }
+    virtual void unlock() {}
 };
 
 // An interface opened for reading input reports in a thread of its own.

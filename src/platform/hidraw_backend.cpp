@@ -5,6 +5,7 @@
 #include <linux/hidraw.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/hid_descriptor.h"
@@ -212,6 +214,24 @@ class HidrawDevice : public HidDevice {
             return -1;  // POLLHUP, POLLERR or POLLNVAL: unplugged
         }
     }
+
+    // Each process opens the node on its own, so an flock on this descriptor keeps the others
+    // out; the kernel drops it when the process ends, however it ends.
+    bool lockExclusive(int timeoutMs) override {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        auto poll = std::chrono::milliseconds(1);
+        for (;;) {
+            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            const auto now = Clock::now();
+            if (now >= deadline) return false;
+            std::this_thread::sleep_for(std::min<Clock::duration>(poll, deadline - now));
+            poll = std::min(poll * 2, std::chrono::milliseconds(20));
+        }
+    }
+
+    void unlock() override { ::flock(fd_.get(), LOCK_UN); }
 
   private:
     Fd fd_;

@@ -1,6 +1,7 @@
 #include "vmouse/virtual_mouse.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,6 +38,9 @@ HidCollectionInfo collectionOf(std::span<const uint8_t> descriptor, const char* 
 struct VirtualMouse::Firmware {
     mutable std::mutex mutex;
     std::condition_variable noticeCv;
+    // The in-process stand-in for the lock a real node's handles take against each other.
+    std::condition_variable lockCv;
+    const void* lockHolder = nullptr;
 
     Memory memory;
     Faults faults;
@@ -217,6 +221,20 @@ class VirtualDevice : public HidDevice {
     ~VirtualDevice() override {
         std::lock_guard lock(fw_->mutex);
         --fw_->openHandles;
+        releaseLocked();
+    }
+
+    bool lockExclusive(int timeoutMs) override {
+        std::unique_lock lock(fw_->mutex);
+        const bool free = fw_->lockCv.wait_for(
+            lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+            [this] { return fw_->lockHolder == nullptr || fw_->lockHolder == this; });
+        if (free) fw_->lockHolder = this;
+        return free;
+    }
+    void unlock() override {
+        std::lock_guard lock(fw_->mutex);
+        releaseLocked();
     }
 
     bool setFeature(const uint8_t* report, size_t length) override {
@@ -255,6 +273,12 @@ class VirtualDevice : public HidDevice {
     }
 
   private:
+    void releaseLocked() {
+        if (fw_->lockHolder != this) return;
+        fw_->lockHolder = nullptr;
+        fw_->lockCv.notify_all();
+    }
+
     using Fate = VirtualMouse::Firmware::Fate;
     // A handle from before an unplug stays dead, also after the mouse is back.
     Fate count() { return fw_->alive(gen_) ? fw_->countTransfer() : Fate::Fail; }

@@ -1,5 +1,6 @@
 // The virtual RX-240: a firmware emulator behind the same HID interface as real hardware.
-// Tests, benchmarks and --virtual-mouse use it where the mouse itself would be.
+// Tests, benchmarks and --virtual-mouse use it where the mouse itself would be. Its command
+// handles lock each other out within the process, as handles of a hidraw node do across processes.
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct ScriptedHid {
     std::vector<std::vector<uint8_t>> featuresSent;
     std::deque<std::vector<uint8_t>> featureAnswers;  // returned by get, report id first
     std::deque<std::vector<uint8_t>> inputs;          // returned by readInput
+    bool recordLocks = false;                         // "lock" and "unlock" join calls
+    bool lockAvailable = true;                        // what lockExclusive answers
+    std::function<void()> onUnlock;
     int opened = 0;
     int closed = 0;
 };
@@ -60,6 +64,14 @@ class ScriptedDevice : public HidDevice {
         size_t i = 0;
         for (; i < n && i < a.size(); ++i) r[i] = a[i];
         return static_cast<int>(i);
+    }
+    bool lockExclusive(int) override {
+        if (s_.recordLocks) s_.calls.push_back("lock");
+        return s_.lockAvailable;
+    }
+    void unlock() override {
+        if (s_.recordLocks) s_.calls.push_back("unlock");
+        if (s_.onUnlock) s_.onUnlock();
     }
 
   private:
