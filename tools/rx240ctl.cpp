@@ -22,6 +22,7 @@
 #include "platform/hidraw_backend.h"
 #include "profile/config_file.h"
 #include "profile/data_paths.h"
+#include "profile/folder_lock.h"
 #include "profile/language.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: rx240ctl [--virtual[=SENSOR]] [--trace] [--dir DIR] COMMAND\n"
+    "Usage: rx240ctl [--virtual[=SENSOR]] [--trace] [--dir DIR] [--force] COMMAND\n"
     "\n"
     "Commands:\n"
     "  status           find the RX-240, run the handshake and print its sensor block\n"
@@ -46,10 +47,13 @@ constexpr const char* kUsage =
     "  --virtual[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace             print every transfer: '> ' frame sent, '< ' answer,\n"
     "                      '>> ' data chunk written, '<< ' data chunk read\n"
+    "  --force             apply or encode even while the configurator runs on the folder\n"
+    "                      (its next OK or Apply overwrites the change)\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
-    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 files not saved.\n";
+    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 files not saved (also when\n"
+    "refused because the configurator runs on the folder).\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
@@ -57,6 +61,7 @@ struct Options {
     std::string command;
     bool trace = false;
     bool encode = false;
+    bool force = false;
     std::optional<int> virtualSensor;
     std::optional<std::string> dir;
 };
@@ -102,6 +107,8 @@ void onSignal(int) {
 }
 
 int runStatus(rx::DeviceLink& link) {
+    // The handshake and the read as one sequence: no other program's commands between them.
+    const rx::DeviceLink::Sequence sequence(link);
     if (!link.discover() || !link.handshake()) {
         link.setConnected(false);
         std::cout << "connected: no" << std::endl;
@@ -169,12 +176,42 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
 int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
     // The DPI texts depend on the sensor: ask the mouse when there is one.
     int sensorType = 0;
-    if (link.discover() && link.handshake()) sensorType = link.readSensorBlock().sensorType;
+    {
+        const rx::DeviceLink::Sequence sequence(link);
+        if (link.discover() && link.handshake()) sensorType = link.readSensorBlock().sensorType;
+    }
     std::cout << rx::describeProfile(paths, sensorType, messages);
     return 0;
 }
 
-int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
+// The configurator keeps the whole profile in memory and saves all of it on its next OK or
+// Apply, so a change made beside it does not last.
+bool configuratorAllows(const rx::DataPaths& paths, bool force) {
+    if (force) return true;
+    const auto pid = rx::ConfiguratorPresence::holder(paths.folder());
+    if (!pid) return true;
+    std::cerr << "rx240ctl: the configurator"
+              << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
+              << " is running on " << paths.folder().toStdString()
+              << "; its next OK or Apply would overwrite this change. Close it first, or use "
+                 "--force."
+              << std::endl;
+    return false;
+}
+
+// From loading to saving, no other program of ours changes the folder's files.
+bool lockFolder(const rx::FolderLock& lock) {
+    if (lock.locked()) return true;
+    std::cerr << "rx240ctl: " << lock.error().toStdString() << std::endl;
+    return false;
+}
+
+int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force) {
+    if (!configuratorAllows(paths, force)) return 3;
+    // The folder is held while waiting for the mouse; never the other way round, as Apply
+    // saves only after it has let go of the mouse.
+    const rx::FolderLock folderLock(paths.folder());
+    if (!lockFolder(folderLock)) return 3;
     rx::ProfileState state;
     const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
     if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
@@ -188,7 +225,10 @@ int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mes
     return 0;
 }
 
-int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages) {
+int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool force) {
+    if (!configuratorAllows(paths, force)) return 3;
+    const rx::FolderLock folderLock(paths.folder());
+    if (!lockFolder(folderLock)) return 3;
     rx::ProfileState state;
     const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
     if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
@@ -219,6 +259,8 @@ int main(int argc, char** argv) {
             opt.trace = true;
         } else if (a == "--encode") {
             opt.encode = true;
+        } else if (a == "--force") {
+            opt.force = true;
         } else if (a == "--dir") {
             if (++i >= args.size()) return usageError("--dir needs a folder");
             opt.dir = args[i];
@@ -247,6 +289,8 @@ int main(int argc, char** argv) {
         return usageError(opt.encode ? "--encode goes with the macros command"
                                      : "macros takes --encode");
     if (opt.dir && opt.dir->empty()) return usageError("--dir needs a folder");
+    if (opt.force && opt.command != "apply" && opt.command != "macros")
+        return usageError("--force goes with apply or macros --encode");
 
     QCoreApplication app(argc, argv);
     StderrMessages messages;
@@ -266,7 +310,7 @@ int main(int argc, char** argv) {
                                         : rx::DataPaths::forRunningProgram();
     if (opt.command == "status") return runStatus(link);
     if (opt.command == "show") return runShow(link, paths, messages);
-    if (opt.command == "apply") return runApply(link, paths, messages);
-    if (opt.command == "macros") return runEncodeMacros(paths, messages);
+    if (opt.command == "apply") return runApply(link, paths, messages, opt.force);
+    if (opt.command == "macros") return runEncodeMacros(paths, messages, opt.force);
     return runListen(app, link, vmouse, paths);
 }

@@ -10,6 +10,7 @@
 #include "app/single_instance.h"
 #include "app/tray.h"
 #include "platform/hidraw_backend.h"
+#include "profile/folder_lock.h"
 #include "profile/language.h"
 #include "vmouse/virtual_mouse.h"
 
@@ -56,6 +57,12 @@ int CMurexApp::run(const StartOptions& options) {
         instance.askFirstToShow();
         return 0;
     }
+    const DataPaths paths =
+        options.dataDir.isEmpty() ? DataPaths::forRunningProgram() : DataPaths(options.dataDir);
+    // rx240ctl refuses to change files under a running configurator, whose next OK would
+    // overwrite them. A folder where the mark cannot be made just goes without it.
+    ConfiguratorPresence presence;
+    presence.claim(paths.folder());
 
     const Language language = languageForId(systemLanguageId());
     const UiTexts texts(language);
@@ -72,13 +79,7 @@ int CMurexApp::run(const StartOptions& options) {
         backend = std::make_unique<HidrawBackend>();
     }
 
-    MainWindowServices services{
-        options.dataDir.isEmpty() ? DataPaths::forRunningProgram() : DataPaths(options.dataDir),
-        backend.get(),
-        &messages,
-        &tray,
-        tray.available(),
-        language};
+    MainWindowServices services{paths, backend.get(), &messages, &tray, tray.available(), language};
     CMurexDlg window(services);
     messages.setParent(&window);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
+#include "profile/folder_lock.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ TEST(Rx240ctl, ExitCodes) {
         {{"--encode", "apply"}, 2, "--encode goes with the macros command"},
         {{"show", "--dir"}, 2, "--dir needs a folder"},
         {{"show", "--dir="}, 2, "--dir needs a folder"},
+        {{"--force", "show"}, 2, "--force goes with apply or macros --encode"},
+        {{"--help"}, 0, "--force"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -149,6 +153,49 @@ TEST(Rx240ctl, ApplyWithoutFilesOrMouse) {
     r = rx240ctl({"apply", "--dir", data.dir.path()});  // no RX-240 on a test machine
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(data.read("config.bin"), before);
+}
+
+TEST(Rx240ctl, RefusesToChangeFilesBesideTheConfiguratorUnlessForced) {
+    DataFolder data;
+    const QString dir = data.dir.path();
+    // This process stands for the configurator; rx240ctl is another one.
+    rx::ConfiguratorPresence presence;
+    ASSERT_TRUE(presence.claim(dir));
+    const QString refusal = QString(
+                                "rx240ctl: the configurator (process %1) is running on %2; its "
+                                "next OK or Apply would overwrite this change.")
+                                .arg(::getpid())
+                                .arg(dir);
+    const QStringList commands[] = {{"--virtual", "apply", "--dir", dir},
+                                    {"macros", "--encode", "--dir", dir}};
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const QByteArray config = data.read("config.bin");
+        const QByteArray str = data.read("str.ini");
+        CtlRun r = rx240ctl(args);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains(refusal)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+        EXPECT_EQ(data.read("config.bin"), config);
+        EXPECT_EQ(data.read("str.ini"), str);
+
+        r = rx240ctl(QStringList(args) << "--force");
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_NE(data.read("config.bin"), config);  // each changes it on a fresh folder
+    }
+
+    // Reading goes on as before.
+    CtlRun r = rx240ctl({"--virtual=1", "show", "--dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("report rate: 1000 Hz\n"));
+    EXPECT_FALSE(r.err.contains("configurator")) << r.err.toStdString();
+    r = rx240ctl({"--virtual", "status", "--dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("connected: yes"));
+
+    presence.release();
+    r = rx240ctl({"--virtual", "apply", "--dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 TEST(Rx240ctl, ListenPrintsNoticesUntilInterrupted) {

@@ -1,0 +1,85 @@
+// The running configurator marks its data folder; rx240ctl then leaves the files alone.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app_fixture.h"
+#include "profile/folder_lock.h"
+
+namespace rx {
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CtlRun {
+    int exitCode = -1;
+    QString err;
+};
+
+CtlRun rx240ctl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
+    QTemporaryDir runtime;
+    test::AppFixture files;  // config.bin, str.ini and a skin
+    const QString dir = files.dir.path();
+    QFile record(files.dir.filePath("record.ini"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n");
+    record.close();
+    EXPECT_EQ(ConfiguratorPresence::holder(dir), std::nullopt);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RX240_REPORT_READY", "1");
+    QProcess gui;
+    gui.setProcessEnvironment(env);
+    gui.start(RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", dir});
+    ASSERT_TRUE(gui.waitForStarted());
+    // Up and idle: whatever it writes at start-up is written.
+    QByteArray out;
+    while (!out.contains("ready\n") && gui.waitForReadyRead(10000))
+        out += gui.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("ready\n")) << gui.readAllStandardError().toStdString();
+    EXPECT_EQ(ConfiguratorPresence::holder(dir), gui.processId());
+
+    const QString refusal =
+        QString("the configurator (process %1) is running on %2").arg(gui.processId()).arg(dir);
+    const QStringList commands[] = {{"--virtual", "apply", "--dir", dir},
+                                    {"macros", "--encode", "--dir", dir}};
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const QByteArray config = readFile(files.dir.filePath("config.bin"));
+        const QByteArray str = readFile(files.dir.filePath("str.ini"));
+        CtlRun r = rx240ctl(args);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains(refusal)) << r.err.toStdString();
+        EXPECT_EQ(readFile(files.dir.filePath("config.bin")), config);
+        EXPECT_EQ(readFile(files.dir.filePath("str.ini")), str);
+
+        r = rx240ctl(QStringList(args) << "--force");
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_NE(readFile(files.dir.filePath("config.bin")), config);
+    }
+    EXPECT_EQ(gui.state(), QProcess::Running);
+
+    // Killed, not closed: the mark goes with it.
+    gui.kill();
+    gui.waitForFinished();
+    EXPECT_EQ(ConfiguratorPresence::holder(dir), std::nullopt);
+    const CtlRun r = rx240ctl({"--virtual", "apply", "--dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+}  // namespace
+}  // namespace rx
