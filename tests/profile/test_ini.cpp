@@ -2,11 +2,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 #include "profile/atomic_file.h"
 #include "profile/ini_file.h"
@@ -285,6 +288,34 @@ TEST_F(IniFileTest, ThingsThatAreNotFilesAreNeitherReadNorReplaced) {
     struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+TEST_F(IniFileTest, WritersInSeveralProcessesKeepEveryChange) {
+    // Each process adds its own keys to its own section, one read-modify-write at a time: a
+    // writer that reads before another's replacement and writes after it would lose its keys.
+    writeRaw(path(), "[Skins]\nPath=Carbon\n");
+    const char* const sections[] = {"Setting-EN", "Setting-CHS", "Setting-CHT"};
+    constexpr int kKeys = 60;
+    std::vector<pid_t> children;
+    for (const char* section : sections) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const IniFile ini(path());
+            for (int i = 0; i < kKeys; ++i)
+                if (!ini.writeString(section, QStringLiteral("Item%1").arg(i), "x")) ::_exit(1);
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const IniDocument doc = IniFile(path()).load();
+    for (const char* section : sections) EXPECT_EQ(doc.keys(section).size(), kKeys) << section;
+    EXPECT_EQ(doc.value("Skins", "Path"), "Carbon");
 }
 
 TEST(LeadingInt, ReadsNumbersTheWayTheProgramAlwaysHas) {
