@@ -348,6 +348,16 @@ QString IniDocument::formatEntry(const QString& key, const QString& value) {
     return key + u'=' + (quote ? u'"' + value + u'"' : value);
 }
 
+IniDocument::Line IniDocument::newEntry(const QString& key, const QString& value) {
+    Line line;
+    line.key = key;
+    line.value = value;
+    line.text = formatEntry(key, value);
+    line.isEntry = true;
+    line.edited = true;
+    return line;
+}
+
 IniDocument::Section* IniDocument::findSection(const QString& name) {
     if (!sectionIndexValid_) {
         sectionIndex_.clear();
@@ -472,13 +482,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     // After the last entry, so that trailing blank lines and comments stay at the end.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && !(pos - 1)->isEntry) --pos;
-    Line line;
-    line.key = key;
-    line.value = value;
-    line.text = formatEntry(key, value);
-    line.isEntry = true;
-    line.edited = true;
-    s->lines.insert(pos, std::move(line));
+    s->lines.insert(pos, newEntry(key, value));
     s->keyIndexValid = false;
     changed_ = true;
     return true;
@@ -522,15 +526,7 @@ bool IniDocument::replaceSection(const QString& section, const IniEntries& entri
 
     std::vector<Line> lines;
     lines.reserve(size_t(entries.size()));
-    for (const auto& [key, value] : entries) {
-        Line line;
-        line.key = key;
-        line.value = value;
-        line.text = formatEntry(key, value);
-        line.isEntry = true;
-        line.edited = true;
-        lines.push_back(std::move(line));
-    }
+    for (const auto& [key, value] : entries) lines.push_back(newEntry(key, value));
 
     changed_ = true;
     Section* s = findSection(section);

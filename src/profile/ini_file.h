@@ -116,6 +116,7 @@ class IniDocument {
     const QHash<QString, int>& keyIndex(const Section& s) const;
     static void readLine(Line& line);
     static QString formatEntry(const QString& key, const QString& value);
+    static Line newEntry(const QString& key, const QString& value);
     Section& newSection(const QString& name);
     void eraseSections(const QString& section, size_t keepIndex);
     void sectionsChanged() { sectionIndexValid_ = false; }
