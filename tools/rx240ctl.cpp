@@ -157,8 +157,10 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     int step = 0;
     if (vmouse) {
         std::cout << "virtual RX-240: pressing its buttons once a second" << std::endl;
-        const std::vector<std::pair<uint8_t, uint8_t>> script = {{7, 2}, {7, 3}, {5, 2}, {8, 2},
-                                                                 {9, 3}, {8, 1}, {5, 1}, {7, 1}};
+        const std::vector<std::pair<uint8_t, uint8_t>> script = {
+            {rx::kNoticeDpiStage, 2},   {rx::kNoticeDpiStage, 3}, {rx::kNoticeReportRate, 2},
+            {rx::kNoticeKeyMatrix, 2},  {rx::kNoticeMacro, 3},    {rx::kNoticeKeyMatrix, 1},
+            {rx::kNoticeReportRate, 1}, {rx::kNoticeDpiStage, 1}};
         QObject::connect(&presses, &QTimer::timeout, [vmouse, script, &step] {
             if (step < static_cast<int>(script.size())) {
                 vmouse->sendNotice(script[step].first, script[step].second);

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include "device/protocol.h"
 #include "platform/hidraw_backend.h"
 
 namespace rx {
@@ -15,12 +16,15 @@ bool isMouse(udev_device* dev) {
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
     if (!hid) return false;
     const char* id = udev_device_get_property_value(hid, "HID_ID");
-    if (!id) return false;
-    const auto parsed = parseHidUevent(std::string("HID_ID=") + id);
-    return parsed && parsed->vendorId == 0x04D9 && parsed->productId == 0xA0FC;
+    return id && isMouseHidId(id);
 }
 
 }  // namespace
+
+bool isMouseHidId(const std::string& hidId) {
+    const auto parsed = parseHidUevent("HID_ID=" + hidId);
+    return parsed && isMouseId(parsed->vendorId, parsed->productId);
+}
 
 HotplugMonitor::HotplugMonitor(QObject* parent) : QObject(parent) {
     settle_.setSingleShot(true);

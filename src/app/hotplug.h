@@ -5,12 +5,16 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <string>
 
 class QSocketNotifier;
 struct udev;
 struct udev_monitor;
 
 namespace rx {
+
+// Whether a HID device's id ("0003:000004D9:0000A0FC": bus, vendor, product) is the RX-240's.
+bool isMouseHidId(const std::string& hidId);
 
 // Both interfaces of the mouse come and go together: events are gathered for a moment and
 // the last one counts, so one plug-in runs discovery once.

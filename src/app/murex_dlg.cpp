@@ -26,7 +26,7 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
       delivery_([this](int code, int value) { onDeviceNotice(code, value); }),
       listener_(link_, delivery_),
       strIni_(services.paths.strIni(), services.language),
-      canvas_(skin_, texts_, MainFonts::forLanguage(services.language)) {
+      canvas_(skin_, texts_) {
     setWindowTitle(QStringLiteral("RX-240"));
     setWindowIcon(applicationIcon());
     setMouseTracking(true);

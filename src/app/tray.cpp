@@ -11,6 +11,11 @@
 
 namespace rx {
 
+namespace {
+// The notification service's expire timeout that means "the desktop's own default".
+constexpr int kDesktopDefaultTimeout = -1;
+}  // namespace
+
 QIcon applicationIcon() {
     QIcon icon(QStringLiteral(":/rx240/rx240.png"));
     if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
@@ -63,7 +68,7 @@ void TrayIcon::notify(const Balloon& balloon) {
         const auto kind =
             balloon.title == "Warning" ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information;
         icon_->showMessage(QString::fromStdString(balloon.title),
-                           QString::fromStdString(balloon.text), kind, balloon.timeoutMs);
+                           QString::fromStdString(balloon.text), kind, balloonShowMs(balloon));
         return;
     }
     notifyDesktop(balloon);
@@ -75,10 +80,11 @@ void TrayIcon::notifyDesktop(const Balloon& balloon) {
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
                                                        "/org/freedesktop/Notifications",
                                                        "org.freedesktop.Notifications", "Notify");
-    // Each notice replaces the last one, as a balloon would.
+    // Each notice replaces the last one, as a balloon would. It stays as long as the desktop
+    // keeps its notices: the time a notice asks for may be too short to read.
     call << QStringLiteral("RX-240") << lastDesktopId_ << QStringLiteral("input-mouse")
          << QString::fromStdString(balloon.title) << QString::fromStdString(balloon.text)
-         << QStringList() << QVariantMap() << balloon.timeoutMs;
+         << QStringList() << QVariantMap() << kDesktopDefaultTimeout;
     const QDBusReply<unsigned> reply = bus.call(call, QDBus::Block, 1000);
     if (reply.isValid()) lastDesktopId_ = reply.value();
 }

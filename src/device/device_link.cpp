@@ -76,7 +76,7 @@ bool DeviceLink::discover() {
     auto list = backend_.enumerate();
     if (!list) return false;
     for (const HidCollectionInfo& c : *list) {
-        if (c.vendorId != kMouseVendorId || c.productId != kMouseProductId) continue;
+        if (!isMouseId(c.vendorId, c.productId)) continue;
         if (c.caps == HidCollectionInfo::Caps::NoDescriptor) {
             messages_.show("HidD_GetPreparsedData failed.\n");
             return false;
@@ -152,11 +152,13 @@ bool DeviceLink::probe(bool scrambledAttempt) {
         key_ = makeScrambleKeyTable();
         scramble(f, key_);
     }
+    report[0] = kCommandReportId;
     std::copy(f.begin(), f.end(), report + 1);
     const size_t length = featureLength_;
     if (feature_) feature_->setFeature(report, length);
     pauseMs(5);
     std::fill(std::begin(report), std::end(report), 0);
+    report[0] = kCommandReportId;
     if (feature_) feature_->getFeature(report, length);
     Frame answer;
     std::copy(report + 1, report + 9, answer.begin());
@@ -191,11 +193,13 @@ void DeviceLink::exchange(Frame& frame) {
     traceBytes("> ", frame.data(), frame.size());
     Frame wire = frame;
     if (scrambled_) scramble(wire, key_);
+    report[0] = kCommandReportId;
     std::copy(wire.begin(), wire.end(), report + 1);
     const size_t length = featureLength_;
     if (feature_) feature_->setFeature(report, length);
     if (!isReadCommand(frame[0])) return;
     std::fill(std::begin(report), std::end(report), 0);
+    report[0] = kCommandReportId;
     if (feature_) feature_->getFeature(report, length);
     std::copy(report + 1, report + 9, wire.begin());
     if (scrambled_) unscramble(wire, key_);
@@ -207,15 +211,16 @@ void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
     Sequence sequence(*this);
     exchange(frame);
     const size_t announced = frame[2];
-    const size_t chunks = (announced + 31) / 32;
+    const size_t chunks = (announced + kDataChunkBytes - 1) / kDataChunkBytes;
     uint8_t report[kMaxReportLength];
     if (!isReadCommand(frame[0])) {
         for (size_t i = 0; i < chunks; ++i) {
             std::fill(std::begin(report), std::end(report), 0);
-            const size_t from = i * 32;
-            const size_t n = from < data.size() ? std::min<size_t>(32, data.size() - from) : 0;
+            report[0] = kCommandReportId;
+            const size_t from = i * kDataChunkBytes;
+            const size_t n = from < data.size() ? std::min(kDataChunkBytes, data.size() - from) : 0;
             std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), n, report + 1);
-            traceBytes(">> ", report + 1, 32);
+            traceBytes(">> ", report + 1, kDataChunkBytes);
             if (feature_) feature_->writeOutput(report, bulkOutLength_);
             pauseMs(3);
         }
@@ -224,37 +229,38 @@ void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
     for (size_t i = 0; i < chunks; ++i) {
         std::fill(std::begin(report), std::end(report), 0);
         if (feature_) feature_->readInput(report, bulkInLength_, kBulkReadTimeoutMs);
-        traceBytes("<< ", report + 1, 32);
+        traceBytes("<< ", report + 1, kDataChunkBytes);
         const size_t room = kMaxBulkReadBytes - std::min(kMaxBulkReadBytes, data.size());
-        data.insert(data.end(), report + 1, report + 1 + std::min<size_t>(32, room));
+        data.insert(data.end(), report + 1, report + 1 + std::min(kDataChunkBytes, room));
     }
 }
 
 SensorBlock DeviceLink::readSensorBlock() {
-    Frame f = makeFrame(0x83);
+    Frame f = makeFrame(command::kReadSensorBlock);
     exchange(f);
     return SensorBlock{f[1], f[2], f[3], f[4]};
 }
 
 void DeviceLink::writeSensorBlock(const SensorBlock& b) {
-    Frame f = makeFrame(0x03, {b.sensorType, b.rate, b.option1, b.option2, 0, 0});
+    Frame f =
+        makeFrame(command::kWriteSensorBlock, {b.sensorType, b.rate, b.option1, b.option2, 0, 0});
     exchange(f);
 }
 
 void DeviceLink::refreshSensorBlock() {
     Sequence sequence(*this);
     sensor_ = readSensorBlock();
-    sensor_.option2 |= 0x40;
+    sensor_.option2 |= kSensorOption2Bit;
     writeSensorBlock(sensor_);
 }
 
 void DeviceLink::writeReportRate(uint8_t code) {
-    Frame f = makeFrame(0x01, {code, 0, 0, 0, 0, 0});
+    Frame f = makeFrame(command::kReportRate, {code, 0, 0, 0, 0, 0});
     exchange(f);
 }
 
 void DeviceLink::writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t third) {
-    Frame f = makeFrame(0x0D, {mode, parameterPlusOne, third, 0, 0, 0});
+    Frame f = makeFrame(command::kEffect, {mode, parameterPlusOne, third, 0, 0, 0});
     exchange(f);
 }
 
@@ -269,7 +275,7 @@ std::vector<uint8_t> DeviceLink::readBlock(uint8_t command, uint8_t index, uint8
 }
 
 std::vector<uint8_t> DeviceLink::readLedBlock(uint8_t index, uint8_t* answeredIndex) {
-    return readBlock(0x90, index, answeredIndex);
+    return readBlock(command::kReadLedBlock, index, answeredIndex);
 }
 
 void DeviceLink::writeBlock(uint8_t command, uint8_t index, std::span<const uint8_t> block) {
@@ -279,23 +285,23 @@ void DeviceLink::writeBlock(uint8_t command, uint8_t index, std::span<const uint
 }
 
 void DeviceLink::writeLedBlock(uint8_t index, std::span<const uint8_t> block) {
-    writeBlock(0x10, index, block);
+    writeBlock(command::kWriteLedBlock, index, block);
 }
 
 void DeviceLink::writeDpiBlock(std::span<const uint8_t, 8> block) {
-    writeBlock(0x11, 4, block);  // four stages
+    writeBlock(command::kDpiBlock, kDpiStages, block);
 }
 
 void DeviceLink::writeKeyMatrix(uint8_t matrix, std::span<const uint8_t, 64> entries) {
-    writeBlock(0x12, matrix, entries);
+    writeBlock(command::kKeyMatrix, matrix, entries);
 }
 
 void DeviceLink::writeMacro(uint8_t number, std::span<const uint8_t, 128> macro) {
-    writeBlock(0x13, number, macro);
+    writeBlock(command::kWriteMacro, number, macro);
 }
 
 std::vector<uint8_t> DeviceLink::readMacro(uint8_t number, uint8_t* answeredNumber) {
-    return readBlock(0x93, number, answeredNumber);
+    return readBlock(command::kReadMacro, number, answeredNumber);
 }
 
 }  // namespace rx

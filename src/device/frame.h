@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "device/protocol.h"
+
 namespace rx {
 
 using Frame = std::array<uint8_t, 8>;
@@ -11,15 +13,8 @@ using Frame = std::array<uint8_t, 8>;
 // Key table: byte 0 unused, bytes 1-6 XOR key, byte 7 always zero.
 using ScrambleKeyTable = std::array<uint8_t, 8>;
 
-inline constexpr uint16_t kMouseVendorId = 0x04D9;
-inline constexpr uint16_t kMouseProductId = 0xA0FC;
-inline constexpr uint16_t kNoticeUsagePage = 0xFF01;
-inline constexpr uint16_t kNoticeUsage = 0xFF01;
-inline constexpr uint16_t kCommandUsagePage = 0xFF00;
-inline constexpr uint16_t kCommandUsage = 0xFF00;
-
 // The probe of the handshake; the mouse must give back bytes 1-4.
-inline constexpr Frame kProbeFrame = {0x00, 0xAA, 0xDD, 0x3B, 0x62, 0x00, 0x00, 0xDB};
+inline constexpr Frame kProbeFrame = {command::kProbe, 0xAA, 0xDD, 0x3B, 0x62, 0x00, 0x00, 0xDB};
 
 // Our key and addend constants; the mouse's firmware holds the same ones.
 inline constexpr std::array<uint8_t, 6> kScrambleKey = {0x5A, 0xC3, 0x17, 0x8E, 0x29, 0xB4};
@@ -30,8 +25,8 @@ inline constexpr std::array<uint8_t, 8> kScrambleAddends = {0x3C, 0x71, 0xA5, 0x
 uint8_t frameChecksum(const Frame& frame);
 // Builds a frame with the checksum in byte 7.
 Frame makeFrame(uint8_t command, std::array<uint8_t, 6> args = {});
-inline bool isReadCommand(uint8_t command) {
-    return (command & 0x80) != 0;
+inline bool isReadCommand(uint8_t code) {
+    return (code & command::kReadBit) != 0;
 }
 
 // Filled at run time from the constants, right before a scrambled probe.

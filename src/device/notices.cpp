@@ -1,5 +1,7 @@
 #include "device/notices.h"
 
+#include <algorithm>
+
 #include "profile/dpi_tables.h"
 #include "profile/profile_record.h"
 #include "profile/ui_texts.h"
@@ -7,13 +9,13 @@
 namespace rx {
 
 namespace {
-constexpr int kRateTexts = 57;    // 1000, 500, 250, 125 Hz
-constexpr int kStageTexts = 61;   // stages 1-4
-constexpr int kMatrixTexts = 65;  // key matrix 1, 2
-constexpr int kMacroText = 69;
 constexpr int kInfoTimeoutMs = 5000;
 constexpr int kDeviceTimeoutMs = 100;
 }  // namespace
+
+int balloonShowMs(const Balloon& balloon) {
+    return std::max(balloon.timeoutMs, kMinBalloonMs);
+}
 
 std::optional<Balloon> balloonForNotice(int code, int value, const UiTexts& texts,
                                         const ProfileRecord& record, int sensorType) {
@@ -22,25 +24,25 @@ std::optional<Balloon> balloonForNotice(int code, int value, const UiTexts& text
         case kNoticeReportRate:
             switch (value) {
                 case 1:
-                    return info(texts.text(kRateTexts));
+                    return info(texts.text(ui_text::kReportRateSwitched));
                 case 2:
-                    return info(texts.text(kRateTexts + 1));
+                    return info(texts.text(ui_text::kReportRateSwitched + 1));
                 case 4:
-                    return info(texts.text(kRateTexts + 2));
+                    return info(texts.text(ui_text::kReportRateSwitched + 2));
                 case 8:
-                    return info(texts.text(kRateTexts + 3));
+                    return info(texts.text(ui_text::kReportRateSwitched + 3));
             }
             return std::nullopt;
         case kNoticeDpiStage:
             if (value < 1 || value > 4) return std::nullopt;
-            return info(texts.text(kStageTexts + value - 1) +
+            return info(texts.text(ui_text::kDpiStageSwitched + value - 1) +
                         std::string(DpiLevelText(sensorType, record.dpiLevel(value - 1))));
         case kNoticeKeyMatrix:
             if (value != 1 && value != 2) return std::nullopt;
-            return info(texts.text(kMatrixTexts + value - 1));
+            return info(texts.text(ui_text::kKeyMatrixSwitched + value - 1));
         case kNoticeMacro:
             if (value == 0) return std::nullopt;
-            return info(texts.text(kMacroText) + std::to_string(value));
+            return info(texts.text(ui_text::kMacroSwitched) + std::to_string(value));
         case kNoticeDetected:
             return Balloon{texts.text(ui_text::kMouseDetected), "Info", kDeviceTimeoutMs};
         case kNoticeNotDetected:

@@ -1,18 +1,17 @@
-// Device notices: what the mouse (or the link itself) tells the main window.
+// Device notices: what the mouse (or the link itself) tells the main window, and the balloons
+// that show them.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+
+#include "device/protocol.h"
 
 namespace rx {
 
-enum NoticeCode : int {
-    kNoticeReportRate = 5,   // value: 1 = 1000 Hz, 2 = 500 Hz, 4 = 250 Hz, 8 = 125 Hz
-    kNoticeDpiStage = 7,     // value: active stage 1-4
-    kNoticeKeyMatrix = 8,    // value: active key matrix 1 or 2
-    kNoticeMacro = 9,        // value: macro number
-    kNoticeDetected = 14,    // handshake succeeded
-    kNoticeNotDetected = 15  // handshake or discovery failed
-};
+class UiTexts;
+class ProfileRecord;
 
 // Handles one notice on the UI thread; returns when it has been handled.
 using NoticeHandler = std::function<void(int code, int value)>;
@@ -20,7 +19,7 @@ using NoticeHandler = std::function<void(int code, int value)>;
 // The notice an input report of the notice collection carries, or 0 for none.
 // report[0] is the report id.
 inline int noticeFromReport(const unsigned char* report, int length, int* value) {
-    if (length < 4 || report[0] != 6) return 0;
+    if (length < 4 || report[0] != kNoticeReportId) return 0;
     switch (report[1]) {
         case kNoticeReportRate:
         case kNoticeDpiStage:
@@ -33,22 +32,19 @@ inline int noticeFromReport(const unsigned char* report, int length, int* value)
     }
 }
 
-}  // namespace rx
-
-#include <optional>
-#include <string>
-
-namespace rx {
-
-class UiTexts;
-class ProfileRecord;
-
 // What the notification area shows for a notice.
 struct Balloon {
     std::string text;
     std::string title;
-    int timeoutMs = 0;
+    int timeoutMs = 0;  // how long the notice asks to be shown
 };
+
+// The shortest time a balloon stays up: long enough to be read. The device notices ask for a
+// tenth of a second, which would pass unseen.
+inline constexpr int kMinBalloonMs = 5000;
+// How long the notification area shows a balloon: what it asks, and never less than
+// kMinBalloonMs.
+int balloonShowMs(const Balloon& balloon);
 
 // The balloon of a notice in the UI language; nothing for unknown codes or values. A DPI stage
 // notice names the stage's level in the record, for the mouse's sensor type.

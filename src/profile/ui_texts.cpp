@@ -106,6 +106,14 @@ constexpr const char* kTable[UiTexts::kCount][3] = {
     {"Setting-EN", "Setting-CHS", "Setting-CHT"},                                             // 96
 };
 
+// English-only like every load failure message; the prompt is translated.
+constexpr const char* kPopupTable[kPopupTextCount][3] = {
+    {"error", "error", "error"},
+    {"Skins Dialog Load background image failed!!!", "Skins Dialog Load background image failed!!!",
+     "Skins Dialog Load background image failed!!!"},
+    {"Please click to set the UI text color", "请点击设置UI文本颜色", "請點擊設置UI文本顏色"},
+};
+
 // Ours to choose: the maker publishes no address of its own.
 constexpr const char* kWebSiteAddress = "https://rx240.example/";
 
@@ -131,6 +139,16 @@ std::string UiTexts::text(int entry, Language language) {
 
 std::string UiTexts::text(int entry) const {
     return text(entry, language_);
+}
+
+std::string UiTexts::text(PopupText id, Language language) {
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= kPopupTextCount) return {};
+    return kPopupTable[index][column(language)];
+}
+
+std::string UiTexts::text(PopupText id) const {
+    return text(id, language_);
 }
 
 }  // namespace rx

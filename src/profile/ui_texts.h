@@ -1,4 +1,5 @@
-// The main window's 96 texts in the three UI languages, chosen once per run.
+// The texts of the main window (96 entries) and of the popups, in the three UI languages;
+// the language is chosen once per run.
 #pragma once
 
 #include <QString>
@@ -39,6 +40,10 @@ inline constexpr int kStandardMode = 45;
 inline constexpr int kRespirationMode = 46;
 inline constexpr int kNeonMode = 47;
 inline constexpr int kWebSite = 56;
+inline constexpr int kReportRateSwitched = 57;  // 57-60: 1000, 500, 250, 125 Hz
+inline constexpr int kDpiStageSwitched = 61;    // 61-64: stages 1-4
+inline constexpr int kKeyMatrixSwitched = 65;   // 65-68: key matrices 1-4
+inline constexpr int kMacroSwitched = 69;
 inline constexpr int kExit = 70;
 inline constexpr int kMouseNotDetected = 71;  // also the start-up warning
 inline constexpr int kMouseDetected = 72;
@@ -59,6 +64,15 @@ inline constexpr int kNotRecording = 95;
 inline constexpr int kSettingSection = 96;  // the str.ini section of this language
 }  // namespace ui_text
 
+// The popups' own texts. Their OK and Cancel captions are the main window's (ui_text::kOk and
+// ui_text::kCancel).
+enum class PopupText {
+    LoadFailed,       // the message when a popup's picture cannot be loaded
+    SkinsLoadFailed,  // its title for the skins dialog
+    SkinsPrompt,      // the skins dialog's invitation to pick the text colour
+};
+inline constexpr int kPopupTextCount = 3;
+
 class UiTexts {
   public:
     static constexpr int kCount = 96;
@@ -74,6 +88,10 @@ class UiTexts {
 
     // The column of another language, for the few places that need all three.
     static std::string text(int entry, Language language);
+
+    std::string text(PopupText id) const;
+    QString qtext(PopupText id) const { return QString::fromStdString(text(id)); }
+    static std::string text(PopupText id, Language language);
 
   private:
     Language language_;

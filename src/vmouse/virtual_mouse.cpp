@@ -13,8 +13,6 @@ namespace rx {
 
 namespace {
 
-constexpr size_t kChunk = 32;
-
 HidCollectionInfo collectionOf(std::span<const uint8_t> descriptor, const char* path) {
     HidCollectionInfo info;
     info.path = path;
@@ -102,9 +100,9 @@ struct VirtualMouse::Firmware {
         const size_t claim = faults.bulkReadClaim ? faults.bulkReadClaim : data.size();
         setAnswer(makeFrame(command, {index, static_cast<uint8_t>(claim), 0, 0, 0, 0}));
         bulkIn.clear();
-        for (size_t from = 0; from < claim; from += kChunk) {
-            std::vector<uint8_t> report(1 + kChunk, 0);
-            for (size_t i = 0; i < kChunk && from + i < data.size(); ++i)
+        for (size_t from = 0; from < claim; from += kDataChunkBytes) {
+            std::vector<uint8_t> report(1 + kDataChunkBytes, 0);
+            for (size_t i = 0; i < kDataChunkBytes && from + i < data.size(); ++i)
                 report[1 + i] = data[from + i];
             if (from >= data.size()) std::fill(report.begin() + 1, report.end(), 0xEE);
             bulkIn.push_back(std::move(report));
@@ -120,17 +118,17 @@ struct VirtualMouse::Firmware {
 
     std::span<uint8_t> bulkTarget() {
         switch (bulkCommand) {
-            case 0x10:
+            case command::kWriteLedBlock:
                 if (bulkIndex == 0) return memory.led0;
                 if (bulkIndex == 1) return memory.led1;
                 if (bulkIndex == 2) return memory.led2;
                 break;
-            case 0x11:
+            case command::kDpiBlock:
                 return memory.dpi;
-            case 0x12:
+            case command::kKeyMatrix:
                 if (bulkIndex >= 1 && bulkIndex <= 4) return memory.keyMatrices[bulkIndex - 1];
                 break;
-            case 0x13:
+            case command::kWriteMacro:
                 if (bulkIndex >= 1 && bulkIndex <= 12) return memory.macros[bulkIndex - 1];
                 break;
         }
@@ -139,8 +137,9 @@ struct VirtualMouse::Firmware {
 
     void takeChunk(const uint8_t* report, size_t length) {
         if (bulkExpected == 0) return;
-        for (size_t i = 1; i <= kChunk && i < length; ++i) bulkData.push_back(report[i]);
-        if (length < 1 + kChunk) bulkData.resize(bulkData.size() + (1 + kChunk - length), 0);
+        for (size_t i = 1; i <= kDataChunkBytes && i < length; ++i) bulkData.push_back(report[i]);
+        if (length < 1 + kDataChunkBytes)
+            bulkData.resize(bulkData.size() + (1 + kDataChunkBytes - length), 0);
         if (bulkData.size() < bulkExpected) return;
         std::span<uint8_t> target = bulkTarget();
         std::copy_n(bulkData.begin(), std::min(target.size(), bulkExpected), target.begin());
@@ -152,35 +151,37 @@ struct VirtualMouse::Firmware {
         log.push_back(f);
         bulkExpected = 0;
         switch (f[0]) {
-            case 0x01:
+            case command::kReportRate:
                 memory.reportRate = f[1];
                 break;
-            case 0x03:
+            case command::kWriteSensorBlock:
                 std::copy_n(f.begin() + 1, 4, memory.sensor.begin());
                 break;
-            case 0x83:
-                setAnswer(makeFrame(0x83, {memory.sensor[0], memory.sensor[1], memory.sensor[2],
-                                           memory.sensor[3], 0, 0}));
+            case command::kReadSensorBlock:
+                setAnswer(makeFrame(command::kReadSensorBlock,
+                                    {memory.sensor[0], memory.sensor[1], memory.sensor[2],
+                                     memory.sensor[3], 0, 0}));
                 break;
-            case 0x0D:
+            case command::kEffect:
                 std::copy_n(f.begin() + 1, 3, memory.effect.begin());
                 break;
-            case 0x10:
-            case 0x11:
-            case 0x12:
-            case 0x13:
+            case command::kWriteLedBlock:
+            case command::kDpiBlock:
+            case command::kKeyMatrix:
+            case command::kWriteMacro:
                 startBulkWrite(f[0], f[1], f[2]);
                 break;
-            case 0x90:
+            case command::kReadLedBlock:
                 if (f[1] == 0)
-                    queueBulkRead(0x90, 0, memory.led0);
+                    queueBulkRead(command::kReadLedBlock, 0, memory.led0);
                 else if (f[1] == 1)
-                    queueBulkRead(0x90, 1, memory.led1);
+                    queueBulkRead(command::kReadLedBlock, 1, memory.led1);
                 else if (f[1] == 2)
-                    queueBulkRead(0x90, 2, memory.led2);
+                    queueBulkRead(command::kReadLedBlock, 2, memory.led2);
                 break;
-            case 0x93:
-                if (f[1] >= 1 && f[1] <= 12) queueBulkRead(0x93, f[1], memory.macros[f[1] - 1]);
+            case command::kReadMacro:
+                if (f[1] >= 1 && f[1] <= 12)
+                    queueBulkRead(command::kReadMacro, f[1], memory.macros[f[1] - 1]);
                 break;
             default:
                 break;
@@ -396,7 +397,7 @@ bool VirtualMouse::plugged() const {
 }
 
 void VirtualMouse::sendNotice(uint8_t subCode, uint8_t value) {
-    sendInputReport({6, subCode, 0, value, 0, 0, 0, 0});
+    sendInputReport({kNoticeReportId, subCode, 0, value, 0, 0, 0, 0});
 }
 
 void VirtualMouse::sendInputReport(std::vector<uint8_t> report) {

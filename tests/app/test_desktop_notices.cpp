@@ -66,11 +66,15 @@ TEST(DesktopNotices, WithoutNotificationAreaBalloonsGoToTheNotificationService) 
     ASSERT_EQ(service.calls.size(), 2u);
     EXPECT_EQ(service.calls[0].summary, "Info");
     EXPECT_EQ(service.calls[0].body, "Switch to key matrix 2");
-    EXPECT_EQ(service.calls[0].timeout, 5000);
     EXPECT_EQ(service.calls[0].replaces, 0u);
     // The second notice replaces the first, as a balloon would.
     EXPECT_EQ(service.calls[1].replaces, 41u);
     EXPECT_EQ(service.calls[1].summary, "Warning");
+    EXPECT_EQ(service.calls[1].body, "The system did not detect the gaming mouse!");
+    // Both stay as long as the desktop keeps its notices (-1), also the one that asked for a
+    // tenth of a second.
+    EXPECT_EQ(service.calls[0].timeout, -1);
+    EXPECT_EQ(service.calls[1].timeout, -1);
     lock.unlock();
 
     serviceBus.unregisterService("org.freedesktop.Notifications");

@@ -8,6 +8,22 @@
 namespace rx {
 namespace {
 
+TEST(Hotplug, OnlyTheMousesIdCounts) {
+    struct Case {
+        const char* hidId;
+        bool mouse;
+    };
+    const Case cases[] = {
+        {"0003:000004D9:0000A0FC", true},  {"0003:000004d9:0000a0fc", true},
+        {"0005:000004D9:0000A0FC", true},   // any bus
+        {"0003:000004D9:0000A0FD", false},  // another product of the maker
+        {"0003:0000046D:0000A0FC", false},  // another maker
+        {"0003:0000A0FC:000004D9", false},  // the two swapped
+        {"0003:000004D9", false},          {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isMouseHidId(c.hidId), c.mouse) << c.hidId;
+}
+
 TEST(Hotplug, EventsOfBothInterfacesGiveOneReport) {
     test::widgetsApp();
     struct Case {

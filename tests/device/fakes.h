@@ -110,8 +110,8 @@ class ScriptedBackend : public HidBackend {
 };
 
 inline HidCollectionInfo collection(const char* path, uint16_t page, uint16_t usage, uint16_t in,
-                                    uint16_t out, uint16_t feature, uint16_t vid = kMouseVendorId,
-                                    uint16_t pid = kMouseProductId) {
+                                    uint16_t out, uint16_t feature, uint16_t vid = 0x04D9,
+                                    uint16_t pid = 0xA0FC) {
     HidCollectionInfo c;
     c.path = path;
     c.vendorId = vid;

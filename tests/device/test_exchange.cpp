@@ -82,7 +82,7 @@ TEST(Handshake, VirtualMouseAcceptsOnlyTheScrambledProbe) {
         EXPECT_EQ(link.handshake(), c.connected);
         EXPECT_EQ(link.connected(), c.connected);
         EXPECT_EQ(link.scrambled(), c.connected);
-        const int code = c.connected ? kNoticeDetected : kNoticeNotDetected;
+        const int code = c.connected ? 14 : 15;  // detected, not detected
         EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{code, 0}}));
         // The probe is traced as sent, before scrambling, in both attempts.
         ASSERT_GE(trace.size(), 2u);
@@ -104,7 +104,7 @@ TEST(Handshake, PlainEchoIsRefusedWithoutAScrambledAttempt) {
     EXPECT_EQ(s.hid.calls, (std::vector<std::string>{"set", "get"}));
     EXPECT_FALSE(s.link.connected());
     EXPECT_FALSE(s.link.scrambled());
-    EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{kNoticeNotDetected, 0}}));
+    EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{15, 0}}));
 }
 
 // A connected link to a fresh virtual mouse.

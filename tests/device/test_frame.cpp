@@ -26,7 +26,11 @@ TEST(FrameChecksum, BytesSumTo0xFF) {
             c.frame[0], {c.frame[1], c.frame[2], c.frame[3], c.frame[4], c.frame[5], c.frame[6]});
         EXPECT_EQ(built[7], c.checksum);
     }
-    EXPECT_EQ(kProbeFrame[7], frameChecksum(kProbeFrame));
+    EXPECT_EQ(kProbeFrame, (Frame{0x00, 0xAA, 0xDD, 0x3B, 0x62, 0x00, 0x00, 0xDB}));
+    EXPECT_TRUE(isReadCommand(0x83));
+    EXPECT_TRUE(isReadCommand(0x90));
+    EXPECT_FALSE(isReadCommand(0x03));
+    EXPECT_FALSE(isReadCommand(0x13));
 }
 
 // The transform written out bit by bit, as the protocol describes it, to check ours against.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "skin/skin_test_support.h"
 #include "ui/dialogs/popup_frame.h"
+#include "ui/dialogs/ui_fonts.h"
 
 namespace rx {
 namespace {
@@ -226,7 +228,18 @@ TEST_F(PopupFrameTest, MissingButtonPicturesAreReportedWhenTheFaceIsDrawn) {
     EXPECT_EQ(popup->canvas().pixelColor(kCloseCorner), test::kCloseNormal);
 }
 
-TEST(PopupLanguage, FontAndCaptionsFollowTheLanguage) {
+// A button as the frame draws it: its picture, and the caption centred on it.
+QImage buttonWithCaption(const QString& caption, const QFont& font, QColor colour) {
+    QImage image(PopupFrame::kOkArea.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(test::kButtonNormal);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+    return image;
+}
+
+TEST(PopupLanguage, CaptionsAndFontComeFromTheTables) {
     struct Case {
         Language language;
         const char* family;
@@ -240,21 +253,46 @@ TEST(PopupLanguage, FontAndCaptionsFollowTheLanguage) {
         {Language::TraditionalChinese, "黑体", 13, "確定", "取消"},
     };
     test::app();
+    clearSkinImageCache();
     QTemporaryDir dir;
     test::writePopupSkin(dir.path());
     RecordingMessages messages;
+    const QColor textColour(0, 255, 0);
     for (const Case& c : cases) {
-        EXPECT_EQ(popupFontSpec(c.language).family, QString::fromUtf8(c.family));
-        EXPECT_EQ(popupFontSpec(c.language).pixelHeight, c.height);
-        EXPECT_EQ(popupButtonTexts(c.language).ok, QString::fromUtf8(c.ok));
-        EXPECT_EQ(popupButtonTexts(c.language).cancel, QString::fromUtf8(c.cancel));
-        PopupFrame popup(SkinState{dir.path(), "x", Qt::green}, messages, c.language, "/skins.png",
+        SCOPED_TRACE(c.ok);
+        PopupFrame popup(SkinState{dir.path(), "x", textColour}, messages, c.language, "/skins.png",
                          "t");
+        popup.show();
+        const QFont tableFont = makeFont(fontChoice(c.language, FontUse::Text));
+        EXPECT_EQ(popup.popupFont(), tableFont);
         EXPECT_EQ(popup.popupFont().families().value(0), QString::fromUtf8(c.family));
         EXPECT_EQ(popup.popupFont().pixelSize(), c.height);
-        EXPECT_EQ(popup.buttonTexts().ok, QString::fromUtf8(c.ok));
+
+        // What the buttons show: the caption in the table's font over the button picture.
+        const QImage ok = buttonWithCaption(QString::fromUtf8(c.ok), tableFont, textColour);
+        const QImage cancel = buttonWithCaption(QString::fromUtf8(c.cancel), tableFont, textColour);
+        ASSERT_NE(ok, buttonWithCaption(QString(), tableFont, textColour)) << "nothing drawn";
+        EXPECT_EQ(popup.canvas().copy(PopupFrame::kOkArea), ok);
+        EXPECT_EQ(popup.canvas().copy(PopupFrame::kCancelArea), cancel);
+        EXPECT_EQ(popup.grab().toImage().copy(PopupFrame::kOkArea).convertToFormat(ok.format()),
+                  ok);
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(PopupLanguage, MissingPictureMessageInEveryLanguage) {
+    test::app();
+    clearSkinImageCache();
+    QTemporaryDir dir;
+    for (Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        RecordingMessages messages;
+        PopupFrame popup(SkinState{dir.path(), "x", Qt::green}, messages, language, "/missing.png",
+                         "Missing Dialog Load background image failed!!!");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].first, "error");
+        EXPECT_EQ(messages.shown[0].second, "Missing Dialog Load background image failed!!!");
+    }
 }
 
 }  // namespace

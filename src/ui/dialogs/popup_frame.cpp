@@ -43,31 +43,6 @@ QString buttonImage(PopupFrame::Area area, bool over) {
 
 }  // namespace
 
-PopupFontSpec popupFontSpec(Language language) {
-    switch (language) {
-        case Language::SimplifiedChinese:
-            // The newer face only came with one system version that does not exist here.
-            return {QStringLiteral("宋体"), 13};
-        case Language::TraditionalChinese:
-            return {QStringLiteral("黑体"), 13};
-        case Language::English:
-            break;
-    }
-    return {QStringLiteral("Arial"), 14};
-}
-
-PopupButtonTexts popupButtonTexts(Language language) {
-    switch (language) {
-        case Language::SimplifiedChinese:
-            return {QStringLiteral("确定"), QStringLiteral("取消")};
-        case Language::TraditionalChinese:
-            return {QStringLiteral("確定"), QStringLiteral("取消")};
-        case Language::English:
-            break;
-    }
-    return {QStringLiteral("OK"), QStringLiteral("Cancel")};
-}
-
 // ---- PopupDropDown -------------------------------------------------------------------------
 
 PopupDropDown::PopupDropDown(PopupFrame& owner, const QRect& opener, const QRect& listArea,
@@ -142,7 +117,8 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       skin_(skin),
       messages_(messages),
-      language_(language),
+      texts_(language),
+      fonts_(language),
       picture_(std::move(picture)),
       failureTitle_(std::move(failureTitle)) {
     setModal(true);
@@ -152,27 +128,12 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { hoverAt(hoverPos_); });
 
-    const PopupFontSpec fontChoice = popupFontSpec(language_);
-    QStringList families{fontChoice.family};
-    if (language_ == Language::SimplifiedChinese)
-        families << QStringLiteral("SimSun") << QStringLiteral("Noto Serif CJK SC")
-                 << QStringLiteral("Noto Sans CJK SC");
-    else if (language_ == Language::TraditionalChinese)
-        families << QStringLiteral("SimHei") << QStringLiteral("Noto Sans CJK TC");
-    else
-        families << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
-    font_.setFamilies(families);
-    font_.setPixelSize(fontChoice.pixelHeight);
-    font_.setWeight(QFont::Normal);
-    setFont(font_);
-    texts_ = popupButtonTexts(language_);
-
     const QImage picture_image = loadSkinImage(skinFilePath(skin_.folder, picture_));
     if (picture_image.isNull()) {
         // A zero-sized modal window could be neither seen nor closed: give it room for the
         // buttons so Cancel and close still work.
         setFixedSize(kFallbackSize);
-        messages_.show("error", failureTitle_.toStdString());
+        messages_.show(texts_.text(PopupText::LoadFailed), failureTitle_.toStdString());
         return;
     }
     background_ = QImage(picture_image.size(), QImage::Format_ARGB32_Premultiplied);
@@ -199,7 +160,7 @@ void PopupFrame::recompose() {
     base_ = background_;
     {
         QPainter painter(&base_);
-        painter.setFont(font_);
+        painter.setFont(popupFont());
         painter.setPen(QColor(0xFFFFFF));
         drawContent(painter);
     }
@@ -215,13 +176,14 @@ void PopupFrame::composeFallback() {
     canvas_.fill(QColor(kControlBackground));
     CMemDC dc(this, canvas_);
     QPainter& painter = dc.painter();
-    painter.setFont(font_);
+    painter.setFont(popupFont());
     painter.setPen(Qt::white);
     painter.drawRect(canvas_.rect().adjusted(0, 0, -1, -1));
     painter.drawText(QRect(12, 40, kFallbackSize.width() - 24, 180),
                      Qt::AlignCenter | Qt::TextWordWrap, failureTitle_);
     painter.drawRect(kCancelArea.adjusted(0, 0, -1, -1));
-    painter.drawText(kCancelArea, Qt::AlignCenter | Qt::TextSingleLine, texts_.cancel);
+    painter.drawText(kCancelArea, Qt::AlignCenter | Qt::TextSingleLine,
+                     texts_.qtext(ui_text::kCancel));
     painter.drawText(kCloseArea, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("×"));
 }
 
@@ -242,10 +204,10 @@ bool PopupFrame::drawButton(Area area, bool over) {
         const QPoint at = rect.topLeft() - patchRect.topLeft();
         if (!DrawSkinImage(painter, skin_.folder, file, at.x(), at.y(), messages_)) return false;
         if (area != Area::Close) {
-            painter.setFont(font_);
+            painter.setFont(popupFont());
             painter.setPen(skin_.textColour);
             painter.drawText(QRect(at, rect.size()), Qt::AlignCenter | Qt::TextSingleLine,
-                             area == Area::Ok ? texts_.ok : texts_.cancel);
+                             texts_.qtext(area == Area::Ok ? ui_text::kOk : ui_text::kCancel));
         }
     }
     CMemDC dc(this, canvas_, patchRect);
@@ -320,7 +282,7 @@ void PopupFrame::styleControl(QWidget* control, ControlKind kind) const {
     if (kind == ControlKind::Edit) palette.setColor(QPalette::Button, grey);
     control->setPalette(palette);
     control->setAutoFillBackground(true);
-    control->setFont(font_);
+    control->setFont(popupFont());
 }
 
 void PopupFrame::drawContent(QPainter&) {}

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "profile/language.h"
+#include "profile/ui_texts.h"
 #include "skin/skin_image.h"
+#include "ui/dialogs/ui_fonts.h"
 
 class QLabel;
 class QListWidget;
@@ -23,19 +25,6 @@ namespace rx {
 
 class Messages;
 class PopupFrame;
-
-// The font a popup draws with in a language.
-struct PopupFontSpec {
-    QString family;
-    int pixelHeight = 14;
-};
-PopupFontSpec popupFontSpec(Language language);
-
-struct PopupButtonTexts {
-    QString ok;
-    QString cancel;
-};
-PopupButtonTexts popupButtonTexts(Language language);
 
 inline constexpr QRgb kControlBackground = 0x282828;
 
@@ -98,10 +87,12 @@ class PopupFrame : public QDialog {
     ~PopupFrame() override;
 
     bool hasPicture() const { return !background_.isNull(); }
-    Language language() const { return language_; }
+    Language language() const { return texts_.language(); }
     const SkinState& skin() const { return skin_; }
-    const QFont& popupFont() const { return font_; }
-    const PopupButtonTexts& buttonTexts() const { return texts_; }
+    // The popup's texts and fonts in its language, from the program's tables.
+    const UiTexts& texts() const { return texts_; }
+    const UiFonts& fonts() const { return fonts_; }
+    const QFont& popupFont() const { return fonts_.font(FontUse::Text); }
 
     // What the window shows; composed on first use.
     const QImage& canvas();
@@ -151,15 +142,14 @@ class PopupFrame : public QDialog {
 
     SkinState skin_;
     Messages& messages_;
-    Language language_;
+    UiTexts texts_;
+    UiFonts fonts_;
     QString picture_;
     QString failureTitle_;
     QImage background_;
     QImage base_;  // background plus the popup's own texts, without buttons
     QImage canvas_;
     bool composed_ = false;
-    QFont font_;
-    PopupButtonTexts texts_;
     bool okOver_ = false;
     bool cancelOver_ = false;
     bool closeOver_ = false;

@@ -57,34 +57,8 @@ bool sameGroup(SharedControl a, SharedControl b) {
 
 }  // namespace
 
-MainFonts MainFonts::forLanguage(Language language) {
-    MainFonts f;
-    auto make = [](const QString& family, int pixels, bool bold) {
-        QFont font(family);
-        font.setPixelSize(pixels);
-        font.setBold(bold);
-        font.setStyleStrategy(QFont::PreferAntialias);
-        return font;
-    };
-    switch (language) {
-        case Language::SimplifiedChinese:
-            f.normal = make("Noto Sans CJK SC", 13, false);
-            f.bold = make("Noto Sans CJK SC", 18, true);
-            break;
-        case Language::TraditionalChinese:
-            f.normal = make("Noto Sans CJK TC", 13, false);
-            f.bold = make("Noto Sans CJK TC", 18, true);
-            break;
-        default:
-            f.normal = make("Arial", 14, false);
-            f.bold = make("Tahoma", 18, true);
-            break;
-    }
-    return f;
-}
-
-MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts, const MainFonts& fonts)
-    : skin_(skin), texts_(texts), fonts_(fonts) {}
+MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts)
+    : skin_(skin), texts_(texts), fonts_(texts.language()) {}
 
 bool MainCanvas::loadCanvas() {
     const QImage main = loadSkinImage(skinFilePath(skin_.folder, "/main.png"));
@@ -113,7 +87,7 @@ std::optional<SharedControl> MainCanvas::hitTest(QPoint point) {
 
 void MainCanvas::drawText(QPainter& painter, const QRect& rect, const QString& text, int alignment,
                           bool bold, bool white) const {
-    painter.setFont(bold ? fonts_.bold : fonts_.normal);
+    painter.setFont(fonts_.font(bold ? FontUse::Title : FontUse::Text));
     painter.setPen(white ? QColor(Qt::white) : skin_.textColour);
     painter.drawText(rect, alignment | Qt::TextSingleLine, text);
 }

@@ -3,7 +3,6 @@
 // images, and the texts drawn in the skin's colour and the window's fonts.
 #pragma once
 
-#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -12,25 +11,20 @@
 
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
+#include "ui/dialogs/ui_fonts.h"
 
 class QPainter;
 class QWidget;
 
 namespace rx {
 
-// The main window's fonts for a language: Arial 14 / Tahoma 18 bold, CJK faces for Chinese.
-struct MainFonts {
-    QFont normal;
-    QFont bold;
-    static MainFonts forLanguage(Language language);
-};
-
 enum class SharedControl { Ok, Apply, Cancel, Skins, Hide, Exit, Page1, Page2, WebLink };
 inline constexpr int kSharedControlCount = 9;
 
 class MainCanvas {
   public:
-    MainCanvas(const SkinState& skin, const UiTexts& texts, const MainFonts& fonts);
+    // Texts and fonts in the language of texts.
+    MainCanvas(const SkinState& skin, const UiTexts& texts);
 
     // Loads "/main.png" of the skin as the canvas; false when it is missing or undecodable.
     bool loadCanvas();
@@ -40,6 +34,7 @@ class MainCanvas {
     QSize size() const { return canvas_.size(); }
     void setSkin(const SkinState& skin) { skin_ = skin; }
     const SkinState& skin() const { return skin_; }
+    const UiFonts& fonts() const { return fonts_; }
 
     static QRect rect(SharedControl control);
     // The shared control at a client point, if any (half-open rectangles).
@@ -67,7 +62,7 @@ class MainCanvas {
 
     SkinState skin_;
     const UiTexts& texts_;
-    MainFonts fonts_;
+    UiFonts fonts_;
     QImage canvas_;
     std::array<bool, kSharedControlCount> hot_{};
 };
