@@ -1,6 +1,7 @@
 // Writes the files a fresh installation starts from: config.bin with the factory profile and
 // str.ini naming the default skin. Files already there are left alone, so a rebuild never
 // overwrites what the user set in a build folder.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,12 @@ namespace {
 
 constexpr const char* kDefaultSkin = "Carbon";
 
+constexpr const char* kUsage =
+    "Usage: rx240-factory [--] FOLDER\n"
+    "Writes the factory config.bin and str.ini into FOLDER, creating it; files already there\n"
+    "are kept. \"--\" ends the options, for a FOLDER that starts with '-'.\n"
+    "  -h, --help  show this help\n";
+
 bool writeIfMissing(const QString& path, const QByteArray& bytes) {
     if (QFile::exists(path)) return true;
     QString error;
@@ -26,13 +33,38 @@ bool writeIfMissing(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: rx240-factory FOLDER\n");
+    // Options are options: a mistyped one must not become a folder of that name.
+    QByteArray folder;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (!optionsEnd && (a == "--help" || a == "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && a.startsWith('-')) {
+            std::fprintf(stderr, "rx240-factory: unknown option %s\n%s", a.constData(), kUsage);
+            return 2;
+        } else if (folder.isEmpty() && !a.isEmpty()) {
+            folder = a;
+        } else {
+            std::fprintf(stderr, "rx240-factory: %s\n%s",
+                         folder.isEmpty() ? "the FOLDER is empty" : "one FOLDER only", kUsage);
+            return 2;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "rx240-factory: no FOLDER given\n%s", kUsage);
         return 2;
     }
-    const rx::DataPaths paths(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(paths.folder());
+    QCoreApplication app(argc, argv);
+    const rx::DataPaths paths(QFile::decodeName(folder));
+    if (!QDir().mkpath(paths.folder())) {
+        std::fprintf(stderr, "rx240-factory: cannot create the folder %s\n", folder.constData());
+        return 1;
+    }
     bool ok = writeIfMissing(paths.configBin(), rx::factoryConfigBin());
     if (!QFile::exists(paths.strIni())) {
         rx::SkinSettings skins;

@@ -1574,11 +1574,39 @@ bool writeSkin(const QString& root, const Palette& pal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: rx240-skins SKINS_FOLDER\n");
+    static const char kUsage[] =
+        "Usage: rx240-skins [--] SKINS_FOLDER\n"
+        "Draws the default skins Carbon and Frost into SKINS_FOLDER/<name>/, creating it.\n"
+        "\"--\" ends the options, for a SKINS_FOLDER that starts with '-'.\n"
+        "  -h, --help  show this help\n";
+    // Options are options: a mistyped one must not become a folder of that name.
+    QByteArray folder;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (!optionsEnd && (a == "--help" || a == "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && a.startsWith('-')) {
+            std::fprintf(stderr, "rx240-skins: unknown option %s\n%s", a.constData(), kUsage);
+            return 2;
+        } else if (folder.isEmpty() && !a.isEmpty()) {
+            folder = a;
+        } else {
+            std::fprintf(stderr, "rx240-skins: %s\n%s",
+                         folder.isEmpty() ? "the SKINS_FOLDER is empty" : "one SKINS_FOLDER only",
+                         kUsage);
+            return 2;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "rx240-skins: no SKINS_FOLDER given\n%s", kUsage);
         return 2;
     }
-    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QString root = QFile::decodeName(folder);
     bool ok = true;
     for (const Palette& pal : {carbon(), frost()}) ok = writeSkin(root, pal) && ok;
     return ok ? 0 : 1;
