@@ -21,13 +21,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "No display: showing the command-line tool instead of the configurator."
-ctl_virtual=()
-[ ${#virtual[@]} -eq 0 ] || ctl_virtual=(--virtual)
-echo "== rx240ctl ${ctl_virtual[*]} --trace status"
-"$ctl" "${ctl_virtual[@]}" --trace status
+echo "== rx240ctl ${virtual[*]} --trace status"
+"$ctl" "${virtual[@]}" --trace status
 echo
-echo "== rx240ctl ${ctl_virtual[*]} show"
-"$ctl" "${ctl_virtual[@]}" show
+echo "== rx240ctl ${virtual[*]} show"
+"$ctl" "${virtual[@]}" show || echo "(rx240ctl show ended with exit status $?)"
 echo
-echo "== rx240ctl ${ctl_virtual[*]} listen (Ctrl+C ends)"
-exec "$ctl" "${ctl_virtual[@]}" listen
+echo "== rx240ctl ${virtual[*]} listen (Ctrl+C ends)"
+exec "$ctl" "${virtual[@]}" listen

@@ -17,10 +17,13 @@ namespace rx {
 
 namespace {
 
+// As long as the text needs: names of any length print whole, each on its own line.
 std::string format(const char* fmt, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
+    const int n = std::snprintf(nullptr, 0, fmt, args...);
+    if (n <= 0) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    std::snprintf(out.data(), out.size() + 1, fmt, args...);
+    return out;
 }
 
 std::string reportRateText(uint8_t code) {
@@ -70,25 +73,32 @@ std::string parameters(const ProfileRecord& r, Mode mode, int slot) {
 
 }  // namespace
 
-std::string describeProfile(const DataPaths& paths, int sensorType, Messages& messages) {
-    const UiTexts texts(Language::English);
-    std::string out = "data folder: " + paths.folder().toStdString() + "\n";
+ProfileReport describeProfile(const DataPaths& paths, int sensorType, Language language,
+                              Messages& messages) {
+    const UiTexts texts(language);
+    ProfileReport report;
+    std::string& out = report.text;
+    out = "data folder: " + paths.folder().toStdString() + "\n";
 
     ProfileState state;
-    switch (LoadConfig(paths.folder(), state, messages)) {
+    report.config = LoadConfig(paths.folder(), state, messages);
+    switch (report.config) {
         case LoadStatus::Loaded:
             out += format("config.bin: first-run flag %u\n", state.firstRunFlag);
             break;
         case LoadStatus::Missing:
-            return out + "config.bin: missing\n";
+            out += "config.bin: missing\n";
+            return report;
         case LoadStatus::Replaced:
-            out += "config.bin: unusable, kept aside; the factory profile was saved instead\n";
-            break;
+            // What it held is gone; the factory profile now in its place is not the user's.
+            out +=
+                "config.bin: unusable, kept aside; a factory config.bin was saved in its place\n";
+            return report;
         case LoadStatus::Ignored:
-            return out + "config.bin: unusable and left in place\n";
+            out += "config.bin: unusable and left in place\n";
+            return report;
     }
     const ProfileRecord& r = state.record;
-    const ButtonCaptions captions = StrIni(paths.strIni(), Language::English).readCaptions();
 
     out += "report rate: " + reportRateText(r.reportRate()) + "\n";
     out += format("current mode: %s\n", r.currentMode() == Mode::A ? "A" : "B");
@@ -112,15 +122,20 @@ std::string describeProfile(const DataPaths& paths, int sensorType, Messages& me
     out += format("\n  LED options: %02x %02x %02x %02x\n", r.ledOption(0), r.ledOption(1),
                   r.ledOption(2), r.ledOption(3));
 
+    const StrIni strIni(paths.strIni(), language);
+    QString error;
+    const ButtonCaptions captions = strIni.readCaptions(&error);
+    if (!error.isEmpty()) report.unreadable.push_back(error.toStdString());
+    out += "button names: " + strIni.path().toStdString() + " [" + strIni.section().toStdString() +
+           "]\n";
     for (Mode mode : {Mode::A, Mode::B}) {
         out += format("Mode %s buttons:\n", mode == Mode::A ? "A" : "B");
         const auto& names = mode == Mode::A ? captions.modeA : captions.modeB;
         for (int slot = 0; slot < ProfileRecord::kSlots; ++slot) {
             const int type = r.functionType(mode, slot);
             const int entry = functionTypeTextEntry(type);
-            std::string line =
-                format("  button %2d: %s", slot + 1,
-                       entry ? texts.text(entry).c_str() : format("type %d", type).c_str());
+            std::string line = format("  button %2d: ", slot + 1) +
+                               (entry ? texts.text(entry) : format("type %d", type));
             const std::string p = parameters(r, mode, slot);
             if (!p.empty()) line += " (" + p + ")";
             if (!names[slot].isEmpty()) line += " \"" + names[slot].toStdString() + "\"";
@@ -128,21 +143,24 @@ std::string describeProfile(const DataPaths& paths, int sensorType, Messages& me
         }
     }
 
-    const IniDocument macros = IniFile(paths.recordIni()).load();
+    IniDocument macros;
+    error.clear();
+    if (!IniFile(paths.recordIni(), legacyEncodingFor(language)).load(&macros, &error))
+        report.unreadable.push_back(error.toStdString());
     const QStringList sections = macros.sectionNames();
     out += "macros:" + std::string(sections.isEmpty() ? " none\n" : "\n");
     for (int k = 0; k < sections.size(); ++k) {
         const QStringList events = MacroStore::readEntries(macros, sections[k]);
         if (k < kMacroCount) {
-            out += format("  %d %s: loop count %u, %lld events\n", k + 1,
-                          sections[k].toStdString().c_str(), macroLoopCount(r.macroSlot(k)),
+            out += format("  %d ", k + 1) + sections[k].toStdString() +
+                   format(": loop count %u, %lld events\n", macroLoopCount(r.macroSlot(k)),
                           static_cast<long long>(events.size()));
         } else {
             out += "  (not sent to the mouse) " + sections[k].toStdString() + "\n";
         }
         for (const QString& e : events) out += "      " + e.toStdString() + "\n";
     }
-    return out;
+    return report;
 }
 
 }  // namespace rx

@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/apply.h"
@@ -20,9 +22,11 @@
 #include "device/notice_delivery.h"
 #include "macros/macro_store.h"
 #include "platform/hidraw_backend.h"
+#include "profile/atomic_file.h"
 #include "profile/config_file.h"
 #include "profile/data_paths.h"
 #include "profile/folder_lock.h"
+#include "profile/ini_file.h"
 #include "profile/language.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
@@ -32,7 +36,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: rx240ctl [--virtual[=SENSOR]] [--trace] [--dir DIR] [--force] COMMAND\n"
+    "Usage: rx240ctl [--virtual-mouse[=SENSOR]] [--trace] [--data-dir DIR] [--force] COMMAND\n"
     "\n"
     "Commands:\n"
     "  status           find the RX-240, run the handshake and print its sensor block\n"
@@ -42,18 +46,20 @@ constexpr const char* kUsage =
     "  macros --encode  rebuild the macros of config.bin from record.ini\n"
     "\n"
     "Options:\n"
-    "  --dir DIR           the folder of config.bin, str.ini and record.ini\n"
-    "                      (default: the configurator's, beside this program)\n"
-    "  --virtual[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
-    "  --trace             print every transfer: '> ' frame sent, '< ' answer,\n"
-    "                      '>> ' data chunk written, '<< ' data chunk read\n"
-    "  --force             apply or encode even while the configurator runs on the folder\n"
-    "                      (its next OK or Apply overwrites the change)\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
+    "  --data-dir DIR            the folder of config.bin, str.ini and record.ini\n"
+    "                            (default: the configurator's, beside this program)\n"
+    "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
+    "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
+    "                            '>> ' data chunk written, '<< ' data chunk read\n"
+    "  --force                   apply or encode even while the configurator runs on the\n"
+    "                            folder (its next OK or Apply overwrites the change)\n"
+    "  --help                    show this help\n"
+    "  --version                 show the version\n"
+    "  --dir and --virtual are older spellings of --data-dir and --virtual-mouse.\n"
     "\n"
-    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 files not saved (also when\n"
-    "refused because the configurator runs on the folder).\n";
+    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 a file is missing or could\n"
+    "not be read, used or saved (standard error names it), or apply and macros --encode were\n"
+    "refused because the configurator runs on the folder.\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
@@ -79,6 +85,14 @@ struct QuietMessages : rx::Messages {
     void show(const std::string&, const std::string&) override {}
 };
 
+// The value of "--name=value" for any of the spellings given.
+std::optional<std::string> valueOf(const std::string& arg,
+                                   std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view prefix : prefixes)
+        if (arg.starts_with(prefix)) return arg.substr(prefix.size());
+    return std::nullopt;
+}
+
 int usageError(const std::string& why) {
     std::cerr << "rx240ctl: " << why << "\n\n" << kUsage;
     return 2;
@@ -86,7 +100,7 @@ int usageError(const std::string& why) {
 
 // What the configurator would show in its balloon; the record names the DPI stages' values.
 struct NoticePrinter {
-    const rx::UiTexts texts{rx::Language::English};
+    const rx::UiTexts texts{rx::languageForId(rx::systemLanguageId())};
     rx::ProfileRecord record;
     const rx::DeviceLink* link = nullptr;
 
@@ -175,6 +189,35 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     return 0;
 }
 
+rx::Language userLanguage() {
+    return rx::languageForId(rx::systemLanguageId());
+}
+
+// Anything but a config.bin loaded as it was leaves nothing to work on: says on standard error
+// what is wrong with which file, and that nothing was done.
+bool configUsable(rx::LoadStatus status, const rx::DataPaths& paths, const char* nothingDone) {
+    const std::string path = paths.configBin().toStdString();
+    switch (status) {
+        case rx::LoadStatus::Loaded:
+            return true;
+        case rx::LoadStatus::Missing:
+            std::cerr << "rx240ctl: " << path << " is missing; " << nothingDone << "." << std::endl;
+            break;
+        case rx::LoadStatus::Ignored:
+            std::cerr << "rx240ctl: " << path << " is unusable and was left in place; "
+                      << nothingDone << "." << std::endl;
+            break;
+        case rx::LoadStatus::Replaced:
+            // Its own settings are gone; the factory profile is not what the user asked for.
+            std::cerr << "rx240ctl: " << path
+                      << " was unusable, is kept aside and now holds the factory profile; "
+                      << nothingDone << ". Run the command again to use the factory profile."
+                      << std::endl;
+            break;
+    }
+    return false;
+}
+
 int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
     // The DPI texts depend on the sensor: ask the mouse when there is one.
     int sensorType = 0;
@@ -182,8 +225,13 @@ int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mess
         const rx::DeviceLink::Sequence sequence(link);
         if (link.discover() && link.handshake()) sensorType = link.readSensorBlock().sensorType;
     }
-    std::cout << rx::describeProfile(paths, sensorType, messages);
-    return 0;
+    const rx::ProfileReport report =
+        rx::describeProfile(paths, sensorType, userLanguage(), messages);
+    std::cout << report.text << std::flush;
+    if (!configUsable(report.config, paths, "there is no profile to show")) return 3;
+    for (const std::string& problem : report.unreadable)
+        std::cerr << "rx240ctl: " << problem << std::endl;
+    return report.unreadable.empty() ? 0 : 3;
 }
 
 // The configurator keeps the whole profile in memory and saves all of it on its next OK or
@@ -208,21 +256,66 @@ bool lockFolder(const rx::FolderLock& lock) {
     return false;
 }
 
+// The captions that go into str.ini with the profile. A fresh installation's config.bin
+// (first-run flag 0) gets the default names first, as the configurator's first page does, so
+// that it does not show empty names after our save sets the flag.
+std::optional<rx::ButtonCaptions> captionsToSave(const rx::StrIni& strIni, rx::Language language,
+                                                 const rx::ProfileState& state,
+                                                 const char* nothingDone) {
+    QString error;
+    rx::ButtonCaptions captions = strIni.readCaptions(&error);
+    if (!error.isEmpty()) {
+        std::cerr << "rx240ctl: " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+        return std::nullopt;
+    }
+    if (state.firstRunFlag == 0) rx::resetCaptionsForFirstRun(captions, rx::UiTexts(language));
+    return captions;
+}
+
+// After a failed save: the core's messages do not always name config.bin, so look at what the
+// files hold. A str.ini that failed has been named already.
+void reportUnsaved(const rx::DataPaths& paths, const rx::ProfileState& state,
+                   const rx::StrIni* strIni = nullptr,
+                   const rx::ButtonCaptions* captions = nullptr) {
+    const rx::FileReadResult read = rx::readRegularFile(paths.configBin(), rx::kConfigFileSize);
+    const bool configSaved =
+        read.status == rx::FileReadStatus::Ok && read.bytes == rx::configFileBytes(state.record, 1);
+    const std::string path = paths.configBin().toStdString();
+    if (!configSaved) {
+        std::cerr << "rx240ctl: " << path << " was not saved." << std::endl;
+        return;
+    }
+    if (strIni && captions) {
+        const rx::ButtonCaptions onDisk = strIni->readCaptions();
+        if (onDisk.modeA != captions->modeA || onDisk.modeB != captions->modeB) return;
+    }
+    std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
+              << std::endl;
+}
+
 int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force) {
     if (!configuratorAllows(paths, force)) return 3;
     // The folder is held while waiting for the mouse; never the other way round, as Apply
     // saves only after it has let go of the mouse.
     const rx::FolderLock folderLock(paths.folder());
     if (!lockFolder(folderLock)) return 3;
+    constexpr const char* kNothingSent = "nothing was sent to the mouse";
     rx::ProfileState state;
-    const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
-    if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
+    if (!configUsable(rx::LoadConfig(paths.folder(), state, messages), paths, kNothingSent))
+        return 3;
+    const rx::Language language = userLanguage();
+    const rx::StrIni strIni(paths.strIni(), language);
+    const std::optional<rx::ButtonCaptions> captions =
+        captionsToSave(strIni, language, state, kNothingSent);
+    if (!captions) return 3;
     if (!connect(link)) return 1;
     link.refreshSensorBlock();
-    const rx::StrIni strIni(paths.strIni(), rx::languageForId(rx::systemLanguageId()));
-    const rx::ButtonCaptions captions = strIni.readCaptions();
     rx::DeviceImage image;
-    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) return 3;
+    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
+        // The mouse has the profile; say which file did not get it.
+        reportUnsaved(paths, state, &strIni, &*captions);
+        return 3;
+    }
     std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
     return 0;
 }
@@ -231,15 +324,46 @@ int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool for
     if (!configuratorAllows(paths, force)) return 3;
     const rx::FolderLock folderLock(paths.folder());
     if (!lockFolder(folderLock)) return 3;
+    constexpr const char* kNothingEncoded = "no macros were encoded";
     rx::ProfileState state;
-    const rx::LoadStatus loaded = rx::LoadConfig(paths.folder(), state, messages);
-    if (loaded != rx::LoadStatus::Loaded && loaded != rx::LoadStatus::Replaced) return 3;
-    const rx::UiTexts texts(rx::languageForId(rx::systemLanguageId()));
+    if (!configUsable(rx::LoadConfig(paths.folder(), state, messages), paths, kNothingEncoded))
+        return 3;
+    const rx::Language language = userLanguage();
+    // An unusable record.ini would read as no macros at all.
+    rx::IniDocument macros;
+    QString error;
+    if (!rx::IniFile(paths.recordIni(), rx::legacyEncodingFor(language)).load(&macros, &error)) {
+        std::cerr << "rx240ctl: " << error.toStdString() << "; " << kNothingEncoded << "."
+                  << std::endl;
+        return 3;
+    }
+    if (state.firstRunFlag == 0) {
+        // Saving sets the flag: the names go first, so a failure leaves the first run owed.
+        const rx::StrIni strIni(paths.strIni(), language);
+        const std::optional<rx::ButtonCaptions> captions =
+            captionsToSave(strIni, language, state, kNothingEncoded);
+        if (!captions) return 3;
+        if (!strIni.writeCaptions(*captions, &error)) {
+            std::cerr << "rx240ctl: the button names could not be saved to "
+                      << strIni.path().toStdString() << ": " << error.toStdString() << "; "
+                      << kNothingEncoded << "." << std::endl;
+            return 3;
+        }
+    }
+    const rx::UiTexts texts(language);
     rx::MacroStore store(paths.recordIni(), state.record, texts, messages);
     const bool allFit = store.encodeAllSlots();
-    if (!rx::SaveConfig(paths.folder(), state, messages)) return 3;
+    if (!rx::SaveConfig(paths.folder(), state, messages)) {
+        reportUnsaved(paths, state);
+        return 3;
+    }
     std::cout << "macros encoded into " << paths.configBin().toStdString() << std::endl;
-    return allFit ? 0 : 3;
+    if (allFit) return 0;
+    std::cerr << "rx240ctl: " << paths.recordIni().toStdString()
+              << ": the macros named above do not fit the mouse; their slots in config.bin were "
+                 "left as they were."
+              << std::endl;
+    return 3;
 }
 
 }  // namespace
@@ -263,18 +387,19 @@ int main(int argc, char** argv) {
             opt.encode = true;
         } else if (a == "--force") {
             opt.force = true;
-        } else if (a == "--dir") {
-            if (++i >= args.size()) return usageError("--dir needs a folder");
+        } else if (a == "--data-dir" || a == "--dir") {
+            if (++i >= args.size() || args[i].empty()) return usageError(a + " needs a folder");
             opt.dir = args[i];
-        } else if (a.rfind("--dir=", 0) == 0) {
-            opt.dir = a.substr(6);
-        } else if (a == "--virtual") {
+        } else if (const auto dir = valueOf(a, {"--data-dir=", "--dir="})) {
+            if (dir->empty()) return usageError(a.substr(0, a.size() - 1) + " needs a folder");
+            opt.dir = *dir;
+        } else if (a == "--virtual-mouse" || a == "--virtual") {
             opt.virtualSensor = 0;
-        } else if (a.rfind("--virtual=", 0) == 0) {
-            const std::string v = a.substr(10);
-            if (v.size() != 1 || v[0] < '0' || v[0] > '3')
-                return usageError("the sensor type of --virtual is 0, 1, 2 or 3");
-            opt.virtualSensor = v[0] - '0';
+        } else if (const auto v = valueOf(a, {"--virtual-mouse=", "--virtual="})) {
+            if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '3')
+                return usageError("the sensor type of " + a.substr(0, a.find('=')) +
+                                  " is 0, 1, 2 or 3");
+            opt.virtualSensor = (*v)[0] - '0';
         } else if (a.rfind("-", 0) == 0) {
             return usageError("unknown option " + a);
         } else if (opt.command.empty()) {
@@ -290,7 +415,6 @@ int main(int argc, char** argv) {
     if (opt.encode != (opt.command == "macros"))
         return usageError(opt.encode ? "--encode goes with the macros command"
                                      : "macros takes --encode");
-    if (opt.dir && opt.dir->empty()) return usageError("--dir needs a folder");
     if (opt.force && opt.command != "apply" && opt.command != "macros")
         return usageError("--force goes with apply or macros --encode");
 

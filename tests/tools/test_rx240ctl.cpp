@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
 #include "profile/folder_lock.h"
+#include "profile/ini_file.h"
+#include "profile/ui_texts.h"
 
 namespace {
 
@@ -20,16 +25,21 @@ struct CtlRun {
     QString err;
 };
 
-CtlRun rx240ctl(const QStringList& args) {
+// The language comes from the locale; the tests choose it rather than inherit it.
+CtlRun rx240ctl(const QStringList& args, const QString& locale = "C.UTF-8") {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
     p.waitForFinished(20000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST(Rx240ctl, TraceLinesKeepTheirFormat) {
-    const CtlRun r = rx240ctl({"--virtual=3", "--trace", "status"});
+    const CtlRun r = rx240ctl({"--virtual-mouse=3", "--trace", "status"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QRegularExpression frame("^[<>] [0-9a-f]{2}( [0-9a-f]{2}){7}$");
     const QRegularExpression chunk("^(<<|>>) [0-9a-f]{2}( [0-9a-f]{2}){31}$");
@@ -55,21 +65,31 @@ TEST(Rx240ctl, ExitCodes) {
         const char* text;  // expected in stdout or stderr
     };
     const Case cases[] = {
+        {{"--virtual-mouse", "status"}, 0, "connected: yes"},
+        {{"--virtual-mouse=2", "status"}, 0, "sensor block: type 2,"},
+        // The older spellings stay.
         {{"--virtual", "status"}, 0, "connected: yes"},
+        {{"--virtual=1", "status"}, 0, "sensor block: type 1,"},
         {{"--help"}, 0, "Usage: rx240ctl"},
+        {{"--help"}, 0, "--force"},
+        {{"--help"}, 0, "--data-dir DIR"},
+        {{"--help"}, 0, "--virtual-mouse[=SENSOR]"},
         {{"--version"}, 0, "rx240ctl "},
         {{}, 2, "no command given"},
         {{"frobnicate"}, 2, "unknown command frobnicate"},
-        {{"--virtual=4", "status"}, 2, "sensor type"},
-        {{"--virtual=x", "status"}, 2, "sensor type"},
+        {{"--virtual-mouse=4", "status"}, 2, "the sensor type of --virtual-mouse is 0, 1, 2 or 3"},
+        {{"--virtual-mouse=", "status"}, 2, "the sensor type of --virtual-mouse is"},
+        {{"--virtual=x", "status"}, 2, "the sensor type of --virtual is"},
         {{"--frobnicate", "status"}, 2, "unknown option --frobnicate"},
         {{"status", "extra"}, 2, "unexpected argument extra"},
         {{"macros"}, 2, "macros takes --encode"},
         {{"--encode", "apply"}, 2, "--encode goes with the macros command"},
+        {{"show", "--data-dir"}, 2, "--data-dir needs a folder"},
+        {{"show", "--data-dir="}, 2, "--data-dir needs a folder"},
+        {{"show", "--data-dir", ""}, 2, "--data-dir needs a folder"},
         {{"show", "--dir"}, 2, "--dir needs a folder"},
         {{"show", "--dir="}, 2, "--dir needs a folder"},
         {{"--force", "show"}, 2, "--force goes with apply or macros --encode"},
-        {{"--help"}, 0, "--force"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -87,53 +107,326 @@ TEST(Rx240ctl, StatusWithoutMouse) {
     EXPECT_TRUE(r.out.contains("connected: no"));
 }
 
-// A data folder as an installation has it, with a macro and a caption of our own.
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data folder as an installation has it, with a macro and a caption of our own. Flag 1 is a
+// profile saved before; 0 a fresh installation's.
 struct DataFolder {
     QTemporaryDir dir;
-    DataFolder() {
-        write("config.bin", rx::factoryConfigBin());
-        write("str.ini", "[Setting-EN]\nItem1=Fire!\n[Skins]\nPath=Carbon\n");
+    explicit DataFolder(uint8_t firstRunFlag = 1) {
+        write("config.bin", rx::configFileBytes(rx::factoryProfileRecord(), firstRunFlag));
+        write("str.ini", "[Setting-EN]\nItem1=Fire!\nItem9=Mine\n[Skins]\nPath=Carbon\n");
         write("record.ini",
               "[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
               "[Long]\nItemCount=2\nItem0=B   Dn\nItem1=B   Up\n");
     }
+    QString path() const { return dir.path(); }
+    QString file(const char* name) const { return dir.filePath(name); }
     void write(const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray read(const char* name) const {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray read(const char* name) const { return readFile(dir.filePath(name)); }
 };
 
 TEST(Rx240ctl, ShowPrintsTheSavedProfile) {
     DataFolder data;
-    const CtlRun r = rx240ctl({"--virtual=1", "show", "--dir", data.dir.path()});
+    const CtlRun r = rx240ctl({"--virtual-mouse=1", "show", "--data-dir", data.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.out.startsWith("data folder: " + data.path() + "\nconfig.bin: first-run flag 1\n"))
+        << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("report rate: 1000 Hz\n"));
     EXPECT_TRUE(r.out.contains("DPI stages (sensor type 1):\n"));
     const QString stage1 =
         QString("  stage 1: %1 (level 1)\n").arg(QString::fromUtf8(rx::DpiLevelText(1, 1)));
     EXPECT_TRUE(r.out.contains(stage1)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("button names: " + data.file("str.ini") + " [Setting-EN]\n"));
     EXPECT_TRUE(r.out.contains("  button  1: Left Click \"Fire!\"\n"));
     EXPECT_TRUE(r.out.contains("  button  7: DPI Switch (DPI Loop)\n"));
     EXPECT_TRUE(r.out.contains(
         "  1 Jump: loop count 0, 3 events\n      A   Dn\n      50 ms\n      A   Up\n"));
     EXPECT_TRUE(r.out.contains("  2 Long:"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST(Rx240ctl, DataFolderSpellings) {
+    DataFolder data;
+    const QString dir = data.path();
+    const QStringList spellings[] = {
+        {"show", "--data-dir", dir},
+        {"show", "--data-dir=" + dir},
+        {"show", "--dir", dir},
+        {"--dir=" + dir, "show"},
+    };
+    for (const QStringList& args : spellings) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CtlRun r = rx240ctl(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("data folder: " + dir + "\n")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("  button  1: Left Click \"Fire!\"\n"));
+    }
+}
+
+// What a data file is replaced with before a command runs.
+enum class Broken { WrongSize, Folder, Fifo, Unreadable, Missing, NoDataFolder };
+
+void breakFile(DataFolder& data, const char* name, Broken how) {
+    const QString path = data.file(name);
+    ASSERT_TRUE(how == Broken::NoDataFolder || QFile::remove(path));
+    switch (how) {
+        case Broken::WrongSize:
+            data.write(name, QByteArray(100, '\x01'));
+            break;
+        case Broken::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        case Broken::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            break;
+        case Broken::Unreadable:
+            data.write(name, rx::factoryConfigBin());
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+            break;
+        case Broken::Missing:
+            break;
+        case Broken::NoDataFolder:
+            ASSERT_TRUE(data.dir.remove());
+            break;
+    }
+}
+
+// Every command that fails for a file says on standard error which file and what is wrong, and
+// then changes nothing else.
+TEST(Rx240ctl, FileProblemsAreNamed) {
+    const QStringList apply = {"--virtual-mouse", "apply"};
+    const QStringList encode = {"macros", "--encode"};
+    const QStringList show = {"--virtual-mouse", "show"};
+    struct Case {
+        const char* file;  // nullptr: all files as saved
+        Broken how;
+        QStringList command;
+        int exitCode;
+        // In standard error; %c, %s, %r and %d stand for config.bin, str.ini, record.ini and
+        // the data folder.
+        QStringList words;
+    };
+    const Case cases[] = {
+        {nullptr, Broken::Missing, apply, 0, {}},
+        {nullptr, Broken::Missing, encode, 0, {}},
+        {nullptr, Broken::Missing, show, 0, {}},
+
+        {"config.bin",
+         Broken::WrongSize,
+         apply,
+         3,
+         {"%c", "holds 100 bytes, not 2022", "kept aside", "nothing was sent to the mouse"}},
+        {"config.bin",
+         Broken::WrongSize,
+         encode,
+         3,
+         {"%c", "holds 100 bytes, not 2022", "kept aside", "no macros were encoded"}},
+        {"config.bin",
+         Broken::WrongSize,
+         show,
+         3,
+         {"%c", "holds 100 bytes, not 2022", "kept aside", "no profile to show"}},
+
+        {"config.bin",
+         Broken::Folder,
+         apply,
+         3,
+         {"%c", "is a folder", "left in place", "nothing was sent to the mouse"}},
+        {"config.bin",
+         Broken::Folder,
+         encode,
+         3,
+         {"%c", "is a folder", "left in place", "no macros were encoded"}},
+        {"config.bin",
+         Broken::Folder,
+         show,
+         3,
+         {"%c", "is a folder", "left in place", "no profile to show"}},
+
+        {"config.bin",
+         Broken::Fifo,
+         apply,
+         3,
+         {"%c", "is a FIFO", "left in place", "nothing was sent to the mouse"}},
+        {"config.bin",
+         Broken::Fifo,
+         encode,
+         3,
+         {"%c", "is a FIFO", "left in place", "no macros were encoded"}},
+        {"config.bin",
+         Broken::Fifo,
+         show,
+         3,
+         {"%c", "is a FIFO", "left in place", "no profile to show"}},
+
+        {"config.bin",
+         Broken::Unreadable,
+         apply,
+         3,
+         {"%c", "kept aside", "nothing was sent to the mouse"}},
+        {"config.bin",
+         Broken::Unreadable,
+         encode,
+         3,
+         {"%c", "kept aside", "no macros were encoded"}},
+        {"config.bin", Broken::Unreadable, show, 3, {"%c", "kept aside", "no profile to show"}},
+
+        {"config.bin",
+         Broken::Missing,
+         apply,
+         3,
+         {"Config file is not exist.", "%c is missing; nothing was sent to the mouse"}},
+        {"config.bin",
+         Broken::Missing,
+         encode,
+         3,
+         {"Config file is not exist.", "%c is missing; no macros were encoded"}},
+        {"config.bin",
+         Broken::Missing,
+         show,
+         3,
+         {"Config file is not exist.", "%c is missing; there is no profile to show"}},
+
+        {"", Broken::NoDataFolder, apply, 3, {"%d"}},
+        {"", Broken::NoDataFolder, encode, 3, {"%d"}},
+        {"", Broken::NoDataFolder, show, 3, {"%c is missing"}},
+
+        {"str.ini", Broken::Folder, apply, 3, {"%s", "folder", "nothing was sent to the mouse"}},
+        {"str.ini", Broken::Fifo, show, 3, {"%s", "FIFO"}},
+        {"record.ini", Broken::Fifo, encode, 3, {"%r", "FIFO", "no macros were encoded"}},
+        {"record.ini", Broken::Folder, show, 3, {"%r", "folder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString(c.file ? c.file : "") + " " + QString::number(int(c.how)) + ": " +
+                      c.command.join(' '))
+                         .toStdString());
+        // chmod does not keep root out.
+        if (c.how == Broken::Unreadable && ::geteuid() == 0) continue;
+        DataFolder data;
+        const QString dir = data.path();
+        const QByteArray before[] = {data.read("config.bin"), data.read("str.ini"),
+                                     data.read("record.ini")};
+        if (c.file) {
+            ASSERT_NO_FATAL_FAILURE(breakFile(data, c.file, c.how));
+        }
+
+        const CtlRun r = rx240ctl(QStringList(c.command) << "--data-dir" << dir);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        for (QString word : c.words) {
+            word.replace("%c", data.file("config.bin"))
+                .replace("%s", data.file("str.ini"))
+                .replace("%r", data.file("record.ini"))
+                .replace("%d", dir);
+            EXPECT_TRUE(r.err.contains(word)) << word.toStdString() << "\n" << r.err.toStdString();
+        }
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(r.out.contains("applied")) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("encoded")) << r.out.toStdString();
+        if (c.command == show && QString(c.file) == "config.bin") {
+            EXPECT_FALSE(r.out.contains("report rate:")) << r.out.toStdString();
+        }
+        if (c.how == Broken::NoDataFolder) {
+            EXPECT_FALSE(QFileInfo::exists(dir));
+            continue;
+        }
+        // The other files are as they were; a broken one that is not a file stays there.
+        const char* const names[] = {"config.bin", "str.ini", "record.ini"};
+        for (size_t i = 0; i < std::size(names); ++i) {
+            SCOPED_TRACE(names[i]);
+            if (QString(c.file) != names[i]) {
+                EXPECT_EQ(data.read(names[i]), before[i]);
+            } else if (c.how == Broken::Folder) {
+                EXPECT_TRUE(QFileInfo(data.file(names[i])).isDir());
+            } else if (c.how == Broken::Fifo) {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(data.file(names[i])).constData(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            } else if (c.how == Broken::WrongSize) {
+                EXPECT_EQ(data.read("config.bin.bad"), QByteArray(100, '\x01'));
+            } else if (c.how == Broken::Missing) {
+                EXPECT_FALSE(QFileInfo::exists(data.file(names[i])));
+            }
+        }
+    }
+}
+
+TEST(Rx240ctl, ShowUsesTheUserLanguage) {
+    DataFolder data;
+    data.write("str.ini",
+               "[Setting-EN]\nItem1=Fire!\n[Setting-CHS]\nItem1=\xe5\xbc\x80\xe7\x81\xab\n"
+               "[Setting-CHT]\nItem1=\xe9\x96\x8b\xe7\x81\xab\n");
+    struct Case {
+        const char* locale;
+        const char* section;
+        QString caption;
+        rx::Language language;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "Setting-EN", "Fire!", rx::Language::English},
+        {"zh_CN.UTF-8", "Setting-CHS", QString::fromUtf8("\xe5\xbc\x80\xe7\x81\xab"),
+         rx::Language::SimplifiedChinese},
+        {"zh_TW.UTF-8", "Setting-CHT", QString::fromUtf8("\xe9\x96\x8b\xe7\x81\xab"),
+         rx::Language::TraditionalChinese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const CtlRun r = rx240ctl({"show", "--data-dir", data.path()}, c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(
+            QString("button names: %1 [%2]\n").arg(data.file("str.ini"), QString(c.section))))
+            << r.out.toStdString();
+        const rx::UiTexts texts(c.language);
+        const QString button1 =
+            "  button  1: " + texts.qtext(rx::ui_text::kLeftClick) + " \"" + c.caption + "\"\n";
+        EXPECT_TRUE(r.out.contains(button1)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("lighting: " + texts.qtext(rx::ui_text::kStandardMode)));
+        for (const Case& other : cases)
+            if (&other != &c) {
+                EXPECT_FALSE(r.out.contains(other.caption));
+            }
+    }
+}
+
+TEST(Rx240ctl, LongNamesPrintWholeOnTheirOwnLines) {
+    DataFolder data;
+    const QString macro = QString("Jump-").repeated(400);  // 2,000 characters
+    const QString caption = QString("Fire-").repeated(200);
+    data.write("record.ini", ("[" + macro + "]\nItemCount=1\nItem0=A   Dn\n" +
+                              "[Next]\nItemCount=1\nItem0=B   Up\n")
+                                 .toUtf8());
+    data.write("str.ini", ("[Setting-EN]\nItem2=" + caption + "\n").toUtf8());
+    const CtlRun r = rx240ctl({"show", "--data-dir", data.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\n  1 " + macro +
+                               ": loop count 0, 1 events\n      A   Dn\n"
+                               "  2 Next: loop count 0, 1 events\n      B   Up\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("\n  button  2: Right Click \"" + caption + "\"\n  button  3: "))
+        << r.out.toStdString();
 }
 
 TEST(Rx240ctl, ApplyAndEncodeSaveAsTheConfiguratorDoes) {
     DataFolder data;
-    CtlRun r = rx240ctl({"macros", "--encode", "--dir", data.dir.path()});
+    CtlRun r = rx240ctl({"macros", "--encode", "--data-dir", data.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QByteArray config = data.read("config.bin");
     ASSERT_EQ(config.size(), 2022);
     // Slot 1 holds "A Dn, 50 ms, A Up" after its two loop count bytes.
     EXPECT_EQ(config.mid(1 + 384 + 2, 4), QByteArray("\x05\x04\x80\x04", 4));
 
-    r = rx240ctl({"--virtual", "apply", "--dir", data.dir.path()});
+    r = rx240ctl({"--virtual-mouse", "apply", "--data-dir", data.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     config = data.read("config.bin");
     ASSERT_EQ(config.size(), 2022);
@@ -141,23 +434,77 @@ TEST(Rx240ctl, ApplyAndEncodeSaveAsTheConfiguratorDoes) {
     EXPECT_TRUE(data.read("str.ini").contains("Item1=Fire!"));
 }
 
-TEST(Rx240ctl, ApplyWithoutFilesOrMouse) {
-    QTemporaryDir empty;
-    CtlRun r = rx240ctl({"--virtual", "apply", "--dir", empty.path()});
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.err.contains("Config file is not exist.")) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(empty.filePath("config.bin")));
+// A fresh installation's config.bin (flag 0) saved by rx240ctl: str.ini gets the default names
+// the configurator would have written at its first start, in the user's language.
+TEST(Rx240ctl, FirstSaveWritesTheFirstRunNames) {
+    const QStringList apply = {"--virtual-mouse", "apply"};
+    const QStringList encode = {"macros", "--encode"};
+    struct Case {
+        QStringList command;
+        uint8_t flag;
+        const char* locale;
+        rx::Language language;
+        bool reset;
+    };
+    const Case cases[] = {
+        {apply, 0, "C.UTF-8", rx::Language::English, true},
+        {apply, 0, "zh_CN.UTF-8", rx::Language::SimplifiedChinese, true},
+        {encode, 0, "zh_TW.UTF-8", rx::Language::TraditionalChinese, true},
+        {apply, 1, "C.UTF-8", rx::Language::English, false},
+        {encode, 1, "zh_CN.UTF-8", rx::Language::SimplifiedChinese, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1, flag %2, %3")
+                         .arg(c.command.join(' '))
+                         .arg(c.flag)
+                         .arg(c.locale)
+                         .toStdString());
+        DataFolder data(c.flag);
+        const QByteArray strBefore = data.read("str.ini");
+        const CtlRun r = rx240ctl(QStringList(c.command) << "--data-dir" << data.path(), c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(data.read("config.bin")[0], 1);
 
+        const rx::IniDocument doc = rx::IniFile(data.file("str.ini")).load();
+        const rx::UiTexts texts(c.language);
+        const QString section = texts.qtext(rx::ui_text::kSettingSection);
+        // The fixture's names are English ones; every other section stays as it was.
+        EXPECT_EQ(doc.value("Setting-EN", "Item9"), "Mine");
+        if (!c.reset) {
+            if (c.command == encode) {
+                EXPECT_EQ(data.read("str.ini"), strBefore);
+            }
+            EXPECT_EQ(doc.value("Setting-EN", "Item1"), "Fire!");
+            continue;
+        }
+        EXPECT_EQ(doc.value(section, "Item1"), texts.qtext(rx::ui_text::kLeftClick));
+        EXPECT_EQ(doc.value(section, "Item13"), texts.qtext(rx::ui_text::kLeftClick));
+        EXPECT_EQ(doc.value(section, "Item6"), texts.qtext(rx::ui_text::kRgbOnOff));
+        EXPECT_EQ(doc.value(section, "Item7"), "DPI Loop");
+        EXPECT_EQ(doc.value(section, "Item83"), texts.qtext(rx::ui_text::kKeyOff));
+        EXPECT_EQ(doc.value("Skins", "Path"), "Carbon");
+
+        // Saved once, the names are the user's: a second run keeps them.
+        ASSERT_TRUE(rx::IniFile(data.file("str.ini")).writeString(section, "Item1", "Mine too"));
+        const CtlRun again =
+            rx240ctl(QStringList(c.command) << "--data-dir" << data.path(), c.locale);
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(rx::IniFile(data.file("str.ini")).load().value(section, "Item1"), "Mine too");
+    }
+}
+
+TEST(Rx240ctl, ApplyWithoutMouse) {
     DataFolder data;
     const QByteArray before = data.read("config.bin");
-    r = rx240ctl({"apply", "--dir", data.dir.path()});  // no RX-240 on a test machine
+    const CtlRun r = rx240ctl({"apply", "--data-dir", data.path()});  // no RX-240 here
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The system did not detect the gaming mouse!"));
     EXPECT_EQ(data.read("config.bin"), before);
 }
 
 TEST(Rx240ctl, RefusesToChangeFilesBesideTheConfiguratorUnlessForced) {
-    DataFolder data;
-    const QString dir = data.dir.path();
+    DataFolder data(0);
+    const QString dir = data.path();
     // This process stands for the configurator; rx240ctl is another one.
     rx::ConfiguratorPresence presence;
     ASSERT_TRUE(presence.claim(dir));
@@ -166,8 +513,8 @@ TEST(Rx240ctl, RefusesToChangeFilesBesideTheConfiguratorUnlessForced) {
                                 "next OK or Apply would overwrite this change.")
                                 .arg(::getpid())
                                 .arg(dir);
-    const QStringList commands[] = {{"--virtual", "apply", "--dir", dir},
-                                    {"macros", "--encode", "--dir", dir}};
+    const QStringList commands[] = {{"--virtual-mouse", "apply", "--data-dir", dir},
+                                    {"macros", "--encode", "--data-dir", dir}};
     for (const QStringList& args : commands) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const QByteArray config = data.read("config.bin");
@@ -185,24 +532,27 @@ TEST(Rx240ctl, RefusesToChangeFilesBesideTheConfiguratorUnlessForced) {
     }
 
     // Reading goes on as before.
-    CtlRun r = rx240ctl({"--virtual=1", "show", "--dir", dir});
+    CtlRun r = rx240ctl({"--virtual-mouse=1", "show", "--data-dir", dir});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("report rate: 1000 Hz\n"));
     EXPECT_FALSE(r.err.contains("configurator")) << r.err.toStdString();
-    r = rx240ctl({"--virtual", "status", "--dir", dir});
+    r = rx240ctl({"--virtual-mouse", "status", "--data-dir", dir});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("connected: yes"));
 
     presence.release();
-    r = rx240ctl({"--virtual", "apply", "--dir", dir});
+    r = rx240ctl({"--virtual-mouse", "apply", "--data-dir", dir});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 TEST(Rx240ctl, ListenPrintsNoticesUntilInterrupted) {
     DataFolder data;
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"),
-            {"--virtual", "listen", "--dir", data.dir.path()});
+            {"--virtual-mouse", "listen", "--data-dir", data.path()});
     ASSERT_TRUE(p.waitForStarted());
     QString out;
     for (int i = 0; i < 100 && !out.contains("notice 5 value 2"); ++i) {
