@@ -2,15 +2,18 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QUrl>
 #include <QWindow>
 
 #include "app/tray.h"
 #include "profile/config_file.h"
-#include "skin/skins_dialog.h"
+#include "skin/skin_folders.h"
+#include "ui/dialogs/skins_dialog.h"
 
 namespace rx {
 
@@ -71,31 +74,40 @@ void CMurexDlg::initialise() {
 }
 
 void CMurexDlg::loadSkin() {
-    canvas_.setSkin(skin_);
-    if (!canvas_.loadCanvas()) {
-        const QString broken = skin_.name;
-        SkinState fallback = skin_;
-        fallback.name = kDefaultSkinName;
-        fallback.folder = services_.paths.skinFolder(fallback.name);
-        canvas_.setSkin(fallback);
-        const bool fallbackLoaded = broken != kDefaultSkinName && canvas_.loadCanvas();
-        if (fallbackLoaded) {
-            skin_ = fallback;
-            services_.messages->show(
-                ("The skin \"" + broken + "\" has no usable main.png; the skin \"" +
-                 QString(kDefaultSkinName) + "\" is used instead.")
-                    .toStdString(),
-                "Warning");
-        } else {
-            canvas_.setSkin(skin_);
-            canvas_.useBlankCanvas();
-            services_.messages->show(("No usable main.png in the skin folder " + skin_.folder +
-                                      "; the window is shown without its skin.")
-                                         .toStdString(),
-                                     "Warning");
-        }
+    // Whether a skin can be used is told from its main.png header: nothing is decoded until
+    // the window is first shown.
+    const QString skinsFolder = services_.paths.skinsFolder();
+    const QSize minimum = MainCanvas::fixedControlsExtent();
+    const SkinCheck wanted = checkSkin(skinsFolder, skin_.name, minimum);
+    std::optional<SkinCheck> used;
+    if (wanted.usable()) {
+        used = wanted;
+    } else {
+        used = fallbackSkin(skinsFolder, kDefaultSkinName, minimum, {skin_.name});
+        if (used)
+            reportSkinProblem("The skin \"" + skin_.name + "\" " + wanted.problem +
+                              "; the skin \"" + used->name + "\" is used instead.");
+        else
+            reportSkinProblem("The skin \"" + skin_.name + "\" " + wanted.problem +
+                              ", and no skin in " + skinsFolder +
+                              " has a usable main.png; the window is shown without its skin.");
+    }
+    if (used) {
+        skin_.name = used->name;
+        skin_.folder = used->folder;
+        canvas_.setSkin(skin_);
+        canvas_.deferCanvas(used->size);
+    } else {
+        // A name that leads out of Skins gives no folder at all, so nothing is drawn from there.
+        skin_.folder = wanted.folder;
+        canvas_.setSkin(skin_);
+        canvas_.useBlankCanvas();
     }
     setFixedSize(canvas_.size());
+}
+
+void CMurexDlg::reportSkinProblem(const QString& text) {
+    services_.messages->show(text.toStdString(), "Warning");
 }
 
 void CMurexDlg::applySkin(const SkinState& skin) {
@@ -124,7 +136,34 @@ void CMurexDlg::initPage(int page) {
     if (page == pageState_ && !firstTime) return;
     if (firstTime) firstPageInitialisation();
     pageState_ = page;
-    canvas_.drawPage(this, page);
+    drawPage();
+}
+
+void CMurexDlg::drawPage() {
+    if (!shownOnce_) {
+        pageOwed_ = true;
+        return;
+    }
+    pageOwed_ = false;
+    canvas_.drawPage(this, pageState_);
+}
+
+void CMurexDlg::showEvent(QShowEvent* event) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (pageOwed_ && pageState_ != 0)
+            drawPage();
+        else
+            canvas_.image();
+        // main.png changed since its header was read: the window shows without it.
+        if (!canvas_.canvasProblem().isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                reportSkinProblem("The main.png of the skin \"" + skin_.name + "\" could not be " +
+                                  "used (" + canvas_.canvasProblem() +
+                                  "); the window is shown without it.");
+            });
+    }
+    QWidget::showEvent(event);
 }
 
 void CMurexDlg::onDeviceNotice(int code, int value) {
@@ -237,6 +276,7 @@ void CMurexDlg::paintEvent(QPaintEvent* event) {
 
 void CMurexDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    movePress_.reset();
     const QPoint point = event->position().toPoint();
     const auto control = MainCanvas::hitTest(point);
     if (control) {
@@ -273,11 +313,26 @@ void CMurexDlg::mousePressEvent(QMouseEvent* event) {
                 return;
         }
     }
-    // Nothing hit: the window moves with the pointer.
-    if (windowHandle()) windowHandle()->startSystemMove();
+    // Nothing hit: the window moves with the pointer once it is dragged.
+    movePress_ = event->globalPosition();
+}
+
+bool CMurexDlg::dragMovesWindow(QPointF pressed, QPointF now) {
+    return (now - pressed).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance();
 }
 
 void CMurexDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (movePress_) {
+        // A release the window never saw (another window took it) ends the press too.
+        if (!(event->buttons() & Qt::LeftButton)) {
+            movePress_.reset();
+        } else if (dragMovesWindow(*movePress_, event->globalPosition())) {
+            movePress_.reset();
+            if (windowHandle()) windowHandle()->startSystemMove();
+            emit systemMoveStarted();
+            return;
+        }
+    }
     hoverPoint_ = event->position().toPoint();
     const auto control = MainCanvas::hitTest(hoverPoint_);
     if (control && MainCanvas::hovers(*control)) {
@@ -286,6 +341,11 @@ void CMurexDlg::mouseMoveEvent(QMouseEvent* event) {
     }
     hoverTimer_.stop();
     canvas_.clearHot(this);
+}
+
+void CMurexDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) movePress_.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CMurexDlg::hoverNotification() {

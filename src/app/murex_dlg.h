@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "device/apply.h"
 #include "device/device_link.h"
@@ -34,6 +36,8 @@ struct MainWindowServices {
     Language language = Language::English;
 };
 
+// The skin that stands in for an unusable one when it is usable itself; else the first usable
+// skin of the skins dialog's list does.
 inline constexpr char kDefaultSkinName[] = "Carbon";
 
 class CMurexDlg : public QWidget {
@@ -66,6 +70,11 @@ class CMurexDlg : public QWidget {
     bool reloadPending() const { return reloadPending_; }
     bool pageInitialised() const { return pageInitialised_; }
 
+    // Whether a press at pressed and the pointer now at now, the button held, is a drag of the
+    // window: once it has gone the desktop's drag distance. A plain click or a touchpad tap
+    // moves it less and must not start a move.
+    static bool dragMovesWindow(QPointF pressed, QPointF now);
+
     ProfileState& profile() { return state_; }
     DeviceLink& link() { return link_; }
     Listener& listener() { return listener_; }
@@ -77,16 +86,22 @@ class CMurexDlg : public QWidget {
   signals:
     // The application ends the process with this code.
     void exitRequested(int code);
+    // A drag on no control handed the window to the window manager to move.
+    void systemMoveStarted();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void loadSkin();
+    void drawPage();
+    void reportSkinProblem(const QString& text);
     void firstPageInitialisation();
     void applyToMouse(bool hideAfter);
     void cancel();
@@ -110,6 +125,11 @@ class CMurexDlg : public QWidget {
     bool pageInitialised_ = false;
     bool reloadPending_ = false;
     bool exiting_ = false;
+    // Until the window is first shown no picture is decoded: the page is drawn then.
+    bool shownOnce_ = false;
+    bool pageOwed_ = false;
+    // Where a press on no control began, while it may still become a move of the window.
+    std::optional<QPointF> movePress_;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
     std::function<void(CMurexDlg&)> openSkins_;

@@ -6,14 +6,16 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRect>
-#include <QWidget>
 
 namespace rx {
 
+// Target: the window that shows the canvas, anything with update(QRect) (a QWidget); the skin
+// engine itself knows no widgets.
+template <class Target>
 class CMemDC {
   public:
     // rect: the part that changes; empty means the whole canvas.
-    CMemDC(QWidget* target, QImage& canvas, const QRect& rect = {})
+    CMemDC(Target* target, QImage& canvas, const QRect& rect = {})
         : target_(target), painter_(&canvas), rect_(rect.isEmpty() ? canvas.rect() : rect) {
         painter_.setClipRect(rect_);
     }
@@ -28,7 +30,7 @@ class CMemDC {
     QPainter* operator->() { return &painter_; }
 
   private:
-    QPointer<QWidget> target_;
+    QPointer<Target> target_;
     QPainter painter_;
     QRect rect_;
 };

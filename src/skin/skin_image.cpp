@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <atomic>
 #include <optional>
 
 #include "platform/messages.h"
@@ -32,6 +33,7 @@ struct FileStamp {
     }
 };
 
+// Only regular files: a FIFO in a picture's place would block the reader for ever.
 std::optional<FileStamp> stampOf(const QString& path) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -42,10 +44,46 @@ std::optional<FileStamp> stampOf(const QString& path) {
 struct CachedImage {
     FileStamp stamp;
     QImage image;
+    uint64_t lastUse = 0;
 };
 
-QMutex cacheMutex;
-QHash<QString, CachedImage> cache;
+struct Cache {
+    QMutex mutex;
+    QString folder;  // the one skin folder whose pictures are kept
+    QHash<QString, CachedImage> images;
+    qint64 bytes = 0;
+    qint64 budget = kSkinImageCacheBudget;
+    uint64_t tick = 0;
+
+    void clear() {
+        images.clear();
+        bytes = 0;
+    }
+    // Drops the least recently drawn pictures, but never keep, until the rest fits the budget.
+    void trim(const QString& keep) {
+        while (bytes > budget) {
+            auto oldest = images.end();
+            for (auto it = images.begin(); it != images.end(); ++it)
+                if (it.key() != keep && (oldest == images.end() || it->lastUse < oldest->lastUse))
+                    oldest = it;
+            if (oldest == images.end()) return;
+            bytes -= oldest->image.sizeInBytes();
+            images.erase(oldest);
+        }
+    }
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
+
+std::atomic<uint64_t> decodeCount{0};
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return QDir::cleanPath(slash < 0 ? QString() : path.left(slash));
+}
 
 // Premultiplies the way the skins were made for: integer division, alpha kept.
 QImage premultiply(const QImage& decoded) {
@@ -66,9 +104,44 @@ QImage premultiply(const QImage& decoded) {
     return out;
 }
 
+// The header of a file already known to be a regular file.
+SkinPictureHeader readHeader(QImageReader& reader) {
+    SkinPictureHeader header;
+    header.size = reader.canRead() ? reader.size() : QSize();
+    if (!header.size.isValid() || header.size.isEmpty()) {
+        header.problem = QStringLiteral("it is not a PNG picture");
+    } else if (header.size.width() > kMaxSkinPictureSide ||
+               header.size.height() > kMaxSkinPictureSide) {
+        header.problem = QStringLiteral(
+                             "it is %1 x %2 pixels, more than the %3 x %3 a skin "
+                             "picture may have")
+                             .arg(header.size.width())
+                             .arg(header.size.height())
+                             .arg(kMaxSkinPictureSide);
+    }
+    return header;
+}
+
+QImage decode(const QString& path, QString* problem) {
+    auto fail = [problem](const QString& why) {
+        if (problem) *problem = why;
+        return QImage();
+    };
+    if (!stampOf(path)) return fail(QStringLiteral("it is missing"));
+    QImageReader reader(path, "png");
+    const SkinPictureHeader header = readHeader(reader);
+    if (!header.usable()) return fail(header.problem);
+    ++decodeCount;
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) return fail(QStringLiteral("it could not be decoded"));
+    return premultiply(decoded);
+}
+
 }  // namespace
 
 QString skinFilePath(const QString& folder, const QString& fileName) {
+    // No folder, no pictures: not the root folder's, nor the working folder's.
+    if (folder.isEmpty()) return {};
     const QString direct = folder + fileName;
     if (QFileInfo::exists(direct)) return direct;
     // Skins made on Windows name their files in any case.
@@ -80,23 +153,51 @@ QString skinFilePath(const QString& folder, const QString& fileName) {
     return direct;
 }
 
-QImage loadSkinImage(const QString& path) {
+SkinPictureHeader readSkinPictureHeader(const QString& path) {
+    if (!stampOf(path)) return {QSize(), QStringLiteral("it is missing")};
+    QImageReader reader(path, "png");
+    return readHeader(reader);
+}
+
+QImage decodeSkinImage(const QString& path, QString* problem) {
+    return decode(path, problem);
+}
+
+QImage loadSkinImage(const QString& path, QString* problem) {
+    Cache& c = cache();
+    const QString folder = folderOf(path);
     const std::optional<FileStamp> stamp = stampOf(path);
+    {
+        QMutexLocker lock(&c.mutex);
+        // Another skin: its predecessor's pictures go before any of the new one is decoded.
+        if (folder != c.folder) {
+            c.clear();
+            c.folder = folder;
+        }
+        const auto it = c.images.find(path);
+        if (it != c.images.end()) {
+            if (stamp && it->stamp == *stamp) {
+                it->lastUse = ++c.tick;
+                return it->image;
+            }
+            c.bytes -= it->image.sizeInBytes();
+            c.images.erase(it);
+        }
+    }
     if (!stamp) {
-        QMutexLocker lock(&cacheMutex);
-        cache.remove(path);
+        if (problem) *problem = QStringLiteral("it is missing");
         return {};
     }
-    {
-        QMutexLocker lock(&cacheMutex);
-        const auto it = cache.constFind(path);
-        if (it != cache.constEnd() && it->stamp == *stamp) return it->image;
-    }
-    QImageReader reader(path, "png");
-    const QImage decoded = reader.read();
-    const QImage image = decoded.isNull() ? QImage() : premultiply(decoded);
-    QMutexLocker lock(&cacheMutex);
-    cache.insert(path, {*stamp, image});
+    const QImage image = decode(path, problem);
+    if (image.isNull()) return image;
+    QMutexLocker lock(&c.mutex);
+    // The skin may have changed while this one was decoded: then it is not kept.
+    if (folder != c.folder || image.sizeInBytes() > c.budget) return image;
+    auto it = c.images.find(path);
+    if (it != c.images.end()) c.bytes -= it->image.sizeInBytes();
+    c.images.insert(path, {*stamp, image, ++c.tick});
+    c.bytes += image.sizeInBytes();
+    c.trim(path);
     return image;
 }
 
@@ -118,9 +219,38 @@ bool DrawSkinImage(QPainter& painter, const QString& folder, const QString& file
     return false;
 }
 
+uint64_t skinImageDecodeCount() {
+    return decodeCount.load();
+}
+
+QStringList cachedSkinImages() {
+    Cache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    QStringList paths = c.images.keys();
+    paths.sort();
+    return paths;
+}
+
+qint64 cachedSkinImageBytes() {
+    Cache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    return c.bytes;
+}
+
 void clearSkinImageCache() {
-    QMutexLocker lock(&cacheMutex);
-    cache.clear();
+    Cache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    c.clear();
+    c.folder.clear();
+}
+
+qint64 setSkinImageCacheBudget(qint64 bytes) {
+    Cache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    const qint64 before = c.budget;
+    c.budget = bytes;
+    c.trim(QString());
+    return before;
 }
 
 }  // namespace rx

@@ -90,6 +90,14 @@ struct AppFixture {
         writeTestSkin(dir.filePath("Skins/Test"));
     }
 
+    // str.ini naming another skin (the fixture's is "Test").
+    void setSkinPath(const QString& path) {
+        QFile str(dir.filePath("str.ini"));
+        str.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        str.write("[Skins]\nPath=" + path.toUtf8() + "\nRColor=255\nGColor=200\nBColor=0\n");
+        str.close();
+    }
+
     CMurexDlg& start(bool trayAvailable = true) {
         MainWindowServices services{DataPaths(dir.path()), &mouse,           &messages, &notifier,
                                     trayAvailable,         Language::English};

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTimer>
 
 #include "app_fixture.h"
 #include "profile/config_file.h"
-#include "skin/skins_dialog.h"
+#include "ui/dialogs/skins_dialog.h"
 
 namespace rx {
 namespace {
@@ -37,9 +39,8 @@ TEST(MainWindow, StartsHiddenWithTheMouseAndShowsOnTrayClick) {
     EXPECT_EQ(w.size(), QSize(880, 660));
     ASSERT_TRUE(hasBalloon(f.notifier, "The system detect the gaming mouse.", "Info"));
     EXPECT_EQ(f.notifier.balloons.back().timeoutMs, 100);
-    // Page 1 is built: its background, and the sensor block was refreshed (bit 0x40).
+    // Page 1 is initialised: the sensor block was refreshed (bit 0x40).
     EXPECT_EQ(w.pageState(), 1);
-    EXPECT_EQ(f.pixel({400, 300}), test::kBasic.rgb());
     EXPECT_EQ(f.mouse.memory().sensor[3] & 0x40, 0x40);
     // First run: the captions were reset and saved.
     EXPECT_EQ(w.captions().modeA[0], "Left Click");
@@ -49,6 +50,152 @@ TEST(MainWindow, StartsHiddenWithTheMouseAndShowsOnTrayClick) {
 
     w.onTrayClick();
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(f.pixel({400, 300}), test::kBasic.rgb());
+}
+
+// Waiting in the tray costs no decoded picture and no font: both come with the first show.
+TEST(MainWindow, NothingIsDecodedBeforeTheWindowIsFirstShown) {
+    AppFixture f;
+    const uint64_t decodedBefore = skinImageDecodeCount();
+    CMurexDlg& w = f.start();
+    pump();
+    ASSERT_EQ(w.pageState(), 1);
+    ASSERT_TRUE(w.pageInitialised());
+    EXPECT_EQ(skinImageDecodeCount(), decodedBefore);
+    EXPECT_FALSE(w.canvas().canvasMade());
+    EXPECT_TRUE(cachedSkinImages().isEmpty());
+    EXPECT_FALSE(w.canvas().fonts().made(FontUse::Text));
+    EXPECT_FALSE(w.canvas().fonts().made(FontUse::Title));
+    // The window has its size from the picture's header alone.
+    EXPECT_EQ(w.size(), QSize(880, 660));
+
+    w.onTrayClick();
+    pump();
+    EXPECT_GT(skinImageDecodeCount(), decodedBefore);
+    // What the user sees is the page: drawn at the first show.
+    const QImage shown = w.grab().toImage();
+    EXPECT_EQ(shown.pixel(400, 300), test::kBasic.rgb());
+    EXPECT_EQ(shown.pixel(MainCanvas::rect(SharedControl::Ok).topLeft()), test::kButton.rgb());
+    EXPECT_EQ(shown.pixel(MainCanvas::rect(SharedControl::Exit).topLeft()), test::kSmall.rgb());
+
+    // Shown again: nothing is decoded anew.
+    w.hideToTray();
+    const uint64_t decodedShown = skinImageDecodeCount();
+    w.onTrayClick();
+    pump();
+    EXPECT_EQ(skinImageDecodeCount(), decodedShown);
+}
+
+// "/main.png" is what the page background leaves uncovered; under an opaque background that
+// covers it all it is never decoded, so a main.png broken since the start goes unnoticed there.
+TEST(MainWindow, TheMainPictureIsDecodedOnlyWhereThePageLeavesItVisible) {
+    enum Background { Opaque, WithHole, Short };
+    struct Case {
+        const char* what;
+        Background background;
+        bool breakMain;
+        QPoint probe;
+        QColor seen;
+        bool reported;
+    };
+    const QColor blank(24, 24, 28);
+    const Case cases[] = {
+        {"opaque cover, main.png broken", Opaque, true, {400, 300}, test::kBasic, false},
+        {"a hole in the page", WithHole, false, {400, 300}, test::kMain, false},
+        {"a hole, main.png broken", WithHole, true, {400, 300}, blank, true},
+        {"a short page", Short, false, {400, 650}, test::kMain, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        const QString basic = f.dir.filePath("Skins/Test/BasicSet2.png");
+        if (c.background == Short) test::writePicture(basic, {880, 600}, test::kBasic);
+        if (c.background == WithHole) {
+            QImage page(880, 660, QImage::Format_ARGB32);
+            page.fill(test::kBasic);
+            for (int y = 290; y < 310; ++y)
+                for (int x = 390; x < 410; ++x) page.setPixel(x, y, qRgba(0, 0, 0, 0));
+            ASSERT_TRUE(page.save(basic, "png"));
+        }
+        CMurexDlg& w = f.start();
+        ASSERT_TRUE(f.messages.shown.empty());
+        if (c.breakMain) {
+            QFile main(f.dir.filePath("Skins/Test/main.png"));
+            ASSERT_TRUE(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            main.write("\x89PNG\r\n\x1a\n broken since the start");
+        }
+        w.onTrayClick();
+        pump();
+        EXPECT_EQ(w.size(), QSize(880, 660));
+        EXPECT_EQ(w.grab().toImage().pixelColor(c.probe), c.seen);
+        EXPECT_EQ(f.pixel(MainCanvas::rect(SharedControl::Ok).topLeft()), test::kButton.rgb());
+        ASSERT_EQ(f.messages.shown.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NE(f.messages.shown[0].first.find("main.png of the skin \"Test\""),
+                      std::string::npos)
+                << f.messages.shown[0].first;
+        }
+    }
+}
+
+// Mouse input with the buttons held as given, at client points.
+void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), w.mapToGlobal(QPointF(pos)), button, held,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+TEST(MainWindow, TheWindowMovesOnlyOnceDraggedTheDragDistance) {
+    AppFixture f;
+    CMurexDlg& w = f.start();
+    w.onTrayClick();
+    const int d = QGuiApplication::styleHints()->startDragDistance();
+    ASSERT_GT(d, 1);
+    const QPoint empty{400, 300};
+    ASSERT_FALSE(MainCanvas::hitTest(empty));
+    enum Kind { Press, Move, MoveWithoutButton, Release };
+    struct Step {
+        Kind kind;
+        QPoint offset;  // from the press
+    };
+    struct Gesture {
+        const char* what;
+        QPoint press;
+        std::vector<Step> steps;
+        int moves;
+    };
+    const QPoint control = inside(SharedControl::Page2);
+    const Gesture gestures[] = {
+        {"a click", empty, {{Release, {}}}, 0},
+        {"a tap that jitters", empty, {{Move, {d - 1, 0}}, {Move, {0, 1 - d}}, {Release, {}}}, 0},
+        {"a drag", empty, {{Move, {d - 1, 0}}, {Move, {d, 0}}, {Move, {3 * d, 0}}}, 1},
+        {"a diagonal drag", empty, {{Move, {d / 2, d - d / 2}}}, 1},
+        {"a move after the release", empty, {{Release, {}}, {Move, {3 * d, 0}}}, 0},
+        {"a release the window missed",
+         empty,
+         {{MoveWithoutButton, {3 * d, 0}}, {Move, {4 * d, 0}}},
+         0},
+        {"a drag from a control", control, {{Move, {3 * d, 3 * d}}}, 0},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        QSignalSpy moves(&w, &CMurexDlg::systemMoveStarted);
+        sendMouse(w, QEvent::MouseButtonPress, g.press, Qt::LeftButton);
+        for (const Step& s : g.steps) {
+            const QPoint at = g.press + s.offset;
+            if (s.kind == Move) sendMouse(w, QEvent::MouseMove, at, Qt::LeftButton);
+            if (s.kind == MoveWithoutButton) sendMouse(w, QEvent::MouseMove, at, Qt::NoButton);
+            if (s.kind == Release) sendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+        EXPECT_EQ(moves.count(), g.moves);
+        sendMouse(w, QEvent::MouseButtonRelease, g.press, Qt::NoButton);
+        EXPECT_TRUE(w.isVisible());
+    }
+    // The rule itself, at the desktop's distance.
+    const QPointF from(10, 10);
+    EXPECT_FALSE(CMurexDlg::dragMovesWindow(from, from + QPointF(d - 1, 0)));
+    EXPECT_TRUE(CMurexDlg::dragMovesWindow(from, from - QPointF(0, d)));
 }
 
 TEST(MainWindow, StartWithoutMouseThenPlugIn) {
@@ -255,6 +402,135 @@ TEST(MainWindow, WithoutNotificationAreaTheWindowStaysReachable) {
     EXPECT_EQ(f.mouse.memory().sensor[3] & 0x40, 0x40);
 }
 
+// The fixed controls reach to the right and bottom edges of this size, and no further.
+TEST(MainWindow, TheFixedControlsExtentIsTheFarthestHotSpot) {
+    const QSize extent = MainCanvas::fixedControlsExtent();
+    const QRect area(QPoint(0, 0), extent);
+    bool right = false, bottom = false;
+    for (int i = 0; i < kSharedControlCount; ++i) {
+        const QRect r = MainCanvas::rect(static_cast<SharedControl>(i));
+        EXPECT_TRUE(area.contains(r)) << i;
+        right = right || r.right() == area.right();
+        bottom = bottom || r.bottom() == area.bottom();
+    }
+    EXPECT_TRUE(right);
+    EXPECT_TRUE(bottom);
+}
+
+TEST(MainWindow, AMainPictureTooSmallOrTooLargeIsUnusable) {
+    const QSize extent = MainCanvas::fixedControlsExtent();
+    struct Case {
+        QSize size;
+        const char* problem;  // nullptr: the skin is used
+    };
+    const Case cases[] = {
+        {extent - QSize(1, 0), "smaller than"},
+        {extent - QSize(0, 1), "smaller than"},
+        {{1, 1}, "smaller than"},
+        {{kMaxSkinPictureSide + 1, 700}, "more than the 4096 x 4096"},
+        {extent, nullptr},
+        {{900, 700}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width() * 10000 + c.size.height());
+        AppFixture f;
+        test::writePicture(f.dir.filePath("Skins/Test/main.png"), c.size, test::kMain);
+        test::writeTestSkin(f.dir.filePath("Skins/Carbon"));
+        const uint64_t decodedBefore = skinImageDecodeCount();
+        CMurexDlg& w = f.start();
+        EXPECT_EQ(skinImageDecodeCount(), decodedBefore);
+        if (!c.problem) {
+            EXPECT_EQ(w.skin().name, "Test");
+            EXPECT_EQ(w.size(), c.size);
+            EXPECT_TRUE(f.messages.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(w.skin().name, "Carbon");
+        EXPECT_EQ(w.size(), QSize(880, 660));
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        const std::string& text = f.messages.shown[0].first;
+        EXPECT_NE(text.find("\"Test\" has no usable main.png"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.problem), std::string::npos) << text;
+        EXPECT_NE(text.find("the skin \"Carbon\" is used instead"), std::string::npos) << text;
+    }
+}
+
+TEST(MainWindow, ASkinNameThatLeadsOutOfSkinsIsRefused) {
+    const QColor evil(250, 0, 250);
+    // "%1": the outside folder's absolute path.
+    for (const char* path : {"../elsewhere/Evil", "../../elsewhere/Evil", "Escape", "%1", ".."}) {
+        SCOPED_TRACE(path);
+        AppFixture f;
+        const QString outside = f.dir.filePath("elsewhere/Evil");
+        test::writeTestSkin(outside, evil);
+        ASSERT_TRUE(QFile::link(outside, f.dir.filePath("Skins/Escape")));
+        const QString name = std::string_view(path) == "%1" ? outside : QString(path);
+        f.setSkinPath(name);
+        CMurexDlg& w = f.start();
+        // Carbon is not there: the first usable skin inside Skins stands in.
+        EXPECT_EQ(w.skin().name, "Test");
+        EXPECT_EQ(w.skin().folder, f.dir.filePath("Skins/Test"));
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        const std::string& text = f.messages.shown[0].first;
+        EXPECT_NE(text.find("\"" + name.toStdString() + "\" is not a folder inside"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("the skin \"Test\" is used instead"), std::string::npos) << text;
+        w.onTrayClick();
+        EXPECT_EQ(w.grab().toImage().pixel(400, 300), test::kBasic.rgb());
+        for (const QString& picture : cachedSkinImages())
+            EXPECT_TRUE(picture.startsWith(f.dir.filePath("Skins/Test/"))) << picture.toStdString();
+    }
+}
+
+TEST(MainWindow, TheStandInIsCarbonWhenUsableElseTheFirstUsableSkin) {
+    enum Kind { Usable, NoMain, Small };
+    struct Case {
+        std::vector<std::pair<const char*, Kind>> skins;
+        const char* expected;  // nullptr: none, the window goes without a skin
+    };
+    const Case cases[] = {
+        {{{"Alpha", Usable}, {"Carbon", Usable}}, "Carbon"},
+        {{{"Carbon", NoMain}, {"b10", Usable}, {"B9", Usable}, {"a1", Small}}, "B9"},
+        {{{"Carbon", Small}, {"Zed", Usable}}, "Zed"},
+        {{{"Carbon", NoMain}, {"Zed", Small}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected ? c.expected : "none");
+        AppFixture f;
+        ASSERT_TRUE(QFile::remove(f.dir.filePath("Skins/Test/main.png")));
+        for (const auto& [name, kind] : c.skins) {
+            const QString folder = f.dir.filePath(QString("Skins/") + name);
+            test::writeTestSkin(folder, QColor(1, 2, name[0]));
+            if (kind == NoMain) {
+                ASSERT_TRUE(QFile::remove(folder + "/main.png"));
+            }
+            if (kind == Small) test::writePicture(folder + "/main.png", {400, 300}, test::kMain);
+        }
+        CMurexDlg& w = f.start();
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        const std::string& text = f.messages.shown[0].first;
+        EXPECT_NE(text.find("\"Test\" has no usable main.png (it is missing)"), std::string::npos)
+            << text;
+        EXPECT_EQ(w.size(), QSize(880, 660));
+        w.onTrayClick();
+        const QRgb shown = w.grab().toImage().pixel(400, 300);
+        if (!c.expected) {
+            EXPECT_EQ(w.skin().name, "Test");
+            EXPECT_NE(text.find("no skin in"), std::string::npos) << text;
+            // Still the broken skin's own page picture: it is inside Skins.
+            EXPECT_EQ(shown, test::kBasic.rgb());
+            continue;
+        }
+        EXPECT_EQ(w.skin().name, c.expected);
+        EXPECT_EQ(w.skin().folder, f.dir.filePath(QString("Skins/") + c.expected));
+        EXPECT_NE(text.find(std::string("the skin \"") + c.expected + "\" is used instead"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(shown, QColor(1, 2, c.expected[0]).rgb());
+    }
+}
+
 TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
     {
         AppFixture f;
@@ -295,10 +571,19 @@ TEST(MainWindow, SkinsDialogChoiceIsStoredAndShown) {
         QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
         chose = true;
     });
+    // Only the skin in use has its pictures kept.
+    const QStringList before = cachedSkinImages();
+    ASSERT_FALSE(before.isEmpty());
+    for (const QString& picture : before)
+        EXPECT_TRUE(picture.startsWith(f.dir.filePath("Skins/Test/"))) << picture.toStdString();
     QTest::mouseClick(&w, Qt::LeftButton, {}, inside(SharedControl::Skins));
     ASSERT_TRUE(chose);
     EXPECT_EQ(w.skin().name, "Other");
     EXPECT_EQ(f.pixel({400, 300}), otherBasic.rgb());
+    const QStringList after = cachedSkinImages();
+    ASSERT_FALSE(after.isEmpty());
+    for (const QString& picture : after)
+        EXPECT_TRUE(picture.startsWith(f.dir.filePath("Skins/Other/"))) << picture.toStdString();
     QFile str(f.dir.filePath("str.ini"));
     ASSERT_TRUE(str.open(QIODevice::ReadOnly));
     const QByteArray text = str.readAll();

@@ -9,7 +9,7 @@
 
 #include "profile/str_ini.h"
 #include "skin/skin_test_support.h"
-#include "skin/skins_dialog.h"
+#include "ui/dialogs/skins_dialog.h"
 
 namespace rx {
 namespace {
@@ -99,12 +99,19 @@ TEST_F(SkinsDialogTest, ListsSkinFoldersOnlyInNaturalOrder) {
     EXPECT_EQ(list->item(0)->text(), "Added");
 }
 
-TEST(SkinFolderList, NumbersCountByValueAndCaseDoesNotMatter) {
-    QTemporaryDir dir;
-    for (const char* name : {"x10", "y", "x9", "X1", "x01b", "10", "9"})
-        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
-    const QStringList expected{"9", "10", "X1", "x01b", "x9", "x10", "y"};
-    EXPECT_EQ(listSkinFolders(dir.path()), expected);
+TEST_F(SkinsDialogTest, FoldersThatLeadOutOfSkinsAreNotOffered) {
+    const QString outside = dir.path() + "/elsewhere/Evil";
+    test::writePopupSkin(outside);
+    ASSERT_TRUE(QFile::link(outside, paths.skinFolder("Escape")));
+    ASSERT_TRUE(QFile::link(paths.skinFolder("Skin2"), paths.skinFolder("Alias")));
+    auto dialog = makeDialog();
+    QListWidget* list = openList(*dialog);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->findItems("Escape", Qt::MatchExactly).isEmpty());
+    // A link that stays inside is a skin like any other.
+    clickEntry(list, "Alias");
+    EXPECT_EQ(dialog->result().skinName, "Alias");
+    EXPECT_EQ(dialog->result().skinFolder, paths.skinFolder("Alias"));
 }
 
 TEST_F(SkinsDialogTest, StartsWithTheCurrentSkin) {

@@ -1,33 +1,45 @@
 // Shared by the skin and dialog tests: an application object, a message recorder, small
-// skins written as PNG files at run time, and mouse input sent straight to widgets.
+// skins written as PNG files at run time, and mouse input sent straight to widgets. The skin
+// tests build without widgets: they get a plain GUI application and no mouse input.
 #pragma once
 
-#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#else
+#include <QGuiApplication>
+#endif
 
 #include "platform/messages.h"
 #include "skin/skin_image.h"
 
 namespace rx::test {
 
-inline QApplication& app() {
+#ifdef QT_WIDGETS_LIB
+using TestApplication = QApplication;
+#else
+using TestApplication = QGuiApplication;
+#endif
+
+inline TestApplication& app() {
     static int argc = 1;
     static char name[] = "rx-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
+    static TestApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
+        return new TestApplication(argc, argv);
     }();
     return *instance;
 }
@@ -68,6 +80,7 @@ inline void writePopupSkin(const QString& folder, const QString& picture = "skin
     writePng(folder + "/button-close-over.png", QSize(18, 18), kCloseOver);
 }
 
+#ifdef QT_WIDGETS_LIB
 inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos,
                       Qt::MouseButton button = Qt::LeftButton) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
@@ -82,6 +95,7 @@ inline void click(QWidget* widget, QPoint pos) {
 inline void moveTo(QWidget* widget, QPoint pos) {
     sendMouse(widget, QEvent::MouseMove, pos);
 }
+#endif
 
 // Runs the event loop until done() holds or the time is up; returns done().
 inline bool waitFor(const std::function<bool()>& done, int ms = 1000) {

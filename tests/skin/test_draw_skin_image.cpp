@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -164,6 +165,91 @@ TEST_F(DrawSkinImageTest, PopupVariantReportsEachFailedDrawOnly) {
         EXPECT_EQ(caption, "");
     }
     EXPECT_EQ(canvas.pixelColor(0, 0), QColor(5, 6, 7));
+}
+
+TEST_F(DrawSkinImageTest, OnlyTheCurrentSkinsPicturesAreKept) {
+    const QString a = folder() + "/A";
+    const QString b = folder() + "/B";
+    for (const QString& skin : {a, b}) {
+        ASSERT_TRUE(QDir().mkpath(skin));
+        ASSERT_TRUE(test::writePng(skin + "/x.png", {4, 2}, QColor(1, 2, 3)));
+        ASSERT_TRUE(test::writePng(skin + "/y.png", {3, 3}, QColor(4, 5, 6)));
+    }
+    QPainter painter(&canvas);
+    ASSERT_TRUE(DrawSkinImage(painter, a, "/x.png", 0, 0));
+    ASSERT_TRUE(DrawSkinImage(painter, a, "/y.png", 0, 0));
+    EXPECT_EQ(cachedSkinImages(), QStringList({a + "/x.png", a + "/y.png"}));
+    EXPECT_EQ(cachedSkinImageBytes(), (4 * 2 + 3 * 3) * 4);
+
+    // Another skin: the first one's pictures are dropped.
+    ASSERT_TRUE(DrawSkinImage(painter, b, "/x.png", 0, 0));
+    EXPECT_EQ(cachedSkinImages(), QStringList({b + "/x.png"}));
+    EXPECT_EQ(cachedSkinImageBytes(), 4 * 2 * 4);
+
+    // Kept: drawn again without decoding; back to the first skin: decoded again.
+    const uint64_t decoded = skinImageDecodeCount();
+    ASSERT_TRUE(DrawSkinImage(painter, b, "/x.png", 0, 0));
+    EXPECT_EQ(skinImageDecodeCount(), decoded);
+    ASSERT_TRUE(DrawSkinImage(painter, a, "/y.png", 0, 0));
+    EXPECT_EQ(skinImageDecodeCount(), decoded + 1);
+    EXPECT_EQ(cachedSkinImages(), QStringList({a + "/y.png"}));
+}
+
+TEST_F(DrawSkinImageTest, PastTheBudgetTheLeastRecentlyDrawnPicturesGo) {
+    for (const char* name : {"/p1.png", "/p2.png", "/p3.png"})
+        ASSERT_TRUE(test::writePng(file(name), {10, 10}, QColor(7, 7, 7)));  // 400 bytes each
+    const qint64 budget = setSkinImageCacheBudget(1000);
+    QPainter painter(&canvas);
+    for (const char* name : {"/p1.png", "/p2.png", "/p1.png", "/p3.png"})
+        ASSERT_TRUE(DrawSkinImage(painter, folder(), name, 0, 0)) << name;
+    EXPECT_EQ(cachedSkinImages(), QStringList({file("/p1.png"), file("/p3.png")}));
+    EXPECT_EQ(cachedSkinImageBytes(), 800);
+    setSkinImageCacheBudget(300);
+    EXPECT_TRUE(cachedSkinImages().isEmpty());
+    EXPECT_EQ(cachedSkinImageBytes(), 0);
+    setSkinImageCacheBudget(budget);
+}
+
+TEST_F(DrawSkinImageTest, OversizedPicturesAreRefusedBeforeDecoding) {
+    struct Case {
+        QSize size;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{kMaxSkinPictureSide + 1, 1}, true},
+        {{1, kMaxSkinPictureSide + 1}, true},
+        {{kMaxSkinPictureSide, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        ASSERT_TRUE(test::writePng(file("/big.png"), c.size, QColor(9, 9, 9)));
+        clearSkinImageCache();
+        const uint64_t decoded = skinImageDecodeCount();
+        QString problem;
+        const QImage image = loadSkinImage(file("/big.png"), &problem);
+        EXPECT_EQ(image.isNull(), c.refused);
+        EXPECT_EQ(readSkinPictureHeader(file("/big.png")).usable(), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(skinImageDecodeCount(), decoded + 1);
+            continue;
+        }
+        EXPECT_EQ(skinImageDecodeCount(), decoded);
+        EXPECT_TRUE(problem.contains("more than the 4096 x 4096")) << problem.toStdString();
+        // The popups say so; the main window's draw fails silently.
+        RecordingMessages messages;
+        QPainter painter(&canvas);
+        EXPECT_FALSE(DrawSkinImage(painter, folder(), "/big.png", 0, 0));
+        EXPECT_FALSE(DrawSkinImage(painter, folder(), "/big.png", 0, 0, messages));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].first, "LoadPng---Load image failed.");
+        EXPECT_EQ(skinImageDecodeCount(), decoded);
+    }
+}
+
+TEST_F(DrawSkinImageTest, NoFolderGivesNoPicture) {
+    EXPECT_TRUE(skinFilePath("", "/main.png").isEmpty());
+    QPainter painter(&canvas);
+    EXPECT_FALSE(DrawSkinImage(painter, "", "/main.png", 0, 0));
 }
 
 }  // namespace

@@ -60,16 +60,56 @@ bool sameGroup(SharedControl a, SharedControl b) {
 MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts)
     : skin_(skin), texts_(texts), fonts_(texts.language()) {}
 
+QSize MainCanvas::fixedControlsExtent() {
+    QSize extent;
+    for (const auto& r : kRects) extent = extent.expandedTo(QSize(r[2], r[3]));
+    return extent;
+}
+
 bool MainCanvas::loadCanvas() {
-    const QImage main = loadSkinImage(skinFilePath(skin_.folder, "/main.png"));
-    if (main.isNull() || main.width() < 1 || main.height() < 1) return false;
+    // Not kept in the picture cache: the canvas is its only user, and it keeps its own copy.
+    const QImage main = decodeSkinImage(skinFilePath(skin_.folder, "/main.png"));
+    const QSize extent = fixedControlsExtent();
+    if (main.isNull() || main.width() < extent.width() || main.height() < extent.height())
+        return false;
     canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    owed_ = Owed::Nothing;
     return true;
 }
 
+void MainCanvas::deferCanvas(QSize size) {
+    canvas_ = QImage();
+    canvasProblem_.clear();
+    owed_ = Owed::SkinPicture;
+    owedSize_ = size;
+}
+
 void MainCanvas::useBlankCanvas() {
-    canvas_ = QImage(kBlankCanvas, QImage::Format_ARGB32_Premultiplied);
-    canvas_.fill(QColor(24, 24, 28));
+    canvas_ = QImage();
+    owed_ = Owed::Blank;
+    owedSize_ = kBlankCanvas;
+}
+
+QImage& MainCanvas::image() {
+    if (!canvas_.isNull() || owed_ == Owed::Nothing) return canvas_;
+    QImage main;
+    if (owed_ == Owed::SkinPicture)
+        main = decodeSkinImage(skinFilePath(skin_.folder, "/main.png"), &canvasProblem_);
+    if (!main.isNull() && main.size() == owedSize_) {
+        canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        // The window already has the size the header gave: a picture replaced since, or one
+        // that no longer decodes, is fitted into it.
+        canvas_ = QImage(owedSize_, QImage::Format_ARGB32_Premultiplied);
+        canvas_.fill(QColor(24, 24, 28));
+        if (!main.isNull()) {
+            QPainter painter(&canvas_);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, main);
+        }
+    }
+    owed_ = Owed::Nothing;
+    return canvas_;
 }
 
 QRect MainCanvas::rect(SharedControl control) {
@@ -115,9 +155,17 @@ void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot
 }
 
 void MainCanvas::drawPage(QWidget* window, int page) {
-    CMemDC dc(window, canvas_);
-    DrawSkinImage(dc.painter(), skin_.folder, page == 2 ? "/AdvancedSet2.png" : "/BasicSet2.png", 0,
-                  0);
+    const char* background = page == 2 ? "/AdvancedSet2.png" : "/BasicSet2.png";
+    if (owed_ == Owed::SkinPicture) {
+        // An opaque background over the whole canvas hides "/main.png" entirely: it need not be
+        // decoded at all then.
+        const QImage cover = loadSkinImage(skinFilePath(skin_.folder, background));
+        if (!cover.isNull() && !cover.hasAlphaChannel() && cover.width() >= owedSize_.width() &&
+            cover.height() >= owedSize_.height())
+            owed_ = Owed::Blank;
+    }
+    CMemDC dc(window, image());
+    DrawSkinImage(dc.painter(), skin_.folder, background, 0, 0);
     drawText(dc.painter(), kTitleRect,
              texts_.qtext(page == 2 ? ui_text::kAdvancedSettings : ui_text::kBasicSettings),
              Qt::AlignLeft | Qt::AlignVCenter, true, true);
@@ -128,7 +176,7 @@ void MainCanvas::drawPage(QWidget* window, int page) {
 }
 
 void MainCanvas::drawControl(QWidget* window, SharedControl control, bool hotNow) {
-    CMemDC dc(window, canvas_, rect(control));
+    CMemDC dc(window, image(), rect(control));
     paintControl(dc.painter(), control, hotNow);
 }
 

@@ -26,12 +26,25 @@ class MainCanvas {
     // Texts and fonts in the language of texts.
     MainCanvas(const SkinState& skin, const UiTexts& texts);
 
-    // Loads "/main.png" of the skin as the canvas; false when it is missing or undecodable.
+    // The size "/main.png" must have at least: up to the farthest fixed control.
+    static QSize fixedControlsExtent();
+
+    // Decodes "/main.png" of the skin as the canvas now; false when it is missing, cannot be
+    // decoded, is too large or smaller than fixedControlsExtent().
     bool loadCanvas();
-    // A plain canvas of the usual size, for a skin without a usable "/main.png".
+    // "/main.png" of the skin, whose header gave its size, becomes the canvas when the canvas
+    // is first needed (drawn on or shown): a window waiting hidden decodes nothing.
+    void deferCanvas(QSize size);
+    // A plain canvas of the usual size, for a skin without a usable "/main.png"; also made
+    // when first needed.
     void useBlankCanvas();
-    QImage& image() { return canvas_; }
-    QSize size() const { return canvas_.size(); }
+    // The canvas, made first if it is still owed.
+    QImage& image();
+    QSize size() const { return canvas_.isNull() ? owedSize_ : canvas_.size(); }
+    bool canvasMade() const { return !canvas_.isNull(); }
+    // Why the owed "/main.png" could not be decoded when it was needed (a plain canvas of its
+    // size took its place); empty when it could.
+    const QString& canvasProblem() const { return canvasProblem_; }
     void setSkin(const SkinState& skin) { skin_ = skin; }
     const SkinState& skin() const { return skin_; }
     const UiFonts& fonts() const { return fonts_; }
@@ -64,6 +77,9 @@ class MainCanvas {
     const UiTexts& texts_;
     UiFonts fonts_;
     QImage canvas_;
+    enum class Owed { Nothing, SkinPicture, Blank } owed_ = Owed::Nothing;
+    QSize owedSize_;
+    QString canvasProblem_;
     std::array<bool, kSharedControlCount> hot_{};
 };
 

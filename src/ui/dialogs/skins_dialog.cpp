@@ -1,11 +1,9 @@
-#include "skin/skins_dialog.h"
+#include "ui/dialogs/skins_dialog.h"
 
 #include <QColorDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <algorithm>
 
 #include "profile/str_ini.h"
 
@@ -14,53 +12,6 @@ namespace rx {
 QColor chooseColourWithDialog(QWidget* parent) {
     // No preset: the chooser opens on its own default, as it always has.
     return QColorDialog::getColor(QColor(), parent);
-}
-
-namespace {
-
-// Digit runs compare by value, the rest without regard to case; the collator cannot be relied
-// on for this in the C locale.
-int naturalCompare(const QString& a, const QString& b) {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ei = i, ej = j;
-            while (ei < a.size() && a[ei].isDigit()) ++ei;
-            while (ej < b.size() && b[ej].isDigit()) ++ej;
-            // Leading zeros do not count; then the longer run is the larger number.
-            qsizetype si = i, sj = j;
-            while (si + 1 < ei && a[si] == u'0') ++si;
-            while (sj + 1 < ej && b[sj] == u'0') ++sj;
-            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
-            const int digits =
-                QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
-            if (digits != 0) return digits;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        const int c =
-            QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
-        if (c != 0) return c;
-        ++i;
-        ++j;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
-
-}  // namespace
-
-QStringList listSkinFolders(const QString& skinsFolder) {
-    QStringList names =
-        QDir(skinsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = naturalCompare(a, b);
-        // Names that differ only in case still get a fixed order.
-        return order != 0 ? order < 0 : a < b;
-    });
-    return names;
 }
 
 CSkinsDialog::CSkinsDialog(const SkinState& current, const DataPaths& paths, Messages& messages,
@@ -131,24 +82,25 @@ void CSkinsDialog::handleClick(const QPoint& pos) {
 
 void CSkinsDialog::picked(int index, const QString& name) {
     const QString skinsFolder = paths_.skinsFolder();
-    QString folder;
-    if (QFileInfo(paths_.skinFolder(name)).isDir()) {
-        folder = paths_.skinFolder(name);
-    } else {
+    QString taken = name;
+    std::optional<QString> folder = skinFolderInside(skinsFolder, name);
+    if (!folder || !QFileInfo(*folder).isDir()) {
+        folder.reset();
         for (const QString& entry : listSkinFolders(skinsFolder)) {
             if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-                folder = paths_.skinFolder(entry);
+                taken = entry;
+                folder = skinFolderInside(skinsFolder, entry);
                 break;
             }
         }
     }
-    // A folder removed since the list opened: keep name and folder together rather than
-    // storing a name whose folder is another skin's.
-    if (folder.isEmpty()) return;
-    result_.skinName = name;
-    result_.skinFolder = folder;
+    // A folder removed since the list opened, or one that leads out of Skins: keep name and
+    // folder together rather than storing a name whose folder is another skin's.
+    if (!folder) return;
+    result_.skinName = taken;
+    result_.skinFolder = *folder;
     result_.listIndex = index;
-    nameLabel_->setText(name);
+    nameLabel_->setText(taken);
 }
 
 void CSkinsDialog::showSwatchColour() {

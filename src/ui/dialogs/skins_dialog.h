@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "profile/data_paths.h"
+#include "skin/skin_folders.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/popup_frame.h"
 
@@ -30,10 +31,6 @@ struct SkinChoice {
 using ColourChooser = std::function<QColor(QWidget* parent)>;
 // The desktop colour chooser, opened without a preset colour.
 QColor chooseColourWithDialog(QWidget* parent);
-
-// The skin folders under skinsFolder by name, in natural order ("Skin2" before "Skin10");
-// plain files and hidden folders are left out.
-QStringList listSkinFolders(const QString& skinsFolder);
 
 class CSkinsDialog : public PopupFrame {
     Q_OBJECT

@@ -1,0 +1,116 @@
+#include "skin/skin_folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "skin/skin_image.h"
+
+namespace rx {
+
+namespace {
+
+// Digit runs compare by value, the rest without regard to case; the collator cannot be relied
+// on for this in the C locale.
+int naturalCompare(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            // Leading zeros do not count; then the longer run is the larger number.
+            qsizetype si = i, sj = j;
+            while (si + 1 < ei && a[si] == u'0') ++si;
+            while (sj + 1 < ej && b[sj] == u'0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+            const int digits =
+                QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+            if (digits != 0) return digits;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const int c =
+            QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
+        if (c != 0) return c;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+QString sizeText(const QSize& size) {
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+}  // namespace
+
+std::optional<QString> skinFolderInside(const QString& skinsFolder, const QString& name) {
+    if (name.isEmpty()) return skinsFolder;
+    if (name == u"." || name == u".." || name.contains(u'/') || name.contains(QChar(0)))
+        return std::nullopt;
+    const QString folder = skinsFolder + u'/' + name;
+    // A name that is not there yet leads nowhere else; a link is judged by where it leads.
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) return folder;
+    const QString real = info.canonicalFilePath();
+    const QString base = QFileInfo(skinsFolder).canonicalFilePath();
+    if (real.isEmpty() || base.isEmpty() || !real.startsWith(base + u'/')) return std::nullopt;
+    return folder;
+}
+
+QStringList listSkinFolders(const QString& skinsFolder) {
+    QStringList names =
+        QDir(skinsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    names.removeIf([&](const QString& name) { return !skinFolderInside(skinsFolder, name); });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = naturalCompare(a, b);
+        // Names that differ only in case still get a fixed order.
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize& minimum) {
+    SkinCheck check;
+    check.name = name;
+    const std::optional<QString> folder = skinFolderInside(skinsFolder, name);
+    if (!folder) {
+        check.problem = QStringLiteral("is not a folder inside %1").arg(skinsFolder);
+        return check;
+    }
+    check.folder = *folder;
+    // The header is enough to know; the picture is decoded when the window is first shown.
+    const SkinPictureHeader header = readSkinPictureHeader(skinFilePath(*folder, "/main.png"));
+    if (!header.usable()) {
+        check.problem = QStringLiteral("has no usable main.png (%1)").arg(header.problem);
+        return check;
+    }
+    if (header.size.width() < minimum.width() || header.size.height() < minimum.height()) {
+        check.problem = QStringLiteral(
+                            "has no usable main.png (it is %1 pixels, smaller than "
+                            "the %2 the window's controls need)")
+                            .arg(sizeText(header.size), sizeText(minimum));
+        return check;
+    }
+    check.size = header.size;
+    return check;
+}
+
+std::optional<SkinCheck> fallbackSkin(const QString& skinsFolder, const QString& preferred,
+                                      const QSize& minimum, const QStringList& skip) {
+    QStringList candidates{preferred};
+    for (const QString& name : listSkinFolders(skinsFolder))
+        if (name != preferred) candidates << name;
+    for (const QString& name : candidates) {
+        if (skip.contains(name)) continue;
+        SkinCheck check = checkSkin(skinsFolder, name, minimum);
+        if (check.usable()) return check;
+    }
+    return std::nullopt;
+}
+
+}  // namespace rx

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "skin/skin_folders.h"
+#include "skin/skin_image.h"
+#include "skin/skin_test_support.h"
+
+namespace rx {
+namespace {
+
+const QSize kMinimum{868, 646};
+
+// A data folder with Skins/ and a folder beside it that no skin name may reach.
+class SkinFoldersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::app();
+        clearSkinImageCache();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(skins()));
+        ASSERT_TRUE(QDir().mkpath(outside()));
+    }
+    QString skins() const { return dir.path() + "/Skins"; }
+    QString outside() const { return dir.path() + "/elsewhere/Evil"; }
+    void makeSkin(const QString& name, QSize mainSize = {880, 660}) {
+        ASSERT_TRUE(QDir().mkpath(skins() + "/" + name));
+        ASSERT_TRUE(test::writePng(skins() + "/" + name + "/main.png", mainSize, Qt::darkGray));
+    }
+    void link(const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, skins() + "/" + name)) << name.toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SkinFoldersTest, ANameIsOneFolderInsideSkinsAlsoThroughLinks) {
+    makeSkin("Carbon");
+    ASSERT_TRUE(test::writePng(outside() + "/main.png", {880, 660}, Qt::red));
+    link(outside(), "Escape");                    // leads out
+    link(skins() + "/Carbon", "Alias");           // stays inside
+    link(skins(), "Self");                        // the Skins folder itself is no skin in it
+    link(dir.path() + "/nowhere", "Dangling");    // leads nowhere, maybe out
+    link("../elsewhere/Evil", "RelativeEscape");  // relative, out
+    struct Case {
+        QString name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Carbon", true},
+        {"Alias", true},
+        {"NotThereYet", true},  // inside, only missing: told by its main.png
+        {"", true},             // the Skins folder itself, as an empty name always was
+        {"Escape", false},
+        {"RelativeEscape", false},
+        {"Self", false},
+        {"Dangling", false},
+        {"..", false},
+        {".", false},
+        {"../elsewhere/Evil", false},
+        {"../../elsewhere/Evil", false},
+        {"Carbon/../../elsewhere/Evil", false},
+        {"Carbon/sub", false},
+        {outside(), false},  // absolute
+        {"/", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> folder = skinFolderInside(skins(), c.name);
+        EXPECT_EQ(folder.has_value(), c.inside) << c.name.toStdString();
+        if (folder && !c.name.isEmpty()) {
+            EXPECT_EQ(*folder, skins() + "/" + c.name);
+        }
+    }
+    EXPECT_EQ(skinFolderInside(skins(), ""), skins());
+}
+
+TEST_F(SkinFoldersTest, ListsFoldersInsideInNaturalOrder) {
+    for (const char* name : {"Skin10", "blue", "Skin2", "Default", ".hidden"})
+        ASSERT_TRUE(QDir().mkpath(skins() + "/" + name));
+    ASSERT_TRUE(test::writePng(skins() + "/preview.png", {2, 2}, Qt::red));  // a file: no skin
+    link(outside(), "Escape");
+    link(skins() + "/blue", "Alias");
+    const QStringList expected{"Alias", "blue", "Default", "Skin2", "Skin10"};
+    EXPECT_EQ(listSkinFolders(skins()), expected);
+    EXPECT_TRUE(listSkinFolders(dir.path() + "/nowhere").isEmpty());
+}
+
+TEST(SkinFolderList, NumbersCountByValueAndCaseDoesNotMatter) {
+    QTemporaryDir dir;
+    for (const char* name : {"x10", "y", "x9", "X1", "x01b", "10", "9"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+    const QStringList expected{"9", "10", "X1", "x01b", "x9", "x10", "y"};
+    EXPECT_EQ(listSkinFolders(dir.path()), expected);
+}
+
+// Usability is told from the header: nothing is decoded.
+TEST_F(SkinFoldersTest, CheckTellsUsableSkinsFromTheMainPictureHeader) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> make;
+        const char* problem;  // a part of it; nullptr: usable
+    };
+    const Case cases[] = {
+        {"Fits", [](const QString& f) { test::writePng(f + "/main.png", kMinimum, Qt::gray); },
+         nullptr},
+        {"Large",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", {kMaxSkinPictureSide, 700}, Qt::gray);
+         },
+         nullptr},
+        {"CaseOfName",
+         [](const QString& f) {
+             test::writePng(f + "/MAIN.PNG", {880, 660}, Qt::gray);
+         },
+         nullptr},
+        {"Narrow",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", kMinimum - QSize(1, 0), Qt::gray);
+         },
+         "smaller than the 868 x 646"},
+        {"Short",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", kMinimum - QSize(0, 1), Qt::gray);
+         },
+         "smaller than"},
+        {"TooWide",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", {kMaxSkinPictureSide + 1, 700}, Qt::gray);
+         },
+         "more than the 4096 x 4096"},
+        {"TooTall",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", {880, kMaxSkinPictureSide + 1}, Qt::gray);
+         },
+         "more than the 4096 x 4096"},
+        {"Missing", [](const QString&) {}, "(it is missing)"},
+        {"NotPng",
+         [](const QString& f) {
+             QFile file(f + "/main.png");
+             file.open(QIODevice::WriteOnly);
+             file.write("GIF89a not a png");
+         },
+         "not a PNG picture"},
+        {"AFolderInItsPlace", [](const QString& f) { QDir().mkpath(f + "/main.png"); },
+         "(it is missing)"},
+    };
+    const uint64_t decodedBefore = skinImageDecodeCount();
+    for (const Case& c : cases) {
+        const QString folder = skins() + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make(folder);
+        const SkinCheck check = checkSkin(skins(), c.name, kMinimum);
+        EXPECT_EQ(check.name, c.name);
+        EXPECT_EQ(check.folder, folder);
+        if (!c.problem) {
+            EXPECT_TRUE(check.usable()) << c.name << ": " << check.problem.toStdString();
+            EXPECT_EQ(check.size, QImage(skinFilePath(folder, "/main.png")).size()) << c.name;
+        } else {
+            EXPECT_TRUE(check.problem.contains(c.problem))
+                << c.name << ": " << check.problem.toStdString();
+        }
+    }
+    EXPECT_EQ(skinImageDecodeCount(), decodedBefore);
+
+    const SkinCheck escaped = checkSkin(skins(), "../elsewhere/Evil", kMinimum);
+    EXPECT_FALSE(escaped.usable());
+    EXPECT_TRUE(escaped.folder.isEmpty());
+    EXPECT_EQ(escaped.problem, "is not a folder inside " + skins());
+}
+
+TEST_F(SkinFoldersTest, FallbackIsThePreferredSkinElseTheFirstUsableInListOrder) {
+    struct Case {
+        std::vector<std::pair<const char*, QSize>> skins;  // an empty size: no main.png
+        QStringList skip;
+        const char* expected;  // nullptr: none
+    };
+    const QSize ok{880, 660};
+    const QSize small{100, 100};
+    const Case cases[] = {
+        {{{"Alpha", ok}, {"Carbon", ok}}, {}, "Carbon"},
+        {{{"Carbon", {}}, {"b10", ok}, {"B9", ok}, {"a1", small}}, {}, "B9"},
+        {{{"Carbon", small}, {"Zed", ok}}, {}, "Zed"},
+        {{{"Carbon", ok}, {"Zed", ok}}, {"Carbon"}, "Zed"},
+        {{{"Carbon", {}}, {"Zed", small}}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir(skins()).removeRecursively());
+        for (const auto& [name, size] : c.skins) {
+            if (size.isEmpty())
+                ASSERT_TRUE(QDir().mkpath(skins() + "/" + name));
+            else
+                makeSkin(name, size);
+        }
+        // A link out of Skins is never a fallback, even first in the list and usable.
+        ASSERT_TRUE(test::writePng(outside() + "/main.png", ok, Qt::red));
+        link(outside(), "0-escape");
+        const std::optional<SkinCheck> fallback = fallbackSkin(skins(), "Carbon", kMinimum, c.skip);
+        if (!c.expected) {
+            EXPECT_FALSE(fallback.has_value()) << fallback->name.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(fallback.has_value()) << c.expected;
+        EXPECT_EQ(fallback->name, c.expected);
+        EXPECT_EQ(fallback->folder, skins() + "/" + c.expected);
+        EXPECT_TRUE(fallback->usable());
+    }
+}
+
+}  // namespace
+}  // namespace rx
