@@ -1,24 +1,39 @@
 // Configurator figures, each beside the same figure of a minimal Qt widget program measured in
-// the same run: time from start to ready, resident memory when idle, context switches of the
-// whole process over idle seconds; and in-process: a full page build and one hover redraw.
+// the same run: time from start to ready and resident memory when idle, both waiting in the
+// notification area, and context switches of the whole process over idle seconds; in-process:
+// the first showing of the window, a full page build and one hover redraw.
+//
+// The programs wait in a notification area of their own: a private X display (Xvfb) and a
+// private session bus on which this program plays the desktop's notification area host. Without
+// Xvfb or dbus-daemon both run on the offscreen platform, where there is no notification area
+// and both show their window at start.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/murex_dlg.h"
 #include "app/tray.h"
+#include "device/device_link.h"
 #include "profile/factory_profile.h"
+#include "skin/skin_image.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {
+
+constexpr int kStartRounds = 7;
+constexpr int kShownRounds = 3;
 
 struct Quiet : rx::Messages {
     void show(const std::string& text, const std::string&) override {
@@ -27,6 +42,96 @@ struct Quiet : rx::Messages {
 };
 struct NoBalloons : rx::Notifier {
     void notify(const rx::Balloon&) override {}
+};
+
+}  // namespace
+
+// The desktop's notification area host, as a desktop's panel answers for it.
+class NotificationAreaHost : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+  public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const {
+        QMutexLocker lock(&mutex_);
+        return items_;
+    }
+
+  public slots:
+    void RegisterStatusNotifierItem(const QString& service) {
+        QMutexLocker lock(&mutex_);
+        items_ << service;
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+  private:
+    mutable QMutex mutex_;
+    QStringList items_;
+};
+
+namespace {
+
+// A private X display and session bus with a notification area, for the measured programs.
+class PrivateDesktop {
+  public:
+    ~PrivateDesktop() {
+        if (bus_.isConnected()) {
+            bus_.unregisterService("org.kde.StatusNotifierWatcher");
+            bus_.unregisterObject("/StatusNotifierWatcher");
+        }
+        QDBusConnection::disconnectFromBus("bench-notification-area");
+        hostThread_.quit();
+        hostThread_.wait();
+        for (QProcess* p : {&xvfb_, &dbus_}) {
+            p->terminate();
+            p->waitForFinished(2000);
+        }
+    }
+
+    bool start() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            return false;
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        if (!xvfb_.waitForReadyRead(10000)) return false;
+        display_ = ":" + QString::fromUtf8(xvfb_.readLine()).trimmed();
+        dbus_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!dbus_.waitForReadyRead(5000)) return false;
+        busAddress_ = QString::fromUtf8(dbus_.readLine()).trimmed();
+
+        hostThread_.start();
+        host_.moveToThread(&hostThread_);
+        bus_ = QDBusConnection::connectToBus(busAddress_, "bench-notification-area");
+        return bus_.isConnected() &&
+               bus_.registerObject(
+                   "/StatusNotifierWatcher", &host_,
+                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+               bus_.registerService("org.kde.StatusNotifierWatcher");
+    }
+
+    void enter(QProcessEnvironment& env) const {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display_);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("XDG_CURRENT_DESKTOP");
+    }
+    // The programs that put an icon into the area.
+    int icons() const { return int(host_.items().size()); }
+
+  private:
+    QProcess xvfb_;
+    QProcess dbus_;
+    QString display_;
+    QString busAddress_;
+    QThread hostThread_;
+    NotificationAreaHost host_;
+    QDBusConnection bus_{QString()};
 };
 
 long statusField(qint64 pid, const char* task, const std::string& field) {
@@ -60,17 +165,12 @@ long residentKb(qint64 pid) {
 struct ProcessFigures {
     double startMs = 0;
     long rssKb = 0;
-    long switches = 0;
+    long switches = -1;  // not measured
 };
 
-ProcessFigures measure(const QString& program, const QStringList& args, const QString& runtime,
-                       int idleSeconds) {
+ProcessFigures measure(const QString& program, const QStringList& args,
+                       const QProcessEnvironment& env, int idleSeconds) {
     ProcessFigures f;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("RX240_REPORT_READY", "1");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY"))
-        env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer clock;
@@ -85,12 +185,70 @@ ProcessFigures measure(const QString& program, const QStringList& args, const QS
     f.startMs = clock.nsecsElapsed() / 1e6;
     QThread::msleep(1000);
     f.rssKb = residentKb(p.processId());
-    const long before = processContextSwitches(p.processId());
-    QThread::sleep(idleSeconds);
-    f.switches = processContextSwitches(p.processId()) - before;
+    if (idleSeconds > 0) {
+        const long before = processContextSwitches(p.processId());
+        QThread::sleep(idleSeconds);
+        f.switches = processContextSwitches(p.processId()) - before;
+    }
     p.kill();
     p.waitForFinished();
     return f;
+}
+
+template <class T>
+T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The handshake against the virtual mouse is its pauses and next to nothing else.
+double handshakeMs() {
+    rx::VirtualMouse mouse;
+    Quiet messages;
+    rx::DeviceLink link(mouse, messages);
+    if (!link.discover()) return 0;
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        link.handshake();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+struct Comparison {
+    double ourStart = 0, baseStart = 0;
+    long ourRss = 0, baseRss = 0;
+    long ourSwitches = -1, baseSwitches = -1;
+};
+
+// Alternating rounds, so that a busy moment of the machine weighs on both alike; medians.
+Comparison compare(const QString& bin, const QProcessEnvironment& env, int rounds,
+                   int idleSeconds) {
+    std::vector<double> ourStart, baseStart;
+    std::vector<long> ourRss, baseRss;
+    Comparison c;
+    for (int round = 0; round < rounds; ++round) {
+        const int idle = round == rounds - 1 ? idleSeconds : 0;
+        const ProcessFigures ours = measure(bin + "/rx240", {"--virtual-mouse"}, env, idle);
+        const ProcessFigures base = measure(bin + "/bench_minimal_widget", {}, env, idle);
+        ourStart.push_back(ours.startMs);
+        baseStart.push_back(base.startMs);
+        ourRss.push_back(ours.rssKb);
+        baseRss.push_back(base.rssKb);
+        c.ourSwitches = ours.switches;
+        c.baseSwitches = base.switches;
+    }
+    c.ourStart = median(ourStart);
+    c.baseStart = median(baseStart);
+    c.ourRss = median(ourRss);
+    c.baseRss = median(baseRss);
+    return c;
+}
+
+double ratio(double a, double b) {
+    return b > 0 ? a / b : 0.0;
 }
 
 }  // namespace
@@ -103,16 +261,50 @@ int main(int argc, char** argv) {
     const QString bin = QCoreApplication::applicationDirPath();
     QTemporaryDir runtime;
 
-    const ProcessFigures ours =
-        measure(bin + "/rx240", {"--virtual-mouse"}, runtime.path(), idleSeconds);
-    const ProcessFigures base =
-        measure(bin + "/bench_minimal_widget", {}, runtime.path(), idleSeconds);
-    std::printf("start to ready: %.1f ms, minimal Qt program %.1f ms, ratio %.2f\n", ours.startMs,
-                base.startMs, base.startMs > 0 ? ours.startMs / base.startMs : 0.0);
-    std::printf("resident memory when idle: %ld KiB, minimal Qt program %ld KiB, ratio %.2f\n",
-                ours.rssKb, base.rssKb, base.rssKb > 0 ? double(ours.rssKb) / base.rssKb : 0.0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RX240_REPORT_READY", "1");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    PrivateDesktop desktop;
+    const bool inArea = desktop.start();
+    if (inArea) {
+        desktop.enter(env);
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        std::printf(
+            "no Xvfb or dbus-daemon: no notification area, both programs show their "
+            "window at start\n");
+    }
+
+    const double pauses = handshakeMs();
+    const Comparison tray = compare(bin, env, kStartRounds, idleSeconds);
+    const char* where = inArea ? "in the notification area" : "with the window shown";
+    if (inArea)
+        std::printf("icons that reached the notification area: %d of %d starts\n", desktop.icons(),
+                    2 * kStartRounds);
+    std::printf(
+        "start to ready %s (median of %d): %.1f ms, minimal Qt program %.1f ms, "
+        "ratio %.2f\n",
+        where, kStartRounds, tray.ourStart, tray.baseStart, ratio(tray.ourStart, tray.baseStart));
+    std::printf("  the handshake's pauses: %.1f ms; ratio less them %.2f (goal at most 1.5)\n",
+                pauses, ratio(tray.ourStart - pauses, tray.baseStart));
+    std::printf(
+        "resident memory when idle %s: %ld KiB, minimal Qt program %ld KiB, ratio %.2f "
+        "(goal at most 1.3)\n",
+        where, tray.ourRss, tray.baseRss, ratio(double(tray.ourRss), double(tray.baseRss)));
     std::printf("context switches over %d idle seconds: %ld (goal 0), minimal Qt program %ld\n",
-                idleSeconds, ours.switches, base.switches);
+                idleSeconds, tray.ourSwitches, tray.baseSwitches);
+    if (inArea) {
+        // Where no notification area exists both show their window at start; for comparison.
+        QProcessEnvironment shown = env;
+        shown.insert("QT_QPA_PLATFORM", "offscreen");
+        const Comparison c = compare(bin, shown, kShownRounds, 0);
+        std::printf(
+            "offscreen, no notification area, both windows shown at start (median of %d): "
+            "%.1f ms against %.1f ms, ratio less the pauses %.2f; memory %ld KiB against "
+            "%ld KiB, ratio %.2f\n",
+            kShownRounds, c.ourStart, c.baseStart, ratio(c.ourStart - pauses, c.baseStart),
+            c.ourRss, c.baseRss, ratio(double(c.ourRss), double(c.baseRss)));
+    }
 
     // In-process: the window against the virtual mouse and the build's default skin.
     rx::VirtualMouse mouse;
@@ -121,10 +313,26 @@ int main(int argc, char** argv) {
     rx::MainWindowServices services{rx::DataPaths(bin), &mouse, &messages,
                                     &balloons,          true,   rx::Language::English};
     rx::CMurexDlg window(services);
+    const uint64_t decodedBefore = rx::skinImageDecodeCount();
     window.initialise();
-    constexpr int kRounds = 200;
+    const uint64_t decodedHidden = rx::skinImageDecodeCount() - decodedBefore;
     QElapsedTimer clock;
     clock.start();
+    window.onTrayClick();
+    window.repaint();
+    const double firstShowMs = clock.nsecsElapsed() / 1e6;
+    std::printf("pictures decoded while waiting hidden: %llu (goal 0)\n",
+                static_cast<unsigned long long>(decodedHidden));
+    std::printf(
+        "first showing of the window, tray click to painted page: %.1f ms (goal well "
+        "under 100 ms)\n",
+        firstShowMs);
+    std::printf("decoded pictures kept: %lld KiB of %d pictures\n",
+                static_cast<long long>(rx::cachedSkinImageBytes() / 1024),
+                int(rx::cachedSkinImages().size()));
+
+    constexpr int kRounds = 200;
+    clock.restart();
     for (int i = 0; i < kRounds; ++i) window.initPage(i % 2 ? 1 : 2);
     const double pageMs = clock.nsecsElapsed() / 1e6 / kRounds;
     clock.restart();
@@ -136,3 +344,5 @@ int main(int argc, char** argv) {
     std::printf("one hover redraw: %.3f ms (goal under 1 ms)\n", hoverMs);
     return 0;
 }
+
+#include "configurator.moc"
