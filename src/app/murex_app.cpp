@@ -9,6 +9,7 @@
 #include "app/murex_dlg.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
+#include "device/protocol.h"
 #include "platform/hidraw_backend.h"
 #include "profile/folder_lock.h"
 #include "profile/language.h"
@@ -21,17 +22,21 @@ namespace {
 // The virtual mouse has no buttons to press: the tray menu presses them.
 void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& hotplug) {
     for (int stage = 1; stage <= 4; ++stage)
-        tray.addMenuEntry(QString("Virtual RX-240: DPI stage %1").arg(stage),
-                          [&mouse, stage] { mouse.sendNotice(7, static_cast<uint8_t>(stage)); });
+        tray.addMenuEntry(QString("Virtual RX-240: DPI stage %1").arg(stage), [&mouse, stage] {
+            mouse.sendNotice(kNoticeDpiStage, static_cast<uint8_t>(stage));
+        });
     for (const auto& [hz, code] : {std::pair{1000, 1}, {500, 2}, {250, 4}, {125, 8}})
-        tray.addMenuEntry(QString("Virtual RX-240: report rate %1 Hz").arg(hz),
-                          [&mouse, code] { mouse.sendNotice(5, static_cast<uint8_t>(code)); });
+        tray.addMenuEntry(QString("Virtual RX-240: report rate %1 Hz").arg(hz), [&mouse, code] {
+            mouse.sendNotice(kNoticeReportRate, static_cast<uint8_t>(code));
+        });
     for (int matrix = 1; matrix <= 2; ++matrix)
-        tray.addMenuEntry(QString("Virtual RX-240: key matrix %1").arg(matrix),
-                          [&mouse, matrix] { mouse.sendNotice(8, static_cast<uint8_t>(matrix)); });
+        tray.addMenuEntry(QString("Virtual RX-240: key matrix %1").arg(matrix), [&mouse, matrix] {
+            mouse.sendNotice(kNoticeKeyMatrix, static_cast<uint8_t>(matrix));
+        });
     for (int macro = 1; macro <= 3; ++macro)
-        tray.addMenuEntry(QString("Virtual RX-240: macro %1").arg(macro),
-                          [&mouse, macro] { mouse.sendNotice(9, static_cast<uint8_t>(macro)); });
+        tray.addMenuEntry(QString("Virtual RX-240: macro %1").arg(macro), [&mouse, macro] {
+            mouse.sendNotice(kNoticeMacro, static_cast<uint8_t>(macro));
+        });
     tray.addMenuSeparator();
     tray.addMenuEntry("Virtual RX-240: unplug", [&mouse, &hotplug] {
         mouse.unplug();

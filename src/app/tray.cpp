@@ -65,10 +65,12 @@ void TrayIcon::addMenuSeparator() {
 
 void TrayIcon::notify(const Balloon& balloon) {
     if (icon_) {
-        const auto kind =
-            balloon.title == "Warning" ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information;
-        icon_->showMessage(QString::fromStdString(balloon.title),
-                           QString::fromStdString(balloon.text), kind, balloonShowMs(balloon));
+        const QString title = QString::fromStdString(balloon.title);
+        const QString text = QString::fromStdString(balloon.text);
+        if (balloon.title == "Warning")
+            icon_->showMessage(title, text, QSystemTrayIcon::Warning, balloonShowMs(balloon));
+        else  // our own icon: the theme's information icon costs a lookup at start
+            icon_->showMessage(title, text, icon_->icon(), balloonShowMs(balloon));
         return;
     }
     notifyDesktop(balloon);
