@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "folder_argument.h"
 #include "profile/atomic_file.h"
 #include "profile/data_paths.h"
 #include "profile/factory_profile.h"
@@ -33,32 +34,10 @@ bool writeIfMissing(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Options are options: a mistyped one must not become a folder of that name.
-    QByteArray folder;
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (!optionsEnd && (a == "--help" || a == "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && a.startsWith('-')) {
-            std::fprintf(stderr, "rx240-factory: unknown option %s\n%s", a.constData(), kUsage);
-            return 2;
-        } else if (folder.isEmpty() && !a.isEmpty()) {
-            folder = a;
-        } else {
-            std::fprintf(stderr, "rx240-factory: %s\n%s",
-                         folder.isEmpty() ? "the FOLDER is empty" : "one FOLDER only", kUsage);
-            return 2;
-        }
-    }
-    if (folder.isEmpty()) {
-        std::fprintf(stderr, "rx240-factory: no FOLDER given\n%s", kUsage);
-        return 2;
-    }
+    const rx::FolderArgument argument =
+        rx::parseFolderArgument(argc, argv, "rx240-factory", "FOLDER", kUsage);
+    if (argument.folder.isEmpty()) return argument.exitCode;
+    const QByteArray& folder = argument.folder;
     QCoreApplication app(argc, argv);
     const rx::DataPaths paths(QFile::decodeName(folder));
     if (!QDir().mkpath(paths.folder())) {

@@ -29,6 +29,8 @@
 #include <functional>
 #include <vector>
 
+#include "folder_argument.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -1579,33 +1581,10 @@ int main(int argc, char** argv) {
         "Draws the default skins Carbon and Frost into SKINS_FOLDER/<name>/, creating it.\n"
         "\"--\" ends the options, for a SKINS_FOLDER that starts with '-'.\n"
         "  -h, --help  show this help\n";
-    // Options are options: a mistyped one must not become a folder of that name.
-    QByteArray folder;
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (!optionsEnd && (a == "--help" || a == "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && a.startsWith('-')) {
-            std::fprintf(stderr, "rx240-skins: unknown option %s\n%s", a.constData(), kUsage);
-            return 2;
-        } else if (folder.isEmpty() && !a.isEmpty()) {
-            folder = a;
-        } else {
-            std::fprintf(stderr, "rx240-skins: %s\n%s",
-                         folder.isEmpty() ? "the SKINS_FOLDER is empty" : "one SKINS_FOLDER only",
-                         kUsage);
-            return 2;
-        }
-    }
-    if (folder.isEmpty()) {
-        std::fprintf(stderr, "rx240-skins: no SKINS_FOLDER given\n%s", kUsage);
-        return 2;
-    }
+    const rx::FolderArgument argument =
+        rx::parseFolderArgument(argc, argv, "rx240-skins", "SKINS_FOLDER", kUsage);
+    if (argument.folder.isEmpty()) return argument.exitCode;
+    const QByteArray& folder = argument.folder;
     const QString root = QFile::decodeName(folder);
     bool ok = true;
     for (const Palette& pal : {carbon(), frost()}) ok = writeSkin(root, pal) && ok;
