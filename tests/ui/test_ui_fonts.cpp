@@ -103,7 +103,7 @@ TEST_F(WindowFonts, MainWindowDrawsInTheTablesFonts) {
 TEST_F(WindowFonts, MainWindowMakesItsFontsWhenItFirstDraws) {
     const UiTexts texts(Language::SimplifiedChinese);
     MainCanvas canvas(skin, texts);
-    ASSERT_TRUE(canvas.loadCanvas());
+    canvas.useBlankCanvas();
     EXPECT_FALSE(canvas.fonts().made(FontUse::Text));
     EXPECT_FALSE(canvas.fonts().made(FontUse::Title));
     canvas.drawPage(nullptr, 1);

@@ -66,17 +66,6 @@ QSize MainCanvas::fixedControlsExtent() {
     return extent;
 }
 
-bool MainCanvas::loadCanvas() {
-    // Not kept in the picture cache: the canvas is its only user, and it keeps its own copy.
-    const QImage main = decodeSkinImage(skinFilePath(skin_.folder, "/main.png"));
-    const QSize extent = fixedControlsExtent();
-    if (main.isNull() || main.width() < extent.width() || main.height() < extent.height())
-        return false;
-    canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    owed_ = Owed::Nothing;
-    return true;
-}
-
 void MainCanvas::deferCanvas(QSize size) {
     canvas_ = QImage();
     canvasProblem_.clear();

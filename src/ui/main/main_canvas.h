@@ -29,9 +29,6 @@ class MainCanvas {
     // The size "/main.png" must have at least: up to the farthest fixed control.
     static QSize fixedControlsExtent();
 
-    // Decodes "/main.png" of the skin as the canvas now; false when it is missing, cannot be
-    // decoded, is too large or smaller than fixedControlsExtent().
-    bool loadCanvas();
     // "/main.png" of the skin, whose header gave its size, becomes the canvas when the canvas
     // is first needed (drawn on or shown): a window waiting hidden decodes nothing.
     void deferCanvas(QSize size);
