@@ -56,6 +56,7 @@ TEST(MainWindow, StartsHiddenWithTheMouseAndShowsOnTrayClick) {
 // Waiting in the tray costs no decoded picture and no font: both come with the first show.
 TEST(MainWindow, NothingIsDecodedBeforeTheWindowIsFirstShown) {
     AppFixture f;
+    clearSkinImageCache();  // the cache is process-wide: earlier tests' pictures go first
     const uint64_t decodedBefore = skinImageDecodeCount();
     CMurexDlg& w = f.start();
     pump();
