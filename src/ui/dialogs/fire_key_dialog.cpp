@@ -1,0 +1,163 @@
+#include "ui/dialogs/fire_key_dialog.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include "profile/ini_file.h"
+#include "profile/key_codes.h"
+#include "ui/dialogs/media_dialog.h"
+
+namespace rx {
+
+namespace {
+
+constexpr LanguageTexts kSpeedLabel{"Speed", "速度", "速度"};
+constexpr LanguageTexts kTimesLabel{"Times", "次数", "次數"};
+constexpr LanguageTexts kHeading{"Illustration:", "说明:", "說明:"};
+constexpr LanguageTexts kSpeedNote{"Speed (value range 5-255, with smaller values faster)",
+                                   "速度(数值范围5-255，数值越小速度越快)",
+                                   "速度(數值範圍5-255，數值越小速度越快)"};
+constexpr LanguageTexts kTimesNote{
+    "Times (value range 0-255,0 indicates fire key to end when the key released)",
+    "次数(数值范围0-255，0表示按键放开火力键结束)", "次數(數值範圍0-255，0表示按鍵放開火力鍵結束)"};
+
+// An open list stops this far short of the popup's right edge.
+constexpr int kListEdgeMargin = 8;
+
+}  // namespace
+
+CFireKeyDialog::CFireKeyDialog(const SkinState& skin, Messages& messages, Language language,
+                               QWidget* parent)
+    : PopupFrame(skin, messages, language, QStringLiteral("/fire-key.png"),
+                 QStringLiteral("FireKey Dialog Load background image failed!!!"), parent),
+      keyName_(QString::fromUtf8(FireKeyName(0))) {
+    if (!hasPicture()) return;
+    setWheelScrollsLists(true);
+
+    keyNameLabel_ = new QLabel(this);
+    keyNameLabel_->setObjectName(QStringLiteral("control%1").arg(kKeyNameId));
+    keyNameLabel_->setGeometry(kKeyNameArea);
+    keyNameLabel_->setAlignment(Qt::AlignCenter);
+    // Clicks go through to the opener underneath.
+    keyNameLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    styleControl(keyNameLabel_, ControlKind::Static);
+    showValueText(keyNameLabel_, keyName_, popupFont());
+
+    speedEdit_ = makeEdit(kSpeedId, kSpeedArea, QString::number(choice_.speed));
+    speedEdit_->installEventFilter(this);
+    timesEdit_ = makeEdit(kTimesId, kTimesArea, QString::number(choice_.times));
+    connect(timesEdit_, &QLineEdit::textChanged, this, &CFireKeyDialog::timesChanged);
+
+    dropDown_ = std::make_unique<PopupDropDown>(
+        *this, kOpenerArea, kListArea, kListId, [] { return entryTexts(); },
+        [this](int index, const QString& name) { picked(index, name); });
+}
+
+CFireKeyDialog::~CFireKeyDialog() {
+    // The edits may lose the focus while they go; the result is no longer wanted then.
+    if (speedEdit_) speedEdit_->removeEventFilter(this);
+}
+
+QLineEdit* CFireKeyDialog::makeEdit(int id, const QRect& area, const QString& text) {
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    edit->setGeometry(area);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    styleControl(edit, ControlKind::Edit);
+    return edit;
+}
+
+QStringList CFireKeyDialog::entryTexts() {
+    QStringList names;
+    for (int i = 0; i < kFireKeyListSize; ++i) names << QString::fromUtf8(FireKeyName(i));
+    return names;
+}
+
+void CFireKeyDialog::accept() {
+    if (speedEdit_) checkSpeed();
+    PopupFrame::accept();
+}
+
+void CFireKeyDialog::checkSpeed() {
+    // Text that is no number counts as 0; leadingInt saturates, so a long run of digits is out
+    // of range rather than wrapped into it.
+    const int value = leadingInt(speedEdit_->text());
+    if (value < kMinSpeed || value > kMaxSpeed) {
+        speedEdit_->setText(QString::number(kMinSpeed));
+        choice_.speed = kMinSpeed;
+        return;
+    }
+    choice_.speed = uint8_t(value);
+}
+
+void CFireKeyDialog::timesChanged(const QString& text) {
+    // Checked at every change, so an emptied box means 0: repeat until released.
+    const int value = leadingInt(text);
+    if (value < 0 || value > kMaxTimes) {
+        choice_.times = kFallbackTimes;
+        timesEdit_->setText(QString::number(kFallbackTimes));
+        return;
+    }
+    choice_.times = uint8_t(value);
+}
+
+void CFireKeyDialog::picked(int index, const QString& name) {
+    choice_.listIndex = index;
+    keyName_ = name;
+    showValueText(keyNameLabel_, keyName_, popupFont());
+}
+
+QString CFireKeyDialog::speedLabel() const {
+    return languageText(language(), kSpeedLabel);
+}
+QString CFireKeyDialog::timesLabel() const {
+    return languageText(language(), kTimesLabel);
+}
+QString CFireKeyDialog::heading() const {
+    return languageText(language(), kHeading);
+}
+QString CFireKeyDialog::speedNote() const {
+    return languageText(language(), kSpeedNote);
+}
+QString CFireKeyDialog::timesNote() const {
+    return languageText(language(), kTimesNote);
+}
+
+void CFireKeyDialog::drawContent(QPainter& painter) {
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(kSpeedLabelArea, flags, speedLabel());
+    painter.drawText(kTimesLabelArea, flags, timesLabel());
+    // The English notes are longer than the popup is wide: they wrap rather than being cut.
+    const int right = std::min(kHeadingArea.right(), width() - 1);
+    const auto within = [right](const QRect& area) {
+        return QRect(area.topLeft(), QPoint(right, area.bottom()));
+    };
+    drawWrappedText(painter, within(kHeadingArea), heading(), Qt::AlignLeft, false);
+    drawWrappedText(painter, within(kSpeedNoteArea), speedNote(), Qt::AlignLeft, false);
+    // The last one runs on above the OK button.
+    drawWrappedText(painter, within(kTimesNoteArea), timesNote(), Qt::AlignLeft, false);
+}
+
+void CFireKeyDialog::mousePressEvent(QMouseEvent* event) {
+    PopupFrame::mousePressEvent(event);
+    if (dropDown_ && dropDown_->isOpen()) fitOpenList(*dropDown_, width() - kListEdgeMargin);
+}
+
+void CFireKeyDialog::keyPressEvent(QKeyEvent* event) {
+    if (!handleOkKey(*this, event)) PopupFrame::keyPressEvent(event);
+}
+
+bool CFireKeyDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == speedEdit_ && event->type() == QEvent::FocusOut) checkSpeed();
+    return PopupFrame::eventFilter(watched, event);
+}
+
+}  // namespace rx

@@ -1,0 +1,113 @@
+#include "ui/dialogs/macro_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "macros/macro_codec.h"
+#include "profile/ini_file.h"
+#include "ui/dialogs/media_dialog.h"
+
+namespace rx {
+
+namespace {
+
+constexpr LanguageTexts kPrompt{"Please select a macro", "请从列表框选择一个宏",
+                                "請從清單方塊選擇一個巨集"};
+constexpr LanguageTexts kModes[3] = {
+    {"Repeat a specified number of times or press any key to end", "重复指定次数或按任意键结束",
+     "重複指定次數或按任意鍵結束"},
+    {"Repeat until press any key to end", "重复直到按任意键结束", "重複直到按任意鍵結束"},
+    {"Repeat until the key is released", "重复直到该按键松开结束", "重複直到該按鍵鬆開結束"},
+};
+
+constexpr const char* kTicked = "/PaneMakingTick.png";
+constexpr const char* kClear = "/Pane.png";
+// An open list stops this far short of the popup's right edge.
+constexpr int kListEdgeMargin = 8;
+
+}  // namespace
+
+CMacroDialog::CMacroDialog(const SkinState& skin, const DataPaths& paths, Messages& messages,
+                           Language language, QWidget* parent)
+    : PopupFrame(skin, messages, language, QStringLiteral("/macro-key.png"),
+                 QStringLiteral("Macro Key Dialog Load background image failed!!!"), parent),
+      recordIni_(paths.recordIni()) {
+    if (!hasPicture()) return;
+    setWheelScrollsLists(true);
+
+    nameLabel_ = new QLabel(this);
+    nameLabel_->setObjectName(QStringLiteral("control%1").arg(kNameId));
+    nameLabel_->setGeometry(kNameArea);
+    nameLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Clicks go through to the opener underneath.
+    nameLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    styleControl(nameLabel_, ControlKind::Static);
+
+    dropDown_ = std::make_unique<PopupDropDown>(
+        *this, kOpenerArea, kListArea, kListId, [this] { return macroNames(recordIni_); },
+        [this](int index, const QString& name) { picked(index, name); });
+}
+
+CMacroDialog::~CMacroDialog() = default;
+
+QStringList CMacroDialog::macroNames(const QString& recordIniPath) {
+    // The macro store gives slot k to the k-th section and has no slot past the twelfth; the
+    // list offers the same, so the index handed back is the slot of the name shown.
+    IniDocument doc;
+    QString error;
+    if (!IniFile(recordIniPath).load(&doc, &error)) return {};
+    return doc.sectionNames().mid(0, kMacroCount);
+}
+
+QString CMacroDialog::prompt() const {
+    return languageText(language(), kPrompt);
+}
+
+QString CMacroDialog::modeText(int mode) const {
+    if (mode < 1 || mode > 3) return {};
+    return languageText(language(), kModes[mode - 1]);
+}
+
+void CMacroDialog::drawContent(QPainter& painter) {
+    painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
+    for (int m = 1; m <= 3; ++m) {
+        // The longest English text takes three lines: they stay centred on the row.
+        drawWrappedText(painter, kModeTextAreas[m - 1], modeText(m), Qt::AlignLeft, true);
+        const QPoint at = kTickAreas[m - 1].topLeft();
+        if (m == choice_.repeatMode)
+            DrawSkinImage(painter, skin().folder, QString::fromLatin1(kTicked), at.x(), at.y(),
+                          messages());
+        else if (everTicked_[m - 1])
+            DrawSkinImage(painter, skin().folder, QString::fromLatin1(kClear), at.x(), at.y(),
+                          messages());
+    }
+}
+
+void CMacroDialog::handleClick(const QPoint& pos) {
+    for (int m = 1; m <= 3; ++m) {
+        if (!kTickAreas[m - 1].contains(pos) || m == choice_.repeatMode) continue;
+        choice_.repeatMode = uint8_t(m);
+        everTicked_[m - 1] = true;
+        recompose();
+        return;
+    }
+}
+
+void CMacroDialog::mousePressEvent(QMouseEvent* event) {
+    PopupFrame::mousePressEvent(event);
+    if (dropDown_ && dropDown_->isOpen()) fitOpenList(*dropDown_, width() - kListEdgeMargin);
+}
+
+void CMacroDialog::keyPressEvent(QKeyEvent* event) {
+    if (!handleOkKey(*this, event)) PopupFrame::keyPressEvent(event);
+}
+
+void CMacroDialog::picked(int index, const QString& name) {
+    choice_.macroIndex = uint8_t(index);
+    name_ = name;
+    showValueText(nameLabel_, name_, popupFont());
+}
+
+}  // namespace rx

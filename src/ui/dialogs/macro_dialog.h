@@ -1,0 +1,78 @@
+// The macro key popup: binds one of the macros of record.ini to a button, with a repeat mode.
+// It reads record.ini and writes nothing.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "profile/data_paths.h"
+#include "profile/key_choice.h"
+#include "ui/dialogs/popup_frame.h"
+
+class QKeyEvent;
+class QLabel;
+class QMouseEvent;
+
+namespace rx {
+
+class CMacroDialog : public PopupFrame {
+    Q_OBJECT
+
+  public:
+    // Client rectangles, right and bottom edges inside.
+    static constexpr QRect kNameArea{QPoint(43, 129), QPoint(135, 142)};
+    static constexpr QRect kOpenerArea{QPoint(43, 129), QPoint(150, 142)};
+    static constexpr QRect kListArea{QPoint(43, 146), QPoint(150, 284)};
+    // 30 pixels either side of the opener, in the 16 pixels above it.
+    static constexpr QRect kPromptArea{QPoint(13, 113), QPoint(180, 128)};
+    // Tick boxes and texts of repeat modes 1, 2 and 3.
+    static constexpr std::array<QRect, 3> kTickAreas{QRect{QPoint(220, 78), QPoint(235, 93)},
+                                                     QRect{QPoint(220, 128), QPoint(235, 143)},
+                                                     QRect{QPoint(220, 178), QPoint(235, 193)}};
+    static constexpr std::array<QRect, 3> kModeTextAreas{QRect{QPoint(237, 70), QPoint(389, 101)},
+                                                         QRect{QPoint(237, 120), QPoint(389, 151)},
+                                                         QRect{QPoint(237, 170), QPoint(389, 201)}};
+    static constexpr int kNameId = 592;
+    static constexpr int kListId = 593;
+
+    CMacroDialog(const SkinState& skin, const DataPaths& paths, Messages& messages,
+                 Language language, QWidget* parent = nullptr);
+    ~CMacroDialog() override;
+
+    // Valid after OK. Without a choice: macro 0, an empty name, the ticked mode.
+    const MacroKeyChoice& result() const { return choice_; }
+    // The chosen macro's name, as the caption shows it.
+    const QString& pickedText() const { return name_; }
+
+    // The macros offered, in slot order: the first twelve sections of record.ini, whatever the
+    // length of their names. None when the file is missing or cannot be read.
+    static QStringList macroNames(const QString& recordIniPath);
+
+    QLabel* nameLabel() const { return nameLabel_; }
+    PopupDropDown* macroList() const { return dropDown_.get(); }
+    QString prompt() const;
+    // Text of repeat mode 1-3.
+    QString modeText(int mode) const;
+
+  protected:
+    void drawContent(QPainter& painter) override;
+    void handleClick(const QPoint& pos) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void picked(int index, const QString& name);
+
+    QString recordIni_;
+    MacroKeyChoice choice_;
+    QString name_;
+    // Boxes that have shown a tick: they get the clear box picture once it has moved on.
+    std::array<bool, 3> everTicked_{true, false, false};
+    QLabel* nameLabel_ = nullptr;
+    std::unique_ptr<PopupDropDown> dropDown_;
+};
+
+}  // namespace rx

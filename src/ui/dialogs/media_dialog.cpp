@@ -1,0 +1,183 @@
+#include "ui/dialogs/media_dialog.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+
+#include "profile/key_codes.h"
+
+namespace rx {
+
+namespace {
+
+// Room the list's item view keeps beside an entry's text.
+constexpr int kItemPadding = 10;
+// An open list stops this far short of the popup's right edge.
+constexpr int kListEdgeMargin = 8;
+
+constexpr LanguageTexts kMediaEntries[] = {
+    {"Next", "下一首", "下一首"}, {"Previous", "上一首", "上一首"},
+    {"Stop", "停止", "停止"},     {"Play/Pause", "播放/暂停", "播放/暫停"},
+    {"Mute", "静音", "靜音"},     {"Vol+", "音量+", "音量+"},
+    {"Vol-", "音量-", "音量-"},
+};
+static_assert(std::size(kMediaEntries) == kMediaListSize);
+
+int pixelSizeOf(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+}  // namespace
+
+QString languageText(Language language, const LanguageTexts& text) {
+    switch (language) {
+        case Language::SimplifiedChinese:
+            return QString::fromUtf8(text.simplified);
+        case Language::TraditionalChinese:
+            return QString::fromUtf8(text.traditional);
+        case Language::English:
+            break;
+    }
+    return QString::fromUtf8(text.english);
+}
+
+void showValueText(QLabel* label, const QString& text, const QFont& font) {
+    const int room = std::max(1, label->contentsRect().width() - 2 * label->margin());
+    const int original = pixelSizeOf(font);
+    QFont shown = font;
+    bool whole = false;
+    for (int px = original;; --px) {
+        shown.setPixelSize(px);
+        if (QFontMetrics(shown).horizontalAdvance(text) <= room) {
+            whole = true;
+            break;
+        }
+        if (px <= kSmallestValuePixels) break;
+    }
+    label->setFont(shown);
+    label->setText(whole ? text : QFontMetrics(shown).elidedText(text, Qt::ElideRight, room));
+    label->setToolTip(whole ? QString() : text);
+}
+
+void fitOpenList(PopupDropDown& dropDown, int rightLimit) {
+    QListWidget* list = dropDown.list();
+    if (!list) return;
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const int advance = metrics.horizontalAdvance(item->text());
+        widest = std::max(widest, advance);
+        item->setSizeHint(QSize(advance + kItemPadding, kPopupLinePitch));
+    }
+    const QRect area = dropDown.listArea();
+    const int frame = 2 * list->frameWidth();
+    const bool scrolls = list->count() * kPopupLinePitch > area.height() - frame;
+    const int bar =
+        scrolls ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    const int wanted = widest + kItemPadding + frame + bar;
+    const int widest_allowed = std::max(area.width(), rightLimit - area.left() + 1);
+    const int width = std::clamp(wanted, area.width(), widest_allowed);
+    list->setGeometry(area.left(), area.top(), width, area.height());
+    list->setHorizontalScrollBarPolicy(width >= wanted ? Qt::ScrollBarAlwaysOff
+                                                       : Qt::ScrollBarAsNeeded);
+}
+
+void drawWrappedText(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment align,
+                     bool centred) {
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<QTextLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        lines.push_back(line);
+    }
+    layout.endLayout();
+
+    const int total = int(lines.size()) * kPopupLinePitch;
+    const int top = centred ? rect.top() + (rect.height() - total) / 2 : rect.top();
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    // Each line sits in its pitch as a one-line text centred in it would.
+    const qreal baseline = (kPopupLinePitch - metrics.height()) / 2 + metrics.ascent();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qreal lineTop = top + qreal(i) * kPopupLinePitch;
+        lines[i].setPosition(QPointF(0, lineTop + baseline - lines[i].ascent()));
+        lines[i].draw(&painter, QPointF(rect.left(), 0));
+    }
+}
+
+bool handleOkKey(PopupFrame& popup, QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (!plain || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)) return false;
+    if (popup.hasPicture()) popup.accept();
+    event->accept();
+    return true;
+}
+
+// ---- CListPickDialog -----------------------------------------------------------------------
+
+CListPickDialog::CListPickDialog(const SkinState& skin, Messages& messages, Language language,
+                                 QString picture, QString failureTitle, QStringList entries,
+                                 int labelId, const QRect& listArea, int listId, QWidget* parent)
+    : PopupFrame(skin, messages, language, std::move(picture), std::move(failureTitle), parent),
+      entries_(std::move(entries)),
+      text_(entries_.value(0)) {
+    if (!hasPicture()) return;
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("control%1").arg(labelId));
+    label_->setGeometry(kPickedArea);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Clicks go through to the opener underneath.
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    styleControl(label_, ControlKind::Static);
+    showValueText(label_, text_, popupFont());
+
+    dropDown_ = std::make_unique<PopupDropDown>(
+        *this, kOpenerArea, listArea, listId, [this] { return entries_; },
+        [this](int index, const QString& text) { picked(index, text); });
+}
+
+CListPickDialog::~CListPickDialog() = default;
+
+void CListPickDialog::mousePressEvent(QMouseEvent* event) {
+    PopupFrame::mousePressEvent(event);
+    if (dropDown_ && dropDown_->isOpen()) fitOpenList(*dropDown_, width() - kListEdgeMargin);
+}
+
+void CListPickDialog::keyPressEvent(QKeyEvent* event) {
+    if (!handleOkKey(*this, event)) PopupFrame::keyPressEvent(event);
+}
+
+void CListPickDialog::picked(int index, const QString& text) {
+    index_ = index;
+    text_ = text;
+    showValueText(label_, text_, popupFont());
+}
+
+// ---- CMediaDialog --------------------------------------------------------------------------
+
+CMediaDialog::CMediaDialog(const SkinState& skin, Messages& messages, Language language,
+                           QWidget* parent)
+    : CListPickDialog(skin, messages, language, QStringLiteral("/media-key.png"),
+                      QStringLiteral("Media Dialog Load background image failed!!!"),
+                      entryTexts(language), kPickedId, kListArea, kListId, parent) {}
+
+QStringList CMediaDialog::entryTexts(Language language) {
+    QStringList texts;
+    for (const LanguageTexts& entry : kMediaEntries) texts << languageText(language, entry);
+    return texts;
+}
+
+}  // namespace rx
