@@ -135,8 +135,8 @@ constexpr CodeName kInputCodeNames[] = {
     {KEY_F24, "F24"},
 };
 
-// Keys whose Qt key code says which key it was. Digits and the keypad keys that move the
-// cursor with Num Lock off are listed here without the keypad.
+// Keys whose Qt key code says which key it was, off the keypad (letters, digits and F keys are
+// worked out from their code).
 constexpr CodeName kQtKeyNames[] = {
     {Qt::Key_Escape, "Esc"},
     {Qt::Key_Tab, "Tab"},
@@ -179,6 +179,7 @@ constexpr CodeName kQtKeyNames[] = {
     {Qt::Key_QuoteLeft, "`"},
 };
 
+// The same on the keypad, also with Num Lock off (digits worked out from their code).
 constexpr CodeName kQtKeypadNames[] = {
     {Qt::Key_Slash, "Num /"},    {Qt::Key_Asterisk, "Num *"},   {Qt::Key_Minus, "Num -"},
     {Qt::Key_Plus, "Num +"},     {Qt::Key_Enter, "Num Enter"},  {Qt::Key_Return, "Num Enter"},

@@ -1,0 +1,87 @@
+#include "ui/dialogs/combo_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace rx {
+
+QStringList CComboDialog::modifierNames() {
+    return {QStringLiteral("Left Ctrl"),  QStringLiteral("Left Shift"),
+            QStringLiteral("Left Alt"),   QStringLiteral("Left Win"),
+            QStringLiteral("Right Ctrl"), QStringLiteral("Right Shift"),
+            QStringLiteral("Right Alt"),  QStringLiteral("Right Win")};
+}
+
+CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language language,
+                           QWidget* parent)
+    : PopupFrame(skin, messages, language, QStringLiteral("/combo-key.png"),
+                 QStringLiteral("Combo Dialog Load background image failed!!!"), parent) {
+    if (!hasPicture()) return;
+
+    modifierLabel_ = new QLabel(this);
+    modifierLabel_->setObjectName(QStringLiteral("control%1").arg(kModifierId));
+    modifierLabel_->setGeometry(kModifierArea);
+    // Clicks go through to the opener underneath.
+    modifierLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    styleControl(modifierLabel_, ControlKind::Static);
+
+    firstEdit_ = makeKeyEdit(kFirstKeyArea, kFirstKeyId);
+    secondEdit_ = makeKeyEdit(kSecondKeyArea, kSecondKeyId);
+
+    dropDown_ = std::make_unique<PopupDropDown>(
+        *this, kModifierOpener, kModifierListArea, kModifierListId, [] { return modifierNames(); },
+        [this](int, const QString& name) {
+            choice_.modifierName = name;
+            modifierLabel_->setText(name);
+        });
+
+    // Neither box has the focus until the user clicks into one.
+    setFocus();
+    capture_ =
+        std::make_unique<KeyCapture>([this](const CapturedKey& key) { return keyCaptured(key); });
+}
+
+CComboDialog::~CComboDialog() = default;
+
+QLineEdit* CComboDialog::makeKeyEdit(const QRect& area, int id) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("control%1").arg(id));
+    edit->setGeometry(area);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    styleControl(edit, ControlKind::Edit);
+    // The box shows a key's name and nothing else: no typing (the keys never reach it), no
+    // input method, no pasting or dropping.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        if (const QString* name = nameShownIn(edit)) edit->setText(*name);
+    });
+    return edit;
+}
+
+QString* CComboDialog::nameShownIn(const QLineEdit* edit) {
+    if (edit == nullptr) return nullptr;
+    if (edit == firstEdit_) return &choice_.firstKeyName;
+    if (edit == secondEdit_) return &choice_.secondKeyName;
+    return nullptr;
+}
+
+bool CComboDialog::keyCaptured(const CapturedKey& key) {
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    QString* name = edit && edit->isEnabled() ? nameShownIn(edit) : nullptr;
+    if (name) {
+        if (key.pressed) {
+            *name = key.name;
+            edit->setText(*name);
+            edit->repaint();
+        }
+        // The box shows the name, never what the key would type or do in it.
+        return true;
+    }
+    // Enter and Esc would end the popup: they are keys to enter here.
+    return key.pressed && isEnterOrEscape(key);
+}
+
+}  // namespace rx

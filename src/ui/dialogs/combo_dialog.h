@@ -1,0 +1,61 @@
+// The combo key popup: one modifier picked from a list and up to two keys, each pressed into
+// its own box.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "profile/key_choice.h"
+#include "ui/dialogs/key_capture.h"
+#include "ui/dialogs/popup_frame.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace rx {
+
+class CComboDialog : public PopupFrame {
+    Q_OBJECT
+
+  public:
+    static constexpr QRect kModifierArea{QPoint(50, 70), QPoint(115, 83)};
+    static constexpr QRect kModifierOpener{QPoint(50, 70), QPoint(131, 83)};
+    static constexpr QRect kModifierListArea{QPoint(50, 86), QPoint(131, 225)};
+    static constexpr QRect kFirstKeyArea{QPoint(50, 120), QPoint(130, 133)};
+    static constexpr QRect kSecondKeyArea{QPoint(50, 170), QPoint(130, 183)};
+    static constexpr int kModifierId = 512;
+    static constexpr int kModifierListId = 515;
+    static constexpr int kFirstKeyId = 516;
+    static constexpr int kSecondKeyId = 517;
+
+    // The modifier list, English in every language.
+    static QStringList modifierNames();
+
+    CComboDialog(const SkinState& skin, Messages& messages, Language language,
+                 QWidget* parent = nullptr);
+    ~CComboDialog() override;
+
+    // What was picked and pressed; valid after OK. Names not given stay empty.
+    ComboKeyChoice choice() const { return choice_; }
+
+    QLabel* modifierLabel() const { return modifierLabel_; }
+    PopupDropDown* modifierList() const { return dropDown_.get(); }
+    QLineEdit* firstKeyEdit() const { return firstEdit_; }
+    QLineEdit* secondKeyEdit() const { return secondEdit_; }
+
+  private:
+    QLineEdit* makeKeyEdit(const QRect& area, int id);
+    QString* nameShownIn(const QLineEdit* edit);
+    bool keyCaptured(const CapturedKey& key);
+
+    ComboKeyChoice choice_;
+    QLabel* modifierLabel_ = nullptr;
+    QLineEdit* firstEdit_ = nullptr;
+    QLineEdit* secondEdit_ = nullptr;
+    std::unique_ptr<PopupDropDown> dropDown_;
+    std::unique_ptr<KeyCapture> capture_;
+};
+
+}  // namespace rx

@@ -1,0 +1,49 @@
+// Sees every key that reaches a window of the program, before any widget does, and reports it
+// by its key name. It watches only while it exists, and only this program's windows: keys
+// typed into another application are never seen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+
+namespace rx {
+
+struct CapturedKey {
+    QString name;         // the key's name (platform/key_names.h); empty when the key has none
+    bool pressed = true;  // false: released
+    bool autoRepeat = false;
+    int qtKey = 0;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// The name of the key of a key event.
+QString keyNameOf(const QKeyEvent& event);
+
+// Enter (either one) or Esc, whatever key the layout puts them on: the keys that end a dialog.
+bool isEnterOrEscape(const CapturedKey& key);
+// The left or right Windows key.
+bool isWindowsKey(const CapturedKey& key);
+
+class KeyCapture : public QObject {
+    Q_OBJECT
+
+  public:
+    // Called for each press and release, in order; true swallows the key, so that no widget
+    // gets it.
+    using Handler = std::function<bool(const CapturedKey&)>;
+
+    // Watches from here until destroyed.
+    explicit KeyCapture(Handler handler, QObject* parent = nullptr);
+    ~KeyCapture() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    Handler handler_;
+};
+
+}  // namespace rx

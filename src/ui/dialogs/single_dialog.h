@@ -1,0 +1,46 @@
+// The single key popup: the user presses the key itself, and the popup shows and hands back
+// its name.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <memory>
+
+#include "profile/key_choice.h"
+#include "ui/dialogs/key_capture.h"
+#include "ui/dialogs/popup_frame.h"
+
+class QLabel;
+
+namespace rx {
+
+class CSingleDialog : public PopupFrame {
+    Q_OBJECT
+
+  public:
+    static constexpr QRect kNameArea{QPoint(74, 129), QPoint(149, 142)};
+    static constexpr QRect kPromptArea{QPoint(45, 108), QPoint(180, 123)};
+    static constexpr int kNameId = 502;
+
+    CSingleDialog(const SkinState& skin, Messages& messages, Language language,
+                  QWidget* parent = nullptr);
+    ~CSingleDialog() override;
+
+    // The key last pressed; valid after OK (an empty name when no key was pressed).
+    SingleKeyChoice choice() const { return {keyName_}; }
+
+    QString prompt() const;
+    QLabel* nameLabel() const { return nameLabel_; }
+
+  protected:
+    void drawContent(QPainter& painter) override;
+
+  private:
+    bool keyCaptured(const CapturedKey& key);
+
+    QString keyName_;
+    QLabel* nameLabel_ = nullptr;
+    std::unique_ptr<KeyCapture> capture_;
+};
+
+}  // namespace rx
