@@ -30,8 +30,12 @@
 #include <vector>
 
 #include "folder_argument.h"
+#include "ui/main/layout.h"
 
 namespace {
+
+// Every control sits where the program draws and hit-tests it.
+namespace layout = rx::layout;
 
 // ---------------------------------------------------------------------------------------------
 // Palettes
@@ -857,13 +861,18 @@ void footer(QPainter& p, const Palette& pal) {
     p.fillRect(band.adjusted(1, 0, -1, -1), g);
     p.fillRect(QRectF(1, 598, kMainW - 2, 1), alpha(kBlack, 140));
     p.fillRect(QRectF(1, 599, kMainW - 2, 1), alpha(kWhite, pal.highlightAlpha));
-    well(p, pal, QRect(508, 605, 323, 30), 5);
+    well(p, pal,
+         QRect(QPoint(layout::kOk.left, layout::kOk.top),
+               QPoint(layout::kCancel.right - 1, layout::kCancel.bottom - 1))
+             .adjusted(-5, -4, 5, 4),
+         5);
     // Underline of the web link.
-    QLinearGradient ul(260, 0, 450, 0);
+    QLinearGradient ul(layout::kWebLink.left, 0, layout::kWebLink.right, 0);
     ul.setColorAt(0, alpha(pal.accent, 0));
     ul.setColorAt(0.5, alpha(pal.accent, 150));
     ul.setColorAt(1, alpha(pal.accent, 0));
-    p.fillRect(QRectF(260, 646, 190, 1), ul);
+    p.fillRect(QRectF(layout::kWebLink.left, layout::kWebLink.bottom, layout::kWebLink.width(), 1),
+               ul);
 }
 
 // The common window: chrome, header band, footer, wells behind the page buttons.
@@ -872,10 +881,18 @@ QImage mainBase(const Palette& pal, uint32_t seed) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     // Sockets of the skins (701..719), hide (825..843) and exit (850..868) buttons.
-    well(p, pal, QRect(698, 3, 24, 22), 5);
-    well(p, pal, QRect(822, 3, 49, 22), 5);
+    well(p, pal, layout::kSkinsButton.rect().adjusted(-3, -2, 3, 2), 5);
+    well(p, pal,
+         QRect(QPoint(layout::kHideButton.left, layout::kHideButton.top),
+               QPoint(layout::kExitButton.right - 1, layout::kExitButton.bottom - 1))
+             .adjusted(-3, -2, 3, 2),
+         5);
     // Socket of the two page buttons (20..60 and 70..110, y 55..95).
-    well(p, pal, QRect(15, 50, 100, 50), 10);
+    well(p, pal,
+         QRect(QPoint(layout::kPage1Button.left, layout::kPage1Button.top),
+               QPoint(layout::kPage2Button.right - 1, layout::kPage2Button.bottom - 1))
+             .adjusted(-5, -5, 5, 5),
+         10);
     footer(p, pal);
     return img;
 }
@@ -885,7 +902,10 @@ QImage mainBase(const Palette& pal, uint32_t seed) {
 void mouseIllustration(QPainter& p, const Palette& pal) {
     p.setRenderHint(QPainter::Antialiasing);
     const double cx = 120, top = 168, bottom = 482, half = 64;
-    auto boxY = [](int k) { return 186 + 23 * k + 10.5; };
+    auto boxY = [](int k) {
+        const layout::Box box = layout::buttonBox(k + 1);
+        return (box.top + box.bottom) / 2.0;
+    };
     // Spotlight behind the mouse.
     QRadialGradient spot(QPointF(cx, 320), 175);
     spot.setColorAt(0, alpha(pal.accent, 46));
@@ -994,7 +1014,7 @@ void mouseIllustration(QPainter& p, const Palette& pal) {
     // Leader lines, straight across to the left end of each box.
     const double partX[7] = {cx - 30, cx + 30, cx, fwd.center().x(), back.center().x(), cx, cx};
     for (int k = 0; k < 7; ++k) {
-        const QPointF from(partX[k], boxY(k)), to(247, boxY(k));
+        const QPointF from(partX[k], boxY(k)), to(layout::buttonBox(k + 1).left - 5, boxY(k));
         p.setPen(QPen(alpha(kBlack, 130), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(from, to);
         QLinearGradient lg(from, to);
@@ -1023,9 +1043,14 @@ QImage basicPage(const Palette& pal) {
     // Key settings: title at y 160..181; boxes at x 252..463, y 186..345; Mode A / Mode B at
     // y 518..539 (x 253..462); Default at x 307..412, y 549..570.
     card(p, img, pal, QRect(242, 150, 232, 434), 33, 21);
-    for (int k = 0; k < 7; ++k) well(p, pal, QRect(250, 184 + 23 * k, 215, 25), 4);
-    divider(p, pal, 256, 460, 504);
-    well(p, pal, QRect(249, 514, 217, 29), 5);
+    for (int k = 1; k <= layout::kButtonBoxes; ++k)
+        well(p, pal, layout::buttonBox(k).rect().adjusted(-2, -2, 2, 2), 4);
+    divider(p, pal, 256, 460, layout::kModeA.top - 14);
+    well(p, pal,
+         QRect(QPoint(layout::kModeA.left, layout::kModeA.top),
+               QPoint(layout::kModeB.right - 1, layout::kModeB.bottom - 1))
+             .adjusted(-4, -4, 4, 4),
+         5);
     // A faint emblem fills the space the button lists open over.
     p.setOpacity(0.07);
     p.fillPath(emblem(QPointF(312, 378), 80), pal.glyph);
@@ -1034,28 +1059,38 @@ QImage basicPage(const Palette& pal) {
     // Report rate: title at y 161..182; cells 125 / 250 / 500 / 1000 at x 542..828,
     // y 204..215; their labels are centred under them.
     card(p, img, pal, QRect(486, 150, 388, 108), 36, 22);
-    well(p, pal, QRect(538, 200, 294, 19), 5);
-    for (int i = 0; i < 4; ++i) {
-        const double x = 542 + 72 * i + 35;
-        p.fillRect(QRectF(x - 0.5, 219, 1, 3), alpha(pal.accent, 150));
+    well(p, pal,
+         QRect(QPoint(layout::reportRateCell(0).left, layout::reportRateCell(0).top),
+               QPoint(layout::reportRateCell(3).right - 1, layout::reportRateCell(3).bottom - 1))
+             .adjusted(-4, -4, 4, 4),
+         5);
+    for (int i = 0; i < layout::kReportRateCells; ++i) {
+        const layout::Box cell = layout::reportRateCell(i);
+        const double x = (cell.left + cell.right) / 2.0;
+        p.fillRect(QRectF(x - 0.5, cell.bottom + 4, 1, 3), alpha(pal.accent, 150));
     }
 
     // DPI stages: title at y 275..296; level cells L = 1..12 of stage n at
     // x 554 + 27(n-1), y 518 - 18(L-1), 16 x 16; ticks at y 541..557; "Select" ends at 544.
     card(p, img, pal, QRect(486, 267, 198, 317), 36, 23);
-    for (int L = 0; L < 12; ++L) {
-        const int y = 518 - 18 * L + 8;
+    for (int L = 0; L < layout::kMaxDpiLevels; ++L) {
+        const int y = layout::levelCell(1, L + 1).top + 8;
         QLinearGradient g(500, 0, 682, 0);
         g.setColorAt(0, alpha(kWhite, 0));
         g.setColorAt(0.3, alpha(kWhite, L % 2 ? 10 : 18));
         g.setColorAt(1, alpha(kWhite, 0));
         p.fillRect(QRectF(500, y, 182, 1), g);
     }
-    for (int n = 0; n < 4; ++n) {
-        const int x = 554 + 27 * n;
-        well(p, pal, QRect(x - 3, 515 - 18 * 11, 22, 18 * 11 + 22), 5);
+    for (int n = 1; n <= layout::kDpiStages; ++n) {
+        const layout::Box top = layout::levelCell(n, layout::kMaxDpiLevels);
+        const layout::Box bottom = layout::levelCell(n, 1);
+        well(p, pal,
+             QRect(QPoint(top.left, top.top), QPoint(bottom.right - 1, bottom.bottom - 1))
+                 .adjusted(-3, -3, 3, 3),
+             5);
         // Stage number plate under the tick box.
-        p.fillRect(QRectF(x + 3, 561, 10, 1), alpha(pal.accent, 170));
+        const layout::Box tick = layout::stageTick(n);
+        p.fillRect(QRectF(tick.left + 3, tick.bottom + 4, 10, 1), alpha(pal.accent, 170));
     }
 
     // Lighting: "RGB Effect" at y 275..296; mode box 766..851 x 329..344 and parameter box
@@ -1064,13 +1099,18 @@ QImage basicPage(const Palette& pal) {
     // Setting" at y 480..500; stage box 741..826 x 510..526; LED cells at x 737 + 26(j-1),
     // y 540..556.
     card(p, img, pal, QRect(690, 267, 184, 317), 36, 24);
-    well(p, pal, QRect(764, 327, 89, 19), 4);
-    well(p, pal, QRect(764, 357, 89, 19), 4);
-    divider(p, pal, 698, 866, 388);
-    for (int k = 0; k < 8; ++k) well(p, pal, QRect(701 + 21 * k, 418, 20, 20), 3);
-    divider(p, pal, 698, 866, 474);
-    well(p, pal, QRect(739, 508, 89, 20), 4);
-    well(p, pal, QRect(733, 537, 102, 22), 5);
+    well(p, pal, layout::kModeBox.rect().adjusted(-2, -2, 2, 2), 4);
+    well(p, pal, layout::kParameterBox.rect().adjusted(-2, -2, 2, 2), 4);
+    divider(p, pal, 698, 866, layout::kLoopColourTitle.top - 2);
+    for (int k = 1; k <= layout::kLoopColours; ++k)
+        well(p, pal, layout::colourSwatch(k).rect().adjusted(-2, -2, 2, 2), 3);
+    divider(p, pal, 698, 866, layout::kLedTitle.top - 6);
+    well(p, pal, layout::kStageBox.rect().adjusted(-2, -2, 2, 2), 4);
+    well(p, pal,
+         QRect(QPoint(layout::ledCell(1).left, layout::ledCell(1).top),
+               QPoint(layout::ledCell(4).right - 1, layout::ledCell(4).bottom - 1))
+             .adjusted(-4, -3, 4, 3),
+         5);
     // A spectrum rule under the loop colours hints at what they set.
     QLinearGradient spectrum(703, 0, 866, 0);
     const QColor hues[] = {QColor(255, 40, 40), QColor(255, 170, 0),  QColor(240, 240, 40),
@@ -1134,9 +1174,8 @@ QImage advancedPage(const Palette& pal) {
     // numbers 10..30 pixels under them; tick boxes at (51, 255) and (51, 405); Default at
     // x 194..299, y 573..594. Captions go above each slider and beside the tick boxes.
     card(p, img, pal, QRect(26, 130, 316, 468), 0, 31);
-    const int sliderY[3] = {200, 350, 500};
     for (int s = 0; s < 3; ++s) {
-        const int y = sliderY[s];
+        const int y = layout::kSliderTops[s];
         // Section plate: a faint band with an accent marker where the caption sits.
         const QRectF plate(34, y - 40, 300, 24);
         QLinearGradient pg(plate.topLeft(), plate.topRight());
@@ -1144,20 +1183,25 @@ QImage advancedPage(const Palette& pal) {
         pg.setColorAt(1, alpha(kWhite, 0));
         p.fillRect(plate, pg);
         p.fillRect(QRectF(34, y - 36, 3, 16), pal.accent);
-        well(p, pal, QRect(48, y - 4, 270, 19), 5);
-        for (int i = 0; i < 11; ++i) {
-            const double x = 52 + 24 * i + 11;
+        const layout::Box first = layout::sliderSegment(s, 1);
+        well(p, pal, QRect(first.left - 4, y - 4, 24 * layout::kSliderSegments + 6, 19), 5);
+        for (int i = 1; i <= layout::kSliderSegments; ++i) {
+            const double x = layout::sliderSegment(s, i).left + 11;
             p.fillRect(QRectF(x - 0.5, y + 15, 1, 3), alpha(pal.glyph, 90));
         }
         if (s < 2) divider(p, pal, 40, 328, y + 110);
     }
-    well(p, pal, QRect(190, 570, 113, 27), 5);
+    well(p, pal, layout::kPage2Default.rect().adjusted(-4, -3, 4, 3), 5);
 
     // Macros: lists 462..591 and 592..725, y 220..512; Start / Stop Recording buttons;
     // macro name box 735..799 x 322..336, loop times box 735..799 x 362..376, mouse event box
     // 735..854 x 402..416 (arrow from 839); New / Delete / Confirm at y 528..549.
     card(p, img, pal, QRect(450, 130, 424, 428), 40, 32);
-    well(p, pal, QRect(458, 216, 271, 300), 4);
+    well(p, pal,
+         QRect(QPoint(layout::kMacroList.left, layout::kMacroList.top),
+               QPoint(layout::kEventList.right - 1, layout::kEventList.bottom - 1))
+             .adjusted(-4, -4, 4, 4),
+         4);
     p.fillRect(QRectF(591, 218, 1, 296), alpha(kWhite, pal.highlightAlpha));
     // Column heads over the lists.
     for (const QRectF& head : {QRectF(461, 192, 130, 22), QRectF(592, 192, 134, 22)}) {
@@ -1167,13 +1211,14 @@ QImage advancedPage(const Palette& pal) {
         p.fillRect(head, hg);
         p.fillRect(QRectF(head.left(), head.bottom() - 1, head.width(), 1), alpha(pal.accent, 150));
     }
-    recordButton(p, pal, QRect(735, 229, 29, 29), true);
-    recordButton(p, pal, QRect(735, 265, 29, 29), false);
-    well(p, pal, QRect(733, 320, 68, 18), 3);
-    well(p, pal, QRect(733, 360, 68, 18), 3);
-    well(p, pal, QRect(733, 400, 123, 18), 3);
+    recordButton(p, pal, layout::kStartRecording.rect(), true);
+    recordButton(p, pal, layout::kStopRecording.rect(), false);
+    well(p, pal, layout::kMacroNameBox.rect().adjusted(-2, -2, 2, 2), 3);
+    well(p, pal, layout::kLoopTimesBox.rect().adjusted(-2, -2, 2, 2), 3);
+    well(p, pal, layout::kMouseEventArea.rect().adjusted(-2, -2, 2, 2), 3);
     {
-        const QRectF arrow(839, 401, 15, 16);
+        const QRectF arrow(layout::kMouseEventBox.right, layout::kMouseEventArea.top - 1,
+                           layout::kMouseEventArea.right - layout::kMouseEventBox.right, 16);
         QLinearGradient ag(arrow.topLeft(), arrow.bottomLeft());
         ag.setColorAt(0, pal.buttonTop);
         ag.setColorAt(1, pal.buttonBottom);

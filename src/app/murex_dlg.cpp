@@ -14,6 +14,7 @@
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/skins_dialog.h"
+#include "ui/main/key_settings_page.h"
 
 namespace rx {
 
@@ -41,6 +42,7 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
 }
 
 CMurexDlg::~CMurexDlg() {
+    page_.reset();
     listener_.stop();
     link_.close();
 }
@@ -135,8 +137,28 @@ void CMurexDlg::initPage(int page) {
     const bool firstTime = page == 1 && !pageInitialised_ && link_.connected();
     if (page == pageState_ && !firstTime) return;
     if (firstTime) firstPageInitialisation();
+    if (page_) page_->teardown();
+    page_.reset();
     pageState_ = page;
+    if (page == 1) page_ = std::make_unique<KeySettingsPage>(pageContext());
     drawPage();
+}
+
+PageContext CMurexDlg::pageContext() {
+    PageContext context;
+    context.window = this;
+    context.canvas = &canvas_;
+    context.record = &state_.record;
+    context.captions = &captions_;
+    context.texts = &texts_;
+    context.messages = services_.messages;
+    context.dialogs = services_.dialogs;
+    context.sensorType = [this] { return int(link_.currentSensorType()); };
+    return context;
+}
+
+KeySettingsPage* CMurexDlg::keySettingsPage() const {
+    return pageState_ == 1 ? static_cast<KeySettingsPage*>(page_.get()) : nullptr;
 }
 
 void CMurexDlg::drawPage() {
@@ -145,7 +167,9 @@ void CMurexDlg::drawPage() {
         return;
     }
     pageOwed_ = false;
-    canvas_.drawPage(this, pageState_);
+    canvas_.drawPage(this, pageState_, [this](QPainter& p) {
+        if (page_) page_->paint(p);
+    });
 }
 
 void CMurexDlg::showEvent(QShowEvent* event) {
@@ -313,6 +337,7 @@ void CMurexDlg::mousePressEvent(QMouseEvent* event) {
                 return;
         }
     }
+    if (page_ && page_->click(point)) return;
     // Nothing hit: the window moves with the pointer once it is dragged.
     movePress_ = event->globalPosition();
 }
@@ -335,12 +360,14 @@ void CMurexDlg::mouseMoveEvent(QMouseEvent* event) {
     }
     hoverPoint_ = event->position().toPoint();
     const auto control = MainCanvas::hitTest(hoverPoint_);
-    if (control && MainCanvas::hovers(*control)) {
+    if ((control && MainCanvas::hovers(*control)) ||
+        (page_ && page_->hoverTarget(hoverPoint_) >= 0)) {
         hoverTimer_.start();
         return;
     }
     hoverTimer_.stop();
     canvas_.clearHot(this);
+    if (page_) page_->clearHot();
 }
 
 void CMurexDlg::mouseReleaseEvent(QMouseEvent* event) {
@@ -350,7 +377,11 @@ void CMurexDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMurexDlg::hoverNotification() {
     const auto control = MainCanvas::hitTest(hoverPoint_);
-    if (control && MainCanvas::hovers(*control) && pageState_ != 0) canvas_.setHot(this, *control);
+    if (pageState_ == 0) return;
+    if (control && MainCanvas::hovers(*control))
+        canvas_.setHot(this, *control);
+    else if (page_ && page_->hoverTarget(hoverPoint_) >= 0)
+        page_->setHot(page_->hoverTarget(hoverPoint_));
 }
 
 void CMurexDlg::keyPressEvent(QKeyEvent* event) {

@@ -21,9 +21,12 @@
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
 #include "ui/main/main_canvas.h"
+#include "ui/main/page.h"
 
 namespace rx {
 
+class ButtonDialogs;
+class KeySettingsPage;
 class Notifier;
 
 // What the window is given by the application; tests hand in their own.
@@ -34,6 +37,8 @@ struct MainWindowServices {
     Notifier* notifier = nullptr;
     bool trayAvailable = true;  // without it "hide" minimises, so the window stays reachable
     Language language = Language::English;
+    // The popups of the key settings page.
+    ButtonDialogs* dialogs = nullptr;
 };
 
 // The skin that stands in for an unusable one when it is usable itself; else the first usable
@@ -79,6 +84,9 @@ class CMurexDlg : public QWidget {
     DeviceLink& link() { return link_; }
     Listener& listener() { return listener_; }
     MainCanvas& canvas() { return canvas_; }
+    // The page shown now, and page 1 when it is that one.
+    Page* page() const { return page_.get(); }
+    KeySettingsPage* keySettingsPage() const;
     const SkinState& skin() const { return skin_; }
     ButtonCaptions& captions() { return captions_; }
     const UiTexts& texts() const { return texts_; }
@@ -101,6 +109,7 @@ class CMurexDlg : public QWidget {
   private:
     void loadSkin();
     void drawPage();
+    PageContext pageContext();
     void reportSkinProblem(const QString& text);
     void firstPageInitialisation();
     void applyToMouse(bool hideAfter);
@@ -121,6 +130,7 @@ class CMurexDlg : public QWidget {
     SkinState skin_;
     MainCanvas canvas_;
 
+    std::unique_ptr<Page> page_;
     int pageState_ = 0;
     bool pageInitialised_ = false;
     bool reloadPending_ = false;

@@ -77,7 +77,8 @@ struct AppFixture {
     RecordedNotifier notifier;
     std::unique_ptr<CMurexDlg> window;
 
-    AppFixture() {
+    // sensorType: the sensor the virtual mouse reports.
+    explicit AppFixture(uint8_t sensorType = 0) : mouse(sensorType) {
         widgetsApp();
         QFile config(dir.filePath("config.bin"));
         config.open(QIODevice::WriteOnly);

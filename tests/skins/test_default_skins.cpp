@@ -1,7 +1,7 @@
 // The default skins drawn by rx240-skins: every picture the program loads is there in each
-// skin, decodes, and is sized for the client rectangles the program draws it at. The
-// rectangles below are the program's layout (left, top, right, bottom), written out here
-// independently of the generator so that a change on either side shows up.
+// skin, decodes, and is sized for the client rectangles the program draws it at. The main
+// window's rectangles come from the program's own layout table, so a control moved there is
+// checked against the pictures at once.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "ui/main/layout.h"
 
 #ifndef RX_SKINS_TOOL
 #define RX_SKINS_TOOL RX_BIN_DIR "/rx240-skins"
@@ -68,70 +70,86 @@ QRect ltrb(int l, int t, int r, int b) {
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
+namespace layout = rx::layout;
+
+QRect boxRect(const layout::Box& box) {
+    return box.rect();
+}
+
 // Where each control picture is drawn (its top-left corner at the rectangle's).
 std::map<QString, std::vector<QRect>> controlRects() {
     std::map<QString, std::vector<QRect>> m;
-    std::vector<QRect> textButtons = {
-        ltrb(513, 609, 618, 630), ltrb(617, 609, 722, 630), ltrb(721, 609, 826, 630),  // OK..
-        ltrb(253, 518, 358, 539), ltrb(357, 518, 462, 539),  // Mode A, Mode B
-        ltrb(307, 549, 412, 570), ltrb(194, 573, 299, 594),  // Default on both pages
-        ltrb(513, 528, 618, 549), ltrb(617, 528, 722, 549), ltrb(721, 528, 826, 549),  // New..
-        ltrb(166, 253, 271, 274), ltrb(270, 253, 375, 274),  // popup OK, Cancel
-    };
+    std::vector<QRect> textButtons;
+    for (const layout::Box& b : {layout::kOk, layout::kApply, layout::kCancel, layout::kModeA,
+                                 layout::kModeB, layout::kDefault, layout::kPage2Default,
+                                 layout::kNewMacro, layout::kDeleteMacro, layout::kConfirmMacro})
+        textButtons.push_back(boxRect(b));
+    textButtons.push_back(ltrb(166, 253, 271, 274));  // popup OK, Cancel
+    textButtons.push_back(ltrb(270, 253, 375, 274));
     m["button-normal.png"] = m["button-over.png"] = textButtons;
     m["button-close-normal.png"] =
-        m["button-close-over.png"] = {ltrb(850, 5, 868, 23), ltrb(352, 6, 370, 24)};
-    m["button-min-normal.png"] = m["button-min-over.png"] = {ltrb(825, 5, 843, 23)};
-    m["button-Skins-normal.png"] = m["button-Skins-over.png"] = {ltrb(701, 5, 719, 23)};
-    m["button-PrePage-normal.png"] = m["button-PrePage-over.png"] = {ltrb(20, 55, 60, 95)};
-    m["button-NextPage-normal.png"] = m["button-NextPage-over.png"] = {ltrb(70, 55, 110, 95)};
+        m["button-close-over.png"] = {boxRect(layout::kExitButton), ltrb(352, 6, 370, 24)};
+    m["button-min-normal.png"] = m["button-min-over.png"] = {boxRect(layout::kHideButton)};
+    m["button-Skins-normal.png"] = m["button-Skins-over.png"] = {boxRect(layout::kSkinsButton)};
+    m["button-PrePage-normal.png"] = m["button-PrePage-over.png"] = {boxRect(layout::kPage1Button)};
+    m["button-NextPage-normal.png"] =
+        m["button-NextPage-over.png"] = {boxRect(layout::kPage2Button)};
     std::vector<QRect> boxes;
-    for (int k = 1; k <= 7; ++k)
-        boxes.push_back(ltrb(252, 186 + 23 * (k - 1), 463, 207 + 23 * (k - 1)));
+    for (int k = 1; k <= layout::kButtonBoxes; ++k) boxes.push_back(boxRect(layout::buttonBox(k)));
     m["DropdownBox-normal.png"] = m["DropdownBox-over.png"] = boxes;
     // Mode and parameter boxes ("/dropdownbox.png") and the LED stage box ("/DropdownBox.png").
-    m["DropdownBox.png"] = {ltrb(766, 329, 851, 344), ltrb(766, 359, 851, 374),
-                            ltrb(741, 510, 826, 526)};
+    m["DropdownBox.png"] = {boxRect(layout::kModeBox), boxRect(layout::kParameterBox),
+                            boxRect(layout::kStageBox)};
     std::vector<QRect> rates;
-    for (int i = 0; i < 4; ++i) rates.push_back(ltrb(542 + 72 * i, 204, 612 + 72 * i, 215));
+    for (int i = 0; i < layout::kReportRateCells; ++i)
+        rates.push_back(boxRect(layout::reportRateCell(i)));
     m["slider-RP-dark.png"] = m["slider-RP-light.png"] = rates;
     std::vector<QRect> dpiCells;
-    for (int n = 1; n <= 4; ++n)
-        for (int L = 1; L <= 12; ++L)
-            dpiCells.push_back(ltrb(554 + 27 * (n - 1), 518 - 18 * (L - 1), 570 + 27 * (n - 1),
-                                    534 - 18 * (L - 1)));
-    for (int j = 1; j <= 4; ++j)
-        dpiCells.push_back(ltrb(737 + 26 * (j - 1), 540, 753 + 26 * (j - 1), 556));
+    for (int n = 1; n <= layout::kDpiStages; ++n)
+        for (int L = 1; L <= layout::kMaxDpiLevels; ++L)
+            dpiCells.push_back(boxRect(layout::levelCell(n, L)));
+    for (int j = 1; j <= layout::kLedBits; ++j) dpiCells.push_back(boxRect(layout::ledCell(j)));
     m["slider-DPI-dark.png"] = m["slider-DPI-light.png"] = dpiCells;
     std::vector<QRect> segments;
-    for (int y : {200, 350, 500})
-        for (int i = 1; i <= 11; ++i) segments.push_back(QRect(52 + 24 * (i - 1), y, 24, 11));
+    for (int s = 0; s < 3; ++s)
+        for (int i = 1; i <= layout::kSliderSegments; ++i)
+            segments.push_back(boxRect(layout::sliderSegment(s, i)));
     m["slider-dark.png"] = m["slider-light.png"] = segments;
     std::vector<QRect> ticks;
-    for (int n = 1; n <= 4; ++n)
-        ticks.push_back(ltrb(554 + 27 * (n - 1), 541, 570 + 27 * (n - 1), 557));
-    for (int k = 1; k <= 8; ++k)
-        ticks.push_back(ltrb(703 + 21 * (k - 1), 440, 719 + 21 * (k - 1), 456));
-    ticks.push_back(ltrb(51, 255, 67, 271));
-    ticks.push_back(ltrb(51, 405, 67, 421));
-    for (int y : {78, 128, 178}) ticks.push_back(ltrb(220, y, 236, y + 16));
+    for (int n = 1; n <= layout::kDpiStages; ++n) ticks.push_back(boxRect(layout::stageTick(n)));
+    for (int k = 1; k <= layout::kLoopColours; ++k) ticks.push_back(boxRect(layout::colourTick(k)));
+    ticks.push_back(boxRect(layout::kPrecisionTick));
+    ticks.push_back(boxRect(layout::kScrollScreenTick));
+    for (int y : {78, 128, 178}) ticks.push_back(ltrb(220, y, 236, y + 16));  // macro popup
     m["Pane.png"] = m["PaneMakingTick.png"] = ticks;
     return m;
 }
 
 // Everything the main window shows or opens inside its client area.
 std::vector<QRect> mainWindowRects() {
-    std::vector<QRect> r = {
-        ltrb(825, 5, 843, 23),    ltrb(850, 5, 868, 23),    ltrb(701, 5, 719, 23),
-        ltrb(260, 628, 450, 646), ltrb(513, 609, 618, 630), ltrb(617, 609, 722, 630),
-        ltrb(721, 609, 826, 630), ltrb(20, 55, 60, 95),     ltrb(70, 55, 110, 95),
-        ltrb(120, 50, 352, 100),  ltrb(697, 390, 870, 420), ltrb(697, 480, 870, 500),
-        ltrb(766, 347, 851, 407), ltrb(766, 377, 851, 577), ltrb(740, 529, 826, 609),
-        ltrb(462, 220, 591, 512), ltrb(592, 220, 725, 512), ltrb(734, 419, 854, 569),
-        ltrb(735, 229, 764, 258), ltrb(735, 265, 764, 294),
-    };
-    for (int k = 1; k <= 7; ++k)
-        r.push_back(ltrb(252, 208 + 23 * (k - 1), 463, 478 + 23 * (k - 1)));  // button lists
+    std::vector<QRect> r;
+    for (const layout::Box& b : {layout::kHideButton,
+                                 layout::kExitButton,
+                                 layout::kSkinsButton,
+                                 layout::kWebLink,
+                                 layout::kOk,
+                                 layout::kApply,
+                                 layout::kCancel,
+                                 layout::kPage1Button,
+                                 layout::kPage2Button,
+                                 layout::kPageTitle,
+                                 layout::kLoopColourTitle,
+                                 layout::kLedTitle,
+                                 layout::kModeList,
+                                 layout::parameterList(3),
+                                 layout::kStageList,
+                                 layout::kMacroList,
+                                 layout::kEventList,
+                                 layout::kMouseEventList,
+                                 layout::kStartRecording,
+                                 layout::kStopRecording})
+        r.push_back(boxRect(b));
+    for (int k = 1; k <= layout::kButtonBoxes; ++k) r.push_back(boxRect(layout::buttonList(k)));
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/main/main_canvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -11,20 +12,11 @@ namespace {
 
 constexpr QSize kBlankCanvas(880, 660);
 
-// Client rectangles as (left, top, right, bottom), right and bottom excluded.
-constexpr std::array<std::array<int, 4>, kSharedControlCount> kRects = {{
-    {513, 609, 618, 630},  // OK
-    {617, 609, 722, 630},  // Apply
-    {721, 609, 826, 630},  // Cancel
-    {701, 5, 719, 23},     // skins
-    {825, 5, 843, 23},     // hide
-    {850, 5, 868, 23},     // exit
-    {20, 55, 60, 95},      // page 1
-    {70, 55, 110, 95},     // page 2
-    {260, 628, 450, 646},  // web link
-}};
-
-const QRect kTitleRect(120, 50, 232, 50);
+constexpr std::array<layout::Box, kSharedControlCount> kRects = {
+    layout::kOk,          layout::kApply,       layout::kCancel,
+    layout::kSkinsButton, layout::kHideButton,  layout::kExitButton,
+    layout::kPage1Button, layout::kPage2Button, layout::kWebLink,
+};
 
 const char* pictureOf(SharedControl control, bool hot) {
     switch (control) {
@@ -62,7 +54,7 @@ MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts)
 
 QSize MainCanvas::fixedControlsExtent() {
     QSize extent;
-    for (const auto& r : kRects) extent = extent.expandedTo(QSize(r[2], r[3]));
+    for (const auto& r : kRects) extent = extent.expandedTo(QSize(r.right, r.bottom));
     return extent;
 }
 
@@ -102,8 +94,7 @@ QImage& MainCanvas::image() {
 }
 
 QRect MainCanvas::rect(SharedControl control) {
-    const auto& r = kRects[static_cast<size_t>(control)];
-    return QRect(QPoint(r[0], r[1]), QPoint(r[2] - 1, r[3] - 1));
+    return kRects[static_cast<size_t>(control)].rect();
 }
 
 std::optional<SharedControl> MainCanvas::hitTest(QPoint point) {
@@ -119,6 +110,27 @@ void MainCanvas::drawText(QPainter& painter, const QRect& rect, const QString& t
     painter.setFont(fonts_.font(bold ? FontUse::Title : FontUse::Text));
     painter.setPen(white ? QColor(Qt::white) : skin_.textColour);
     painter.drawText(rect, alignment | Qt::TextSingleLine, text);
+}
+
+void MainCanvas::drawTitle(QPainter& painter, const QRect& rect, const QString& text) const {
+    drawText(painter, rect, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
+}
+
+void MainCanvas::drawFittedText(QPainter& painter, const QRect& rect, const QString& text,
+                                int alignment) const {
+    constexpr int kSmallestPixels = 9;
+    QFont font = fonts_.font(FontUse::Text);
+    QString shown = text;
+    while (QFontMetrics(font).horizontalAdvance(shown) > rect.width()) {
+        if (font.pixelSize() <= kSmallestPixels) {
+            shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+            break;
+        }
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    painter.setFont(font);
+    painter.setPen(skin_.textColour);
+    painter.drawText(rect, alignment | Qt::TextSingleLine, shown);
 }
 
 void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot) {
@@ -143,7 +155,8 @@ void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot
     }
 }
 
-void MainCanvas::drawPage(QWidget* window, int page) {
+void MainCanvas::drawPage(QWidget* window, int page,
+                          const std::function<void(QPainter&)>& content) {
     const char* background = page == 2 ? "/AdvancedSet2.png" : "/BasicSet2.png";
     if (owed_ == Owed::SkinPicture) {
         // An opaque background over the whole canvas hides "/main.png" entirely: it need not be
@@ -155,9 +168,12 @@ void MainCanvas::drawPage(QWidget* window, int page) {
     }
     CMemDC dc(window, image());
     DrawSkinImage(dc.painter(), skin_.folder, background, 0, 0);
-    drawText(dc.painter(), kTitleRect,
+    drawText(dc.painter(), layout::kPageTitle.rect(),
              texts_.qtext(page == 2 ? ui_text::kAdvancedSettings : ui_text::kBasicSettings),
              Qt::AlignLeft | Qt::AlignVCenter, true, true);
+    // What a control is drawn over when it changes later.
+    base_ = canvas_.copy();
+    if (content) content(dc.painter());
     for (int i = 0; i < kSharedControlCount; ++i) {
         const auto c = static_cast<SharedControl>(i);
         paintControl(dc.painter(), c, hot(c));
@@ -165,8 +181,18 @@ void MainCanvas::drawPage(QWidget* window, int page) {
 }
 
 void MainCanvas::drawControl(QWidget* window, SharedControl control, bool hotNow) {
-    CMemDC dc(window, image(), rect(control));
-    paintControl(dc.painter(), control, hotNow);
+    redraw(window, rect(control), [&](QPainter& p) { paintControl(p, control, hotNow); });
+}
+
+void MainCanvas::redraw(QWidget* window, const QRect& area,
+                        const std::function<void(QPainter&)>& draw) {
+    CMemDC dc(window, image(), area);
+    if (!base_.isNull()) {
+        dc->setCompositionMode(QPainter::CompositionMode_Source);
+        dc->drawImage(area, base_, area);
+        dc->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    draw(dc.painter());
 }
 
 void MainCanvas::setHot(QWidget* window, SharedControl control) {

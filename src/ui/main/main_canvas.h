@@ -7,11 +7,13 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/ui_fonts.h"
+#include "ui/main/layout.h"
 
 class QPainter;
 class QWidget;
@@ -52,8 +54,12 @@ class MainCanvas {
     // Whether a control changes its picture under the pointer.
     static bool hovers(SharedControl control) { return control != SharedControl::WebLink; }
 
-    // Page 1 or 2: background at (0, 0), title, every shared control in its hover state.
-    void drawPage(QWidget* window, int page);
+    // Page 1 or 2: background at (0, 0), title, the page's own controls (content), every
+    // shared control in its hover state.
+    void drawPage(QWidget* window, int page, const std::function<void(QPainter&)>& content = {});
+    // A part of the page drawn again: the background and title under it come back first, so
+    // a picture with soft edges is never blended over its previous state.
+    void redraw(QWidget* window, const QRect& area, const std::function<void(QPainter&)>& draw);
     // One control redrawn in its normal or "-over" state, shown in one go.
     void drawControl(QWidget* window, SharedControl control, bool hot);
 
@@ -66,6 +72,12 @@ class MainCanvas {
     // Text in the skin's colour (or white), one line, in a rectangle.
     void drawText(QPainter& painter, const QRect& rect, const QString& text, int alignment,
                   bool bold = false, bool white = false) const;
+    // A title, which may run on past its rectangle to the right.
+    void drawTitle(QPainter& painter, const QRect& rect, const QString& text) const;
+    // A text that must stay inside its box or strip: drawn smaller when it is too wide, and
+    // shortened only when even that is not enough.
+    void drawFittedText(QPainter& painter, const QRect& rect, const QString& text,
+                        int alignment) const;
 
   private:
     void paintControl(QPainter& painter, SharedControl control, bool hot);
@@ -74,6 +86,7 @@ class MainCanvas {
     const UiTexts& texts_;
     UiFonts fonts_;
     QImage canvas_;
+    QImage base_;  // the page's background and title, under every control
     enum class Owed { Nothing, SkinPicture, Blank } owed_ = Owed::Nothing;
     QSize owedSize_;
     QString canvasProblem_;

@@ -1,0 +1,148 @@
+// Where everything sits in the main window: one table of client rectangles used by the
+// window's painting and hit-testing, by the skins generator (which paints the backgrounds to
+// match) and by the tests that click them. Moving a control here moves it everywhere.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+namespace rx::layout {
+
+// A client rectangle as (left, top, right, bottom), right and bottom excluded.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    constexpr int width() const { return right - left; }
+    constexpr int height() const { return bottom - top; }
+    constexpr bool contains(QPoint p) const {
+        return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
+    }
+    constexpr QRect rect() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+    constexpr QPoint topLeft() const { return QPoint(left, top); }
+    constexpr QPoint centre() const { return QPoint((left + right) / 2, (top + bottom) / 2); }
+    constexpr Box shifted(int dx, int dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
+};
+
+// --- Shared by both pages.
+inline constexpr Box kOk{513, 609, 618, 630};
+inline constexpr Box kApply{617, 609, 722, 630};
+inline constexpr Box kCancel{721, 609, 826, 630};
+inline constexpr Box kSkinsButton{701, 5, 719, 23};
+inline constexpr Box kHideButton{825, 5, 843, 23};
+inline constexpr Box kExitButton{850, 5, 868, 23};
+inline constexpr Box kPage1Button{20, 55, 60, 95};
+inline constexpr Box kPage2Button{70, 55, 110, 95};
+inline constexpr Box kWebLink{260, 628, 450, 646};
+inline constexpr Box kPageTitle{120, 50, 352, 100};
+
+// --- Page 1: key settings.
+inline constexpr int kButtonBoxes = 7;
+inline constexpr int kButtonBoxStep = 23;
+// Button k = 1..7.
+constexpr Box buttonBox(int k) {
+    return Box{252, 186, 463, 207}.shifted(0, kButtonBoxStep * (k - 1));
+}
+// The function list of button k, opened under its box.
+constexpr Box buttonList(int k) {
+    return Box{252, 208, 463, 478}.shifted(0, kButtonBoxStep * (k - 1));
+}
+// A box shows its number in its left 20 pixels, the caption from there on.
+inline constexpr int kButtonNumberWidth = 20;
+// The DPI action list opens beside item 6 of a button list.
+inline constexpr int kDpiActionListSize = 60;
+inline constexpr Box kModeA{253, 518, 358, 539};
+inline constexpr Box kModeB{357, 518, 462, 539};
+inline constexpr Box kDefault{307, 549, 412, 570};
+inline constexpr Box kKeySettingTitle{259, 160, 364, 181};
+
+inline constexpr int kReportRateCells = 4;
+// Cell i = 0..3: 125, 250, 500, 1000 Hz.
+constexpr Box reportRateCell(int i) {
+    return Box{542, 204, 612, 215}.shifted(72 * i, 0);
+}
+// Its label, centred under it.
+constexpr Box reportRateLabel(int i) {
+    return Box{542, 222, 612, 240}.shifted(72 * i, 0);
+}
+inline constexpr Box kReportRateTitle{504, 161, 609, 182};
+
+inline constexpr int kDpiStages = 4;
+inline constexpr int kMaxDpiLevels = 12;
+// Stage n = 1..4.
+constexpr Box stageTick(int n) {
+    return Box{554, 541, 570, 557}.shifted(27 * (n - 1), 0);
+}
+// Level cell L = 1..12 of stage n, stacked upwards.
+constexpr Box levelCell(int n, int L) {
+    return Box{554, 518, 570, 534}.shifted(27 * (n - 1), -18 * (L - 1));
+}
+// The stage number, centred under the tick box.
+constexpr Box stageNumber(int n) {
+    return Box{550, 562, 574, 580}.shifted(27 * (n - 1), 0);
+}
+// "Select" ends 10 pixels left of the first tick.
+inline constexpr Box kSelectLabel{490, 541, 544, 557};
+// The DPI value of level L, right-aligned in the strip left of the columns, like "Select".
+constexpr Box levelValue(int L) {
+    return Box{490, 518, 544, 534}.shifted(0, -18 * (L - 1));
+}
+inline constexpr Box kDpiTitle{504, 275, 609, 296};
+
+// --- Page 1: the lighting panel.
+inline constexpr Box kRgbEffectTitle{704, 275, 809, 296};
+inline constexpr Box kModeBox{766, 329, 851, 344};
+inline constexpr Box kModeText{767, 330, 835, 344};
+inline constexpr Box kModeLabel{696, 329, 756, 344};
+inline constexpr Box kModeList{766, 347, 851, 407};
+inline constexpr Box kParameterBox{766, 359, 851, 374};
+inline constexpr Box kParameterText{767, 360, 835, 374};
+inline constexpr Box kParameterLabel{696, 359, 756, 374};
+// The parameter list's height follows the effect mode: 10, 5 or 30 entries.
+constexpr Box parameterList(int effectMode) {
+    return Box{766, 377, 851, effectMode == 1 ? 547 : effectMode == 2 ? 467 : 577};
+}
+inline constexpr Box kLoopColourTitle{697, 390, 870, 420};
+inline constexpr int kLoopColours = 8;
+// Colour k = 1..8.
+constexpr Box colourSwatch(int k) {
+    return Box{703, 420, 719, 436}.shifted(21 * (k - 1), 0);
+}
+constexpr Box colourTick(int k) {
+    return Box{703, 440, 719, 456}.shifted(21 * (k - 1), 0);
+}
+inline constexpr Box kLedTitle{697, 480, 870, 500};
+inline constexpr Box kStageBox{741, 510, 826, 526};
+inline constexpr Box kStageText{744, 510, 809, 526};
+inline constexpr Box kStageList{740, 529, 826, 609};
+inline constexpr int kLedBits = 4;
+// LED bit cell j = 1..4 of the chosen stage.
+constexpr Box ledCell(int j) {
+    return Box{737, 540, 753, 556}.shifted(26 * (j - 1), 0);
+}
+
+// --- Page 2: pointer settings and macros.
+inline constexpr int kSliderSegments = 11;
+inline constexpr int kSliderTops[3] = {200, 350, 500};  // speed, scroll lines, double-click
+// Segment i = 1..11 of slider s = 0..2.
+constexpr Box sliderSegment(int s, int i) {
+    return Box{52, kSliderTops[s], 76, kSliderTops[s] + 11}.shifted(24 * (i - 1), 0);
+}
+inline constexpr Box kPrecisionTick{51, 255, 67, 271};
+inline constexpr Box kScrollScreenTick{51, 405, 67, 421};
+inline constexpr Box kPage2Default{194, 573, 299, 594};
+inline constexpr Box kStartRecording{735, 229, 764, 258};
+inline constexpr Box kStopRecording{735, 265, 764, 294};
+inline constexpr Box kNewMacro{513, 528, 618, 549};
+inline constexpr Box kDeleteMacro{617, 528, 722, 549};
+inline constexpr Box kConfirmMacro{721, 528, 826, 549};
+inline constexpr Box kMouseEventArea{735, 402, 854, 416};
+inline constexpr Box kMacroList{462, 220, 591, 512};
+inline constexpr Box kEventList{592, 220, 725, 512};
+inline constexpr Box kMacroNameBox{735, 322, 799, 336};
+inline constexpr Box kLoopTimesBox{735, 362, 799, 376};
+inline constexpr Box kMouseEventBox{735, 402, 839, 416};
+inline constexpr Box kMouseEventList{734, 419, 854, 569};
+
+}  // namespace rx::layout

@@ -1,0 +1,105 @@
+#include "ui/main/temp_list.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace rx {
+
+namespace {
+
+// The look is fixed, so no desktop theme shows through: black, white text, a clear bar on
+// the row under the pointer, a thin dark scroll bar only when the list is longer than its box.
+const char* const kStyle =
+    "QListWidget { background: #000000; color: #ffffff; border: 1px solid #3c3c3c;"
+    " outline: 0; padding: 0; margin: 0; }"
+    "QListWidget::item { color: #ffffff; background: transparent; border: none;"
+    " padding: 0 0 0 3px; }"
+    "QListWidget::item:selected { color: #ffffff; background: #0a64c8; }"
+    "QScrollBar:vertical { background: #101010; width: 7px; margin: 0; border: none; }"
+    "QScrollBar::handle:vertical { background: #6a6a6a; min-height: 16px; border-radius: 3px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+constexpr int kRowPadding = 3;
+constexpr int kSmallestPixels = 9;
+
+}  // namespace
+
+TempList::TempList(QWidget* window, const layout::Box& box, const QStringList& entries,
+                   const QFont& font, int id)
+    : QListWidget(window), id_(id) {
+    setObjectName(QStringLiteral("list%1").arg(id));
+    // A narrow list ("DPI Loop" in 60 pixels) takes a smaller size of the window's font rather
+    // than cutting its entries.
+    QFont fitted = font;
+    const int room = box.width() - 2 - kRowPadding - 2;
+    auto widest = [&](const QFont& f) {
+        int w = 0;
+        for (const QString& text : entries)
+            w = std::max(w, QFontMetrics(f).horizontalAdvance(text));
+        return w;
+    };
+    while (fitted.pixelSize() > kSmallestPixels && widest(fitted) > room)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    setFont(fitted);
+    setTextElideMode(Qt::ElideNone);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    const int inner = box.height() - 2;
+    const int line = QFontMetrics(fitted).height();
+    const int even = entries.isEmpty() ? line : inner / int(entries.size());
+    rowHeight_ = std::clamp(even, std::min(line, 15), std::max(line, 20));
+    for (const QString& text : entries) {
+        auto* item = new QListWidgetItem(text, this);
+        item->setSizeHint(QSize(box.width() - 2, rowHeight_));
+    }
+    setGeometry(box.rect());
+    show();
+    raise();
+}
+
+QRect TempList::rowRect(int row) const {
+    const QRect r = visualItemRect(item(row));
+    return QRect(viewport()->mapTo(parentWidget(), r.topLeft()), r.size());
+}
+
+void TempList::destroy() {
+    hide();
+    blockSignals(true);
+    deleteLater();
+}
+
+void TempList::mouseMoveEvent(QMouseEvent* event) {
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row >= 0 && row != currentRow()) setCurrentRow(row);
+    if (row >= 0) emit hovered(row);
+}
+
+void TempList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row < 0) return;  // below the last row: nothing is picked
+    setCurrentRow(row);
+    emit picked(row);
+}
+
+void TempList::mouseReleaseEvent(QMouseEvent*) {}
+
+void TempList::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+}  // namespace rx

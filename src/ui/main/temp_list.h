@@ -1,0 +1,44 @@
+// The drop-down lists of the main window: short-lived child lists that open over the page at
+// fixed rectangles, white on black like the rest of the skin. The row under the pointer is
+// selected as it moves; a press on a row picks it.
+#pragma once
+
+#include <QListWidget>
+#include <QStringList>
+
+#include "ui/main/layout.h"
+
+namespace rx {
+
+class TempList : public QListWidget {
+    Q_OBJECT
+  public:
+    // Rows share the box's height evenly, within what a line of the font needs; a list with
+    // more rows than fit scrolls with the wheel.
+    TempList(QWidget* window, const layout::Box& box, const QStringList& entries, const QFont& font,
+             int id);
+
+    int id() const { return id_; }
+    int rowHeight() const { return rowHeight_; }
+    // Client rectangle of a row in the window, as it shows now.
+    QRect rowRect(int row) const;
+    // Hides at once and is deleted once the event in progress is done, as a list may be
+    // closed from its own press.
+    void destroy();
+
+  signals:
+    void hovered(int row);
+    void picked(int row);
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    int id_;
+    int rowHeight_;
+};
+
+}  // namespace rx

@@ -1,0 +1,650 @@
+// Page 1 driven as a user drives it: clicks and pointer moves at the window's client
+// rectangles, popups answered by a script, and what ends up in the record, the captions,
+// str.ini, config.bin and the virtual mouse.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <deque>
+
+#include "app_fixture.h"
+#include "profile/button_captions.h"
+#include "profile/config_file.h"
+#include "profile/dpi_tables.h"
+#include "profile/key_codes.h"
+#include "ui/dialogs/button_dialogs.h"
+#include "ui/main/key_settings_page.h"
+#include "ui/main/layout.h"
+
+namespace rx {
+namespace {
+
+using test::AppFixture;
+namespace layout = rx::layout;
+
+// Pictures of page 1's controls, each its own colour so a pixel tells which one shows.
+const QColor kBoxNormal(40, 40, 120);
+const QColor kBoxOver(80, 80, 240);
+const QColor kSmallBox(60, 60, 60);
+const QColor kRateDark(0, 60, 0);
+const QColor kRateLight(0, 250, 0);
+const QColor kCellDark(70, 0, 70);
+const QColor kCellLight(250, 0, 250);
+const QColor kPane(0, 0, 70);
+const QColor kTick(0, 200, 200);
+
+void writePage1Pictures(const QString& folder) {
+    using test::writePicture;
+    writePicture(folder + "/DropdownBox-normal.png", {211, 21}, kBoxNormal);
+    writePicture(folder + "/DropdownBox-over.png", {211, 21}, kBoxOver);
+    writePicture(folder + "/DropdownBox.png", {85, 16}, kSmallBox);
+    writePicture(folder + "/slider-RP-dark.png", {70, 11}, kRateDark);
+    writePicture(folder + "/slider-RP-light.png", {70, 11}, kRateLight);
+    writePicture(folder + "/slider-DPI-dark.png", {16, 16}, kCellDark);
+    writePicture(folder + "/slider-DPI-light.png", {16, 16}, kCellLight);
+    writePicture(folder + "/Pane.png", {16, 16}, kPane);
+    writePicture(folder + "/PaneMakingTick.png", {16, 16}, kTick);
+}
+
+// The popups, answered from a queue; an empty answer is Cancel.
+struct ScriptedDialogs : ButtonDialogs {
+    std::deque<std::optional<Picked<WindowsChoice>>> windows;
+    std::deque<std::optional<Picked<MediaChoice>>> media;
+    std::deque<std::optional<Picked<FireKeyChoice>>> fire;
+    std::deque<std::optional<SingleKeyChoice>> single;
+    std::deque<std::optional<ComboKeyChoice>> combo;
+    std::deque<std::optional<Picked<MacroKeyChoice>>> macro;
+    std::deque<std::optional<QColor>> colours;
+    int colourAsked = 0;
+
+    template <class T>
+    static std::optional<T> next(std::deque<std::optional<T>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto v = q.front();
+        q.pop_front();
+        return v;
+    }
+    std::optional<Picked<WindowsChoice>> chooseWindows(QWidget*) override { return next(windows); }
+    std::optional<Picked<MediaChoice>> chooseMedia(QWidget*) override { return next(media); }
+    std::optional<Picked<FireKeyChoice>> chooseFireKey(QWidget*) override { return next(fire); }
+    std::optional<SingleKeyChoice> chooseSingleKey(QWidget*) override { return next(single); }
+    std::optional<ComboKeyChoice> chooseComboKey(QWidget*) override { return next(combo); }
+    std::optional<Picked<MacroKeyChoice>> chooseMacroKey(QWidget*) override { return next(macro); }
+    std::optional<QColor> chooseColour(QWidget*) override {
+        ++colourAsked;
+        return next(colours);
+    }
+};
+
+struct Page1 : AppFixture {
+    ScriptedDialogs dialogs;
+
+    explicit Page1(uint8_t sensorType = 0) : AppFixture(sensorType) {
+        writePage1Pictures(dir.filePath("Skins/Test"));
+    }
+
+    CMurexDlg& open() {
+        MainWindowServices services{DataPaths(dir.path()), &mouse, &messages, &notifier, true,
+                                    Language::English};
+        services.dialogs = &dialogs;
+        window = std::make_unique<CMurexDlg>(services);
+        window->initialise();
+        window->onTrayClick();
+        return *window;
+    }
+    CMurexDlg& w() { return *window; }
+    // The page drawn again from the record, after a test changed the record itself.
+    void rebuild() {
+        window->initPage(2);
+        window->initPage(1);
+    }
+    ProfileRecord& record() { return window->profile().record; }
+    KeySettingsPage& page() { return *window->keySettingsPage(); }
+
+    // A press and release at a client point, delivered to whatever is there: the window or
+    // one of its open lists.
+    void click(QPoint p) {
+        QWidget* target = window->childAt(p);
+        if (!target) target = window.get();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), p));
+    }
+    void click(const layout::Box& box) { click(box.centre()); }
+    void hover(QPoint p) {
+        QWidget* target = window->childAt(p);
+        if (!target) target = window.get();
+        QTest::mouseMove(target, target->mapFrom(window.get(), p));
+        pump();
+    }
+    // A row of an open list, as the user sees it.
+    QPoint row(TempList* list, int r) { return list->rowRect(r).center(); }
+
+    // Opens button k's list and picks entry r of it.
+    void pick(int button, int r) {
+        click(layout::buttonBox(button));
+        TempList* list = page().buttonList();
+        ASSERT_NE(list, nullptr) << "button " << button;
+        hover(row(list, r));
+        click(row(list, r));
+        pump();
+    }
+    void pickDpiAction(int button, int kind) {
+        click(layout::buttonBox(button));
+        ASSERT_NE(page().buttonList(), nullptr);
+        hover(row(page().buttonList(), 6));
+        TempList* actions = page().dpiActionList();
+        ASSERT_NE(actions, nullptr);
+        click(row(actions, kind - 1));
+        pump();
+    }
+    QRgb pixel(QPoint p) { return window->canvas().image().pixel(p); }
+    QString caption(Mode m, int slot) { return captionsOf(window->captions(), m)[slot]; }
+};
+
+// Entry positions in a button's function list.
+enum Entry {
+    kLeft = 0,
+    kRight = 1,
+    kMid = 2,
+    kForward = 3,
+    kBackward = 4,
+    kTriple = 5,
+    kDpi = 6,
+    kRgb = 7,
+    kWindows = 8,
+    kMedia = 9,
+    kFire = 10,
+    kSingle = 11,
+    kCombo = 12,
+    kMacro = 13,
+    kShift = 14,
+    kOff = 15,
+};
+
+TEST(KeySettingsPage, DrawsTheRecordAndTheSensorsLevels) {
+    struct Case {
+        uint8_t sensor;
+        int levels;
+    };
+    // A sensor type outside the tables shows type 0's twelve levels.
+    EXPECT_EQ(KeySettingsPage::levelsShown(9), 12);
+    for (const Case c : {Case{0, 12}, Case{1, 8}}) {
+        Page1 f(c.sensor);
+        f.open();
+        EXPECT_EQ(KeySettingsPage::levelsShown(c.sensor), c.levels);
+        f.record().setStageEnabled(1, true);
+        f.record().setDpiLevel(1, 2);
+        f.rebuild();
+        SCOPED_TRACE(testing::Message() << "sensor type " << int(c.sensor));
+        // Stage 2 lit up to its level, dark above, only as many cells as the table has.
+        EXPECT_EQ(f.pixel(layout::levelCell(2, 3).centre()), kCellLight.rgb());
+        EXPECT_EQ(f.pixel(layout::levelCell(2, 4).centre()), kCellDark.rgb());
+        EXPECT_EQ(f.pixel(layout::levelCell(2, c.levels).centre()), kCellDark.rgb());
+        if (c.levels < 12) {
+            EXPECT_EQ(f.pixel(layout::levelCell(2, 12).centre()), test::kBasic.rgb());
+        }
+        EXPECT_EQ(f.pixel(layout::stageTick(2).centre()), kTick.rgb());
+        // The boxes show their captions over the box picture.
+        EXPECT_EQ(f.pixel(layout::buttonBox(1).topLeft()), kBoxNormal.rgb());
+        EXPECT_EQ(f.caption(Mode::A, 0), "Left Click");
+    }
+}
+
+TEST(KeySettingsPage, TheOnlyLeftClickKeepsItsListClosed) {
+    Page1 f;
+    f.open();
+    // Button 1 the only "Left Click" of both modes (slots 9-11 count too).
+    for (Mode m : {Mode::A, Mode::B})
+        for (int slot = 1; slot < 12; ++slot) f.record().setFunctionType(m, slot, 15);
+    f.click(layout::buttonBox(1));
+    EXPECT_EQ(f.page().buttonList(), nullptr);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].first, "Left key must be selected!");
+    EXPECT_EQ(f.messages.shown[0].second, "Warning");
+
+    // With a second "Left Click" on button 2, button 1's list opens; then button 2 is the
+    // only one left when button 1 becomes "Forward".
+    f.pick(2, kLeft);
+    f.click(layout::buttonBox(1));
+    EXPECT_EQ(f.page().openButton(), 1);
+    f.click(f.row(f.page().buttonList(), kForward));
+    f.click(layout::buttonBox(2));
+    EXPECT_EQ(f.page().buttonList(), nullptr);
+    EXPECT_EQ(f.messages.shown.size(), 2u);
+    // The guard looks at the shown mode only: in "Mode B" button 1 still has the only one.
+    f.click(layout::kModeB);
+    f.click(layout::buttonBox(2));
+    EXPECT_EQ(f.page().openButton(), 2);
+}
+
+TEST(KeySettingsPage, ShiftIsHeldInBothModes) {
+    Page1 f;
+    f.open();
+    // A free Shift goes to both modes, with both captions.
+    f.pick(3, kShift);
+    for (Mode m : {Mode::A, Mode::B}) {
+        EXPECT_EQ(f.record().functionType(m, 2), 14);
+        EXPECT_EQ(f.caption(m, 2), "Shift");
+    }
+    // A second Shift in the same mode changes nothing.
+    f.pick(5, kShift);
+    EXPECT_EQ(f.record().functionType(Mode::A, 4), 4);
+    EXPECT_EQ(f.caption(Mode::A, 4), "Backward");
+    // Replaced while "Mode B" is shown: the new function goes to both modes.
+    f.click(layout::kModeB);
+    EXPECT_EQ(f.record().currentMode(), Mode::B);
+    f.pick(3, kForward);
+    for (Mode m : {Mode::A, Mode::B}) {
+        EXPECT_EQ(f.record().functionType(m, 2), 3);
+        EXPECT_EQ(f.caption(m, 2), "Forward");
+    }
+    // Without Shift, a pick in "Mode B" leaves "Mode A" alone.
+    f.pick(4, kTriple);
+    EXPECT_EQ(f.record().functionType(Mode::B, 3), 5);
+    EXPECT_EQ(f.record().functionType(Mode::A, 3), 3);
+    EXPECT_EQ(f.caption(Mode::A, 3), "Forward");
+}
+
+TEST(KeySettingsPage, DpiSwitchOnlyThroughItsActionList) {
+    Page1 f;
+    f.open();
+    f.click(layout::buttonBox(4));
+    TempList* list = f.page().buttonList();
+    ASSERT_NE(list, nullptr);
+    // "DPI Switch" itself stores nothing and the list stays open.
+    f.click(f.row(list, kDpi));
+    EXPECT_EQ(f.page().buttonList(), list);
+    EXPECT_EQ(f.record().functionType(Mode::A, 3), 3);
+    // Hovering another row closes the action list, hovering "DPI Switch" opens it beside it.
+    f.hover(f.row(list, kMid));
+    EXPECT_EQ(f.page().dpiActionList(), nullptr);
+    f.hover(f.row(list, kDpi));
+    TempList* actions = f.page().dpiActionList();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->geometry().left(), list->rowRect(kDpi).right() + 1);
+    EXPECT_EQ(actions->geometry().top(), list->rowRect(kDpi).top());
+    EXPECT_EQ(actions->geometry().size(), QSize(60, 60));
+    EXPECT_EQ(actions->count(), 3);
+    f.click(f.row(actions, 1));  // "DPI -"
+    f.pump();
+    EXPECT_EQ(f.page().buttonList(), nullptr);
+    EXPECT_EQ(f.page().dpiActionList(), nullptr);
+    EXPECT_EQ(f.record().functionType(Mode::A, 3), 6);
+    EXPECT_EQ(f.record().dpiSwitchKind(Mode::A, 3), 2);
+    EXPECT_EQ(f.caption(Mode::A, 3), "DPI -");
+    EXPECT_EQ(f.record().functionType(Mode::B, 3), 3);  // the other mode is not touched
+}
+
+TEST(KeySettingsPage, DialogEntriesStoreWhatTheirPopupReturns) {
+    Page1 f;
+    f.open();
+    f.dialogs.single.push_back(SingleKeyChoice{"Right Ctrl"});
+    f.dialogs.combo.push_back(ComboKeyChoice{"Left Ctrl", "A", ""});
+    f.dialogs.fire.push_back(Picked<FireKeyChoice>{{1, 20, 0}, "B"});
+    f.dialogs.media.push_back(Picked<MediaChoice>{{2}, "Play/Pause"});
+    f.dialogs.windows.push_back(Picked<WindowsChoice>{{0}, "Calculator"});
+    f.dialogs.macro.push_back(Picked<MacroKeyChoice>{{1, 2}, "Jump"});
+    struct Case {
+        int button;
+        int entry;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {2, kSingle, "Single Key-Right Ctrl"},
+        {3, kCombo, "Combo Key-Left Ctrl+A"},
+        {4, kFire, "Fire Key-B"},
+        {5, kMedia, "Multimedia-Play/Pause"},
+        {6, kWindows, "Calculator"},
+        {7, kMacro, "Macro Key-Jump"},
+    };
+    for (const Case& c : cases) {
+        f.pick(c.button, c.entry);
+        EXPECT_EQ(f.record().functionType(Mode::A, c.button - 1), c.entry) << c.caption;
+        EXPECT_EQ(f.caption(Mode::A, c.button - 1), c.caption);
+        EXPECT_EQ(f.page().buttonList(), nullptr);
+    }
+    EXPECT_EQ(f.record().singleKeyUsage(Mode::A, 1), 0xE4);
+    EXPECT_EQ(f.record().comboModifier(Mode::A, 2), 0x01);
+    EXPECT_EQ(f.record().comboKey1(Mode::A, 2), 0x04);
+    EXPECT_EQ(f.record().fireSpeed(Mode::A, 3), 20);
+    EXPECT_EQ(f.record().macroNumber(Mode::A, 6), 1);
+    EXPECT_EQ(f.record().macroRepeat(Mode::A, 6), 1);  // the popup's mode less one
+
+    // A popup closed without OK changes nothing at all.
+    const ProfileRecord before = f.record();
+    const ButtonCaptions captionsBefore = f.w().captions();
+    for (int entry : {kSingle, kCombo, kFire, kMedia, kWindows, kMacro}) f.pick(2, entry);
+    EXPECT_EQ(f.record(), before);
+    EXPECT_EQ(f.w().captions().modeA, captionsBefore.modeA);
+    EXPECT_EQ(f.caption(Mode::A, 1), "Single Key-Right Ctrl");
+}
+
+TEST(KeySettingsPage, DefaultResetsSlotsZeroToEightOfBothModes) {
+    Page1 f;
+    f.open();
+    f.click(layout::kModeB);
+    f.pick(2, kTriple);
+    for (Mode m : {Mode::A, Mode::B})
+        for (int slot = 0; slot < 12; ++slot) f.record().setFunctionType(m, slot, 10);
+    f.record().setFireSpeed(Mode::B, 10, 77);
+    f.record().setReportRate(4);
+
+    f.click(layout::kDefault);
+    const uint8_t expected[9] = {0, 1, 2, 3, 4, 7, 6, 15, 15};
+    for (Mode m : {Mode::A, Mode::B}) {
+        for (int slot = 0; slot < 9; ++slot)
+            EXPECT_EQ(f.record().functionType(m, slot), expected[slot]) << slot;
+        for (int slot = 9; slot < 12; ++slot) EXPECT_EQ(f.record().functionType(m, slot), 10);
+        EXPECT_EQ(f.record().dpiSwitchKind(m, 6), 3);
+        EXPECT_EQ(f.caption(m, 1), "Right Click");
+        EXPECT_EQ(f.caption(m, 6), "DPI Loop");
+        EXPECT_EQ(f.caption(m, 8), "Key Off");
+    }
+    EXPECT_EQ(f.record().fireSpeed(Mode::B, 10), 77);
+    EXPECT_EQ(f.record().reportRate(), 4);
+    EXPECT_EQ(f.record().currentMode(), Mode::B);
+}
+
+TEST(KeySettingsPage, ReportRateAndDpiCells) {
+    Page1 f(1);  // an 8-level sensor
+    f.open();
+    // Report rate cells store their codes and move the light.
+    const uint8_t codes[4] = {8, 4, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        f.click(layout::reportRateCell(i));
+        EXPECT_EQ(f.record().reportRate(), codes[i]);
+        EXPECT_EQ(f.pixel(layout::reportRateCell(i).centre()), kRateLight.rgb());
+        EXPECT_EQ(f.pixel(layout::reportRateCell((i + 1) % 4).centre()), kRateDark.rgb());
+    }
+    // Cell 10 does not exist on an 8-level sensor; cell 5 sets index 4 and lights 1-5.
+    f.record().setDpiLevel(0, 1);
+    f.click(layout::levelCell(1, 10));
+    EXPECT_EQ(f.record().dpiLevel(0), 1);
+    f.click(layout::levelCell(1, 5));
+    EXPECT_EQ(f.record().dpiLevel(0), 4);
+    EXPECT_EQ(f.pixel(layout::levelCell(1, 5).centre()), kCellLight.rgb());
+    EXPECT_EQ(f.pixel(layout::levelCell(1, 6).centre()), kCellDark.rgb());
+
+    // Disabling: with flags 5-8 off, stages 1-3 go off, the last one stays on.
+    for (int flag = 0; flag < 8; ++flag) f.record().setStageEnabled(flag, flag < 4);
+    for (int n = 1; n <= 3; ++n) {
+        f.click(layout::stageTick(n));
+        EXPECT_FALSE(f.record().stageEnabled(n - 1));
+        EXPECT_EQ(f.pixel(layout::stageTick(n).centre()), kPane.rgb());
+    }
+    EXPECT_EQ(f.pixel(layout::levelCell(1, 1).centre()), kCellDark.rgb());
+    f.click(layout::stageTick(4));
+    EXPECT_TRUE(f.record().stageEnabled(3));
+    EXPECT_EQ(f.pixel(layout::stageTick(4).centre()), kTick.rgb());
+    // Enabling lights the column up to its level again.
+    f.click(layout::stageTick(1));
+    EXPECT_TRUE(f.record().stageEnabled(0));
+    EXPECT_EQ(f.pixel(layout::levelCell(1, 5).centre()), kCellLight.rgb());
+}
+
+TEST(KeySettingsPage, ADisabledStageGoesOutWithBit7) {
+    Page1 f;
+    f.open();
+    f.click(layout::levelCell(2, 4));  // level index 3
+    f.click(layout::stageTick(2));
+    ASSERT_FALSE(f.record().stageEnabled(1));
+    f.click(layout::kApply);
+    EXPECT_EQ(f.mouse.memory().dpi[1], 0x84);
+    EXPECT_EQ(f.mouse.memory().dpi, buildDpiBlock(f.record(), 0));
+}
+
+TEST(KeySettingsPage, OneListAtATimeAndClicksElsewhereCloseIt) {
+    Page1 f;
+    f.open();
+    f.pick(2, kLeft);  // so that button 1's list may open
+    f.click(layout::buttonBox(3));
+    EXPECT_EQ(f.page().openButton(), 3);
+    // Another box: the first list goes, the second opens.
+    f.click(layout::buttonBox(1));
+    EXPECT_EQ(f.page().openButton(), 1);
+    // Its own box again closes it.
+    f.click(layout::buttonBox(1));
+    EXPECT_EQ(f.page().buttonList(), nullptr);
+    // A lighting list is closed by a click on a report rate cell, which still acts.
+    f.click(layout::kModeBox);
+    ASSERT_NE(f.page().lighting().modeList(), nullptr);
+    f.click(layout::reportRateCell(0));
+    EXPECT_EQ(f.page().lighting().modeList(), nullptr);
+    EXPECT_EQ(f.record().reportRate(), 8);
+    // Opening a button list closes the lighting list; page 2 tears every list down.
+    f.click(layout::kStageBox);
+    f.click(layout::buttonBox(5));
+    EXPECT_EQ(f.page().lighting().stageList(), nullptr);
+    EXPECT_EQ(f.page().openButton(), 5);
+    TempList* list = f.page().buttonList();
+    f.click(layout::kPage2Button);
+    f.pump();
+    EXPECT_EQ(f.w().pageState(), 2);
+    EXPECT_TRUE(f.w().findChildren<QListWidget*>().isEmpty());
+    (void)list;
+}
+
+TEST(KeySettingsPage, HoverLightsOneBoxAtATime) {
+    Page1 f;
+    f.open();
+    f.hover(layout::buttonBox(2).centre());
+    EXPECT_EQ(f.pixel(layout::buttonBox(2).topLeft()), kBoxOver.rgb());
+    f.hover(layout::buttonBox(5).centre());
+    EXPECT_EQ(f.pixel(layout::buttonBox(2).topLeft()), kBoxNormal.rgb());
+    EXPECT_EQ(f.pixel(layout::buttonBox(5).topLeft()), kBoxOver.rgb());
+    // "Default" is a group of its own.
+    f.hover(layout::kDefault.centre());
+    EXPECT_EQ(f.pixel(layout::kDefault.topLeft()), test::kButtonOver.rgb());
+    EXPECT_EQ(f.pixel(layout::buttonBox(5).topLeft()), kBoxOver.rgb());
+    f.hover({150, 500});
+    EXPECT_EQ(f.pixel(layout::kDefault.topLeft()), test::kButton.rgb());
+    EXPECT_EQ(f.pixel(layout::buttonBox(5).topLeft()), kBoxNormal.rgb());
+}
+
+TEST(LightingPanel, EffectModeAndParameter) {
+    Page1 f;
+    f.open();
+    LightingPanel& panel = f.page().lighting();
+    // Neon with a stored index 3 shows "2S"; "10S" stores 19 and goes out as 20.
+    f.record().setEffectParam(3, 3);
+    f.click(layout::kModeBox);
+    ASSERT_NE(panel.modeList(), nullptr);
+    EXPECT_EQ(panel.modeList()->count(), 3);
+    f.click(f.row(panel.modeList(), 2));
+    f.pump();
+    EXPECT_EQ(f.record().effectMode(), 3);
+    EXPECT_EQ(panel.modeText(), "Neon Mode");
+    EXPECT_EQ(panel.parameterText(), "2S");
+    f.click(layout::kParameterBox);
+    TempList* params = panel.parameterList();
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->count(), 30);
+    EXPECT_EQ(params->geometry(), layout::parameterList(3).rect());
+    params->scrollToItem(params->item(19));
+    f.click(f.row(params, 19));
+    f.pump();
+    EXPECT_EQ(f.record().effectParam(3), 19);
+    EXPECT_EQ(panel.parameterText(), "10S");
+    f.click(layout::kApply);
+    EXPECT_EQ(f.mouse.memory().effect[0], 3);
+    EXPECT_EQ(f.mouse.memory().effect[1], 20);
+
+    // The list heights follow the mode: 10 entries in 170 pixels, 5 in 90.
+    struct Case {
+        int mode;
+        int rows;
+        int height;
+    };
+    for (const Case c : {Case{1, 10, 170}, Case{2, 5, 90}}) {
+        f.click(layout::kModeBox);
+        f.click(f.row(panel.modeList(), c.mode - 1));
+        f.click(layout::kParameterBox);
+        ASSERT_NE(panel.parameterList(), nullptr);
+        EXPECT_EQ(panel.parameterList()->count(), c.rows);
+        EXPECT_EQ(panel.parameterList()->height(), c.height);
+        f.click(layout::kParameterBox);
+    }
+}
+
+TEST(LightingPanel, OffModeListsNeonAndStoresNothing) {
+    Page1 f;
+    f.open();
+    f.record().setEffectMode(0);
+    f.record().setEffectParam(1, 4);
+    f.rebuild();
+    const ProfileRecord before = f.record();
+    LightingPanel& panel = f.page().lighting();
+    EXPECT_EQ(panel.modeText(), "Off Mode");
+    EXPECT_EQ(panel.parameterText(), "");
+    f.click(layout::kParameterBox);
+    ASSERT_NE(panel.parameterList(), nullptr);
+    EXPECT_EQ(panel.parameterList()->count(), 30);
+    f.click(f.row(panel.parameterList(), 2));
+    f.pump();
+    EXPECT_EQ(panel.parameterText(), "1.5S");
+    EXPECT_EQ(f.record(), before);
+    // "Standard Mode" then shows the brightness at its stored index.
+    f.click(layout::kModeBox);
+    f.click(f.row(panel.modeList(), 0));
+    EXPECT_EQ(panel.parameterText(), "45%");
+}
+
+TEST(LightingPanel, LoopColoursAndTheirTicks) {
+    Page1 f;
+    f.open();
+    for (int k = 0; k < 8; ++k) f.record().setLoopColourEnabled(k, false);
+    f.rebuild();
+    // Colours 1, 3 and 8 ticked on the page.
+    for (int k : {1, 3, 8}) f.click(layout::colourTick(k));
+    EXPECT_EQ(f.pixel(layout::colourTick(3).centre()), kTick.rgb());
+    EXPECT_EQ(f.pixel(layout::colourTick(4).centre()), kPane.rgb());
+    // A disabled swatch opens no chooser; an enabled one takes the chosen colour at once.
+    f.dialogs.colours.push_back(QColor(1, 2, 3));
+    f.click(layout::colourSwatch(4));
+    EXPECT_EQ(f.dialogs.colourAsked, 0);
+    f.click(layout::colourSwatch(3));
+    EXPECT_EQ(f.dialogs.colourAsked, 1);
+    EXPECT_EQ(f.record().loopColour(2), (std::array<uint8_t, 3>{1, 2, 3}));
+    EXPECT_EQ(f.pixel(layout::colourSwatch(3).centre()), QColor(1, 2, 3).rgb());
+    // Cancelled: the colour stays.
+    f.click(layout::colourSwatch(3));
+    EXPECT_EQ(f.record().loopColour(2), (std::array<uint8_t, 3>{1, 2, 3}));
+
+    f.click(layout::kApply);
+    std::array<uint8_t, 24> block{};
+    int at = 0;
+    for (int k : {0, 2, 7})
+        for (uint8_t b : f.record().loopColour(k)) block[size_t(at++)] = b;
+    EXPECT_EQ(f.mouse.memory().led0, block);
+}
+
+TEST(LightingPanel, LedBitsOfTheChosenStage) {
+    Page1 f;
+    f.open();
+    LightingPanel& panel = f.page().lighting();
+    f.record().setLedOption(0, 0x00);
+    f.record().setLedOption(1, 0x00);
+    f.click(layout::kStageBox);
+    ASSERT_NE(panel.stageList(), nullptr);
+    f.click(f.row(panel.stageList(), 2));  // "DPI Stage3"
+    f.pump();
+    EXPECT_EQ(panel.chosenStage(), 2);
+    f.click(layout::ledCell(2));
+    EXPECT_EQ(f.record().ledOption(1), 0x02);
+    EXPECT_EQ(f.record().ledOption(0), 0x00);
+    EXPECT_EQ(f.pixel(layout::ledCell(2).centre()), kCellLight.rgb());
+    // Stage 4 is the high half of the same byte.
+    f.click(layout::kStageBox);
+    f.click(f.row(panel.stageList(), 3));
+    f.click(layout::ledCell(1));
+    EXPECT_EQ(f.record().ledOption(1), 0x12);
+    // A rebuild shows stage 1 again, with its own bits.
+    f.rebuild();
+    EXPECT_EQ(f.page().lighting().chosenStage(), 0);
+    EXPECT_EQ(f.pixel(layout::ledCell(2).centre()), kCellDark.rgb());
+    f.click(layout::kApply);
+    EXPECT_EQ(f.mouse.memory().led2[1], 0x12);
+}
+
+// A whole profile set through page 1 alone, then OK: the mouse and the files hold exactly it.
+TEST(KeySettingsPage, ARichProfileReachesTheMouseAndTheFiles) {
+    Page1 f;
+    f.open();
+    f.dialogs.single.push_back(SingleKeyChoice{"F5"});
+    f.dialogs.combo.push_back(ComboKeyChoice{"Left Shift", "Tab", "Q"});
+    f.dialogs.fire.push_back(Picked<FireKeyChoice>{{3, 40, 5}, "D"});
+    f.dialogs.media.push_back(Picked<MediaChoice>{{4}, "Mute"});
+    f.dialogs.windows.push_back(Picked<WindowsChoice>{{2}, "My Computer"});
+    f.dialogs.macro.push_back(Picked<MacroKeyChoice>{{0, 3}, "Burst"});
+    f.dialogs.colours.push_back(QColor(200, 100, 50));
+
+    f.pick(2, kLeft);
+    f.pick(1, kSingle);
+    f.pick(3, kCombo);
+    f.pick(4, kFire);
+    f.pickDpiAction(5, 1);
+    f.pick(6, kRgb);
+    f.pick(7, kShift);
+    f.click(layout::kModeB);
+    f.pick(1, kMedia);
+    f.pick(3, kWindows);
+    f.pick(4, kMacro);
+    f.pick(5, kTriple);
+    f.pick(7, kOff);
+    f.click(layout::reportRateCell(2));
+    f.click(layout::levelCell(1, 7));
+    f.click(layout::levelCell(3, 12));
+    f.click(layout::stageTick(4));
+    f.click(layout::kModeBox);
+    f.click(f.row(f.page().lighting().modeList(), 1));
+    f.click(layout::kParameterBox);
+    f.click(f.row(f.page().lighting().parameterList(), 3));
+    f.click(layout::colourSwatch(2));
+    f.click(layout::colourTick(5));
+    f.click(layout::ledCell(3));
+    f.pump();
+    ASSERT_TRUE(f.messages.shown.empty());
+
+    const ProfileRecord& r = f.record();
+    // Shift, replaced while "Mode B" was shown, went from both modes.
+    EXPECT_EQ(r.functionType(Mode::A, 6), 15);
+    EXPECT_EQ(r.functionType(Mode::B, 6), 15);
+    EXPECT_EQ(r.reportRate(), 2);
+    EXPECT_EQ(r.effectMode(), 2);
+    EXPECT_EQ(r.effectParam(2), 3);
+
+    f.click(layout::kOk);
+    f.pump();
+    EXPECT_FALSE(f.w().isVisible());
+    const VirtualMouse::Memory& m = f.mouse.memory();
+    EXPECT_EQ(m.keyMatrices[0], BuildKeyMatrix(r, Mode::A));
+    EXPECT_EQ(m.keyMatrices[2], BuildKeyMatrix(r, Mode::B));
+    EXPECT_EQ(m.dpi, buildDpiBlock(r, 0));
+    EXPECT_EQ(m.led0, buildLedBlock0(r));
+    EXPECT_EQ(std::vector<uint8_t>(m.led2.begin(), m.led2.end()),
+              std::vector<uint8_t>(r.ledOptions().begin(), r.ledOptions().end()));
+    EXPECT_EQ(m.effect[0], 2);
+    EXPECT_EQ(m.effect[1], 4);
+    EXPECT_EQ(m.reportRate, 2);
+    // Spot checks of the matrices against the codes themselves.
+    // Spot checks of the matrices against the codes themselves: button 1 (entry 0) is F5,
+    // button 5 (entry 3: slots 3 and 4 change places) is "DPI +".
+    EXPECT_EQ(std::vector<uint8_t>(m.keyMatrices[0].begin(), m.keyMatrices[0].begin() + 4),
+              (std::vector<uint8_t>{0x00, 0x00, 0x3E, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(m.keyMatrices[0].begin() + 12, m.keyMatrices[0].begin() + 16),
+              (std::vector<uint8_t>{0x07, 0x00, 0x01, 0x00}));
+
+    QFile config(configFilePath(f.dir.path()));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(config.readAll().mid(1), QByteArray(reinterpret_cast<const char*>(r.data()), 2021));
+    QFile str(f.dir.filePath("str.ini"));
+    ASSERT_TRUE(str.open(QIODevice::ReadOnly));
+    const QByteArray ini = str.readAll();
+    for (const char* line :
+         {"Item1=Single Key-F5", "Item3=Combo Key-Left Shift+Tab+Q", "Item4=Fire Key-D",
+          "Item5=DPI +", "Item6=RGB On/Off", "Item7=Key Off", "Item13=Multimedia-Mute",
+          "Item33=My Computer", "Item43=Macro Key-Burst", "Item53=Triple-click", "Item73=Key Off"})
+        EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
+}
+
+}  // namespace
+}  // namespace rx
