@@ -279,6 +279,14 @@ TEST_F(ChoicePopupsTest, FireKeyNotesWrapInsteadOfRunningOffThePopup) {
                                   CFireKeyDialog::kTimesNoteArea})
             EXPECT_GT(whitePixels(shown, area), 0) << int(language);
         EXPECT_EQ(whitePixels(shown, below) > 0, language == Language::English) << int(language);
+        // "Speed" and "Times" are wider than the 30 pixels beside their edits: they reach further
+        // left instead of running under the edits.
+        for (const QRect& label :
+             {CFireKeyDialog::kSpeedLabelArea, CFireKeyDialog::kTimesLabelArea}) {
+            const QRect leftOfIt(12, label.top(), 8, label.height());
+            EXPECT_EQ(whitePixels(shown, leftOfIt) > 0, language == Language::English)
+                << int(language);
+        }
     }
 }
 

@@ -26,6 +26,8 @@ constexpr LanguageTexts kTimesNote{
     "Times (value range 0-255,0 indicates fire key to end when the key released)",
     "次数(数值范围0-255，0表示按键放开火力键结束)", "次數(數值範圍0-255，0表示按鍵放開火力鍵結束)"};
 
+// Where the picture's panel begins: labels go no further left.
+constexpr int kPanelLeft = 12;
 // An open list stops this far short of the popup's right edge.
 constexpr int kListEdgeMargin = 8;
 
@@ -132,9 +134,17 @@ QString CFireKeyDialog::timesNote() const {
 }
 
 void CFireKeyDialog::drawContent(QPainter& painter) {
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    painter.drawText(kSpeedLabelArea, flags, speedLabel());
-    painter.drawText(kTimesLabelArea, flags, timesLabel());
+    // A label wider than the 30 pixels beside its edit ends just before the edit and reaches
+    // left to the panel's edge, smaller if need be: the edit would hide its end.
+    for (const auto& [area, text] :
+         {std::pair{kSpeedLabelArea, speedLabel()}, std::pair{kTimesLabelArea, timesLabel()}}) {
+        if (painter.fontMetrics().horizontalAdvance(text) <= area.width()) {
+            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            continue;
+        }
+        const QRect room(QPoint(kPanelLeft, area.top()), QPoint(area.right() - 2, area.bottom()));
+        drawFittedLine(painter, room, text, Qt::AlignRight | Qt::AlignVCenter);
+    }
     // The English notes are longer than the popup is wide: they wrap rather than being cut.
     const int right = std::min(kHeadingArea.right(), width() - 1);
     const auto within = [right](const QRect& area) {

@@ -20,6 +20,8 @@ namespace {
 
 // Room the list's item view keeps beside an entry's text.
 constexpr int kItemPadding = 10;
+// Lines of a centred text that does not fit its rectangle at the usual pitch.
+constexpr int kClosedUpLinePitch = 14;
 // An open list stops this far short of the popup's right edge.
 constexpr int kListEdgeMargin = 8;
 
@@ -105,16 +107,31 @@ void drawWrappedText(QPainter& painter, const QRect& rect, const QString& text, 
     }
     layout.endLayout();
 
-    const int total = int(lines.size()) * kPopupLinePitch;
-    const int top = centred ? rect.top() + (rect.height() - total) / 2 : rect.top();
+    const int count = int(lines.size());
+    const int pitch =
+        centred && count * kPopupLinePitch > rect.height() ? kClosedUpLinePitch : kPopupLinePitch;
+    const int top = centred ? rect.top() + (rect.height() - count * pitch) / 2 : rect.top();
     const QFontMetricsF metrics(painter.font(), painter.device());
     // Each line sits in its pitch as a one-line text centred in it would.
-    const qreal baseline = (kPopupLinePitch - metrics.height()) / 2 + metrics.ascent();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const qreal lineTop = top + qreal(i) * kPopupLinePitch;
+    const qreal baseline = (pitch - metrics.height()) / 2 + metrics.ascent();
+    for (int i = 0; i < count; ++i) {
+        const qreal lineTop = top + qreal(i) * pitch;
         lines[i].setPosition(QPointF(0, lineTop + baseline - lines[i].ascent()));
         lines[i].draw(&painter, QPointF(rect.left(), 0));
     }
+}
+
+void drawFittedLine(QPainter& painter, const QRect& rect, const QString& text, int flags) {
+    const QFont font = painter.font();
+    QFont shown = font;
+    for (int px = pixelSizeOf(font);; --px) {
+        shown.setPixelSize(px);
+        if (px <= kSmallestValuePixels) break;
+        if (QFontMetrics(shown, painter.device()).horizontalAdvance(text) <= rect.width()) break;
+    }
+    painter.setFont(shown);
+    painter.drawText(rect, flags | Qt::TextSingleLine, text);
+    painter.setFont(font);
 }
 
 bool handleOkKey(PopupFrame& popup, QKeyEvent* event) {

@@ -39,10 +39,14 @@ void showValueText(QLabel* label, const QString& text, const QFont& font);
 void fitOpenList(PopupDropDown& dropDown, int rightLimit);
 
 // Draws text wrapped at word ends on lines kPopupLinePitch apart, horizontally as align says.
-// Centred: the lines are centred on the middle of rect and spread beyond it evenly when there
-// are more than it holds; otherwise they run down from its top.
+// Centred: the lines are centred on the middle of rect; when there are more than it holds they
+// close up a little and spread beyond it evenly. Otherwise they run down from its top.
 void drawWrappedText(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment align,
                      bool centred);
+
+// Draws text on one line in rect, in a smaller size (not below kSmallestValuePixels) when the
+// painter's font is too wide for it.
+void drawFittedLine(QPainter& painter, const QRect& rect, const QString& text, int flags);
 
 // Enter as the dialog's OK key (Escape is QDialog's Cancel already). A popup without its
 // picture has nothing to confirm and only swallows Enter. False for any other key.
