@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,7 +276,14 @@ TEST_F(KeyPopupsTest, WindowsKeysAreCapturedAndNeverReachTheSingleKeyPopup) {
         EXPECT_EQ(dialog->nameLabel()->text(), name);
         EXPECT_EQ(spy.presses(key), 0) << name;
         EXPECT_EQ(spy.releases(key), 0) << name;
+        // Wider than its box in the popup font: shown whole in a smaller one.
+        const QLabel* label = dialog->nameLabel();
+        EXPECT_GT(QFontMetrics(dialog->popupFont()).horizontalAdvance(name),
+                  CSingleDialog::kNameArea.width());
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(name), label->width());
     }
+    tap(dialog.get(), kA);
+    EXPECT_EQ(dialog->nameLabel()->font(), dialog->popupFont());
     // Enter and Esc presses are kept from it too.
     tap(dialog.get(), kEsc);
     EXPECT_EQ(spy.presses(kEsc), 0);
@@ -343,6 +351,14 @@ TEST_F(KeyPopupsTest, ComboModifierListPicksOneOfEightAndHoldsKeysBack) {
     for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
     EXPECT_EQ(entries, (QStringList{"Left Ctrl", "Left Shift", "Left Alt", "Left Win", "Right Ctrl",
                                     "Right Shift", "Right Alt", "Right Win"}));
+    // All eight in view, no scroll bar, no name cut.
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect rect = list->visualItemRect(list->item(i));
+        EXPECT_TRUE(list->viewport()->rect().contains(rect)) << i;
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(entries[i]) + 6, rect.width()) << i;
+    }
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     // While the list is open the boxes are off and take no key.
     EXPECT_FALSE(dialog->firstKeyEdit()->isEnabled());
     EXPECT_FALSE(dialog->secondKeyEdit()->isEnabled());

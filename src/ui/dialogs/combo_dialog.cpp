@@ -2,8 +2,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <algorithm>
 
 namespace rx {
+
+namespace {
+// What a frameless line edit keeps free left and right of its text.
+constexpr int kEditMargins = 6;
+}  // namespace
 
 QStringList CComboDialog::modifierNames() {
     return {QStringLiteral("Left Ctrl"),  QStringLiteral("Left Shift"),
@@ -43,6 +51,22 @@ CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language l
 
 CComboDialog::~CComboDialog() = default;
 
+void CComboDialog::mousePressEvent(QMouseEvent* event) {
+    const bool wasOpen = dropDown_ && dropDown_->isOpen();
+    PopupFrame::mousePressEvent(event);
+    if (!wasOpen && dropDown_ && dropDown_->isOpen()) fitModifierList();
+}
+
+void CComboDialog::fitModifierList() {
+    QListWidget* list = dropDown_->list();
+    if (!list || list->count() == 0) return;
+    // All eight names in view at once, as in a plain list box: rows a line of text high, and
+    // no higher than the list's room allows, so that no scroll bar takes width from the names.
+    const int room = kModifierListArea.height() - 2 * list->frameWidth();
+    const int row = std::min(list->fontMetrics().height(), room / list->count());
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, row));
+}
+
 QLineEdit* CComboDialog::makeKeyEdit(const QRect& area, int id) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("control%1").arg(id));
@@ -74,6 +98,7 @@ bool CComboDialog::keyCaptured(const CapturedKey& key) {
     if (name) {
         if (key.pressed) {
             *name = key.name;
+            edit->setFont(keyNameFont(popupFont(), *name, edit->width() - kEditMargins));
             edit->setText(*name);
             edit->repaint();
         }

@@ -45,7 +45,11 @@ class CComboDialog : public PopupFrame {
     QLineEdit* firstKeyEdit() const { return firstEdit_; }
     QLineEdit* secondKeyEdit() const { return secondEdit_; }
 
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
   private:
+    void fitModifierList();
     QLineEdit* makeKeyEdit(const QRect& area, int id);
     QString* nameShownIn(const QLineEdit* edit);
     bool keyCaptured(const CapturedKey& key);

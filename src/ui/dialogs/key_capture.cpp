@@ -1,6 +1,8 @@
 #include "ui/dialogs/key_capture.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -19,6 +21,14 @@ bool isEnterOrEscape(const CapturedKey& key) {
 bool isWindowsKey(const CapturedKey& key) {
     return key.qtKey == Qt::Key_Super_L || key.qtKey == Qt::Key_Super_R ||
            key.name == QLatin1String("Left Windows") || key.name == QLatin1String("Right Windows");
+}
+
+QFont keyNameFont(const QFont& font, const QString& name, int width) {
+    constexpr int kSmallest = 8;
+    QFont fitted = font;
+    while (fitted.pixelSize() > kSmallest && QFontMetrics(fitted).horizontalAdvance(name) > width)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    return fitted;
 }
 
 KeyCapture::KeyCapture(Handler handler, QObject* parent)

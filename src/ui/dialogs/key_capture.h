@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QFont;
 class QKeyEvent;
 
 namespace rx {
@@ -26,6 +27,10 @@ QString keyNameOf(const QKeyEvent& event);
 bool isEnterOrEscape(const CapturedKey& key);
 // The left or right Windows key.
 bool isWindowsKey(const CapturedKey& key);
+
+// The font a key name is shown in: font itself, or smaller where the name is wider than width
+// ("Right Windows" in a narrow box), so that the whole name shows.
+QFont keyNameFont(const QFont& font, const QString& name, int width);
 
 class KeyCapture : public QObject {
     Q_OBJECT

@@ -46,6 +46,7 @@ bool CSingleDialog::keyCaptured(const CapturedKey& key) {
     // leave the one pressed last.
     if (key.pressed) {
         keyName_ = key.name;
+        nameLabel_->setFont(keyNameFont(popupFont(), keyName_, kNameArea.width() - 2));
         nameLabel_->setText(keyName_);
         nameLabel_->repaint();
     }
