@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +29,7 @@
 #include "device/device_link.h"
 #include "profile/factory_profile.h"
 #include "skin/skin_image.h"
+#include "ui/main/layout.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {
@@ -332,15 +334,37 @@ int main(int argc, char** argv) {
                 int(rx::cachedSkinImages().size()));
 
     constexpr int kRounds = 200;
-    clock.restart();
-    for (int i = 0; i < kRounds; ++i) window.initPage(i % 2 ? 1 : 2);
-    const double pageMs = clock.nsecsElapsed() / 1e6 / kRounds;
+    double pageNs = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        window.initPage(2);
+        clock.restart();
+        window.initPage(1);
+        pageNs += clock.nsecsElapsed();
+    }
+    const double pageMs = pageNs / 1e6 / kRounds;
     clock.restart();
     for (int i = 0; i < kRounds; ++i) {
         window.canvas().setHot(&window, i % 2 ? rx::SharedControl::Ok : rx::SharedControl::Apply);
     }
     const double hoverMs = clock.nsecsElapsed() / 1e6 / kRounds;
-    std::printf("full page build: %.3f ms (one 60 Hz frame is 16.7 ms)\n", pageMs);
+    // A click on a DPI cell until the window has painted the changed column.
+    QApplication::processEvents();
+    clock.restart();
+    for (int i = 0; i < kRounds; ++i) {
+        const QPointF at = rx::layout::levelCell(1, i % 2 ? 3 : 6).centre();
+        QMouseEvent press(QEvent::MouseButtonPress, at, window.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, window.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &press);
+        QApplication::sendEvent(&window, &release);
+        QApplication::processEvents();
+    }
+    const double cellMs = clock.nsecsElapsed() / 1e6 / kRounds;
+    std::printf("full build of page 1: %.3f ms (goal well under half a 60 Hz frame, 8.3 ms)\n",
+                pageMs);
+    std::printf("click on a DPI cell until the window shows it: %.3f ms (goal under 1 ms)\n",
+                cellMs);
     std::printf("one hover redraw: %.3f ms (goal under 1 ms)\n", hoverMs);
     return 0;
 }
