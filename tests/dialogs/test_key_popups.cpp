@@ -424,6 +424,30 @@ TEST_F(KeyPopupsTest, OkGivesWhatWasPressedCancelAndCloseGiveNothing) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(KeyPopupsTest, AClosedPopupTakesNoMoreKeys) {
+    QLineEdit other;
+    other.show();
+    KeySpy spy;
+    spy.watch(&other);
+    auto single = make<CSingleDialog>();
+    auto combo = make<CComboDialog>();
+    clickControlAt(combo.get(), kFirstEdit);
+    tap(combo.get(), kB);
+    test::click(combo.get(), kOk);
+    tap(single.get(), kB);
+    test::click(single.get(), kOk);
+    ASSERT_FALSE(single->isVisible());
+    ASSERT_FALSE(combo->isVisible());
+
+    // Both still exist; keys typed elsewhere are the other window's.
+    tap(&other, kA);
+    tap(&other, kEsc);
+    EXPECT_EQ(other.text(), "a");
+    EXPECT_EQ(spy.presses(kEsc), 1);
+    EXPECT_EQ(single->choice().keyName, "B");
+    EXPECT_EQ(combo->choice().firstKeyName, "B");
+}
+
 TEST_F(KeyPopupsTest, SingleKeyPromptInEachLanguageFitsItsStrip) {
     struct Case {
         Language language;

@@ -45,11 +45,23 @@ CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language l
 
     // Neither box has the focus until the user clicks into one.
     setFocus();
-    capture_ =
-        std::make_unique<KeyCapture>([this](const CapturedKey& key) { return keyCaptured(key); });
 }
 
 CComboDialog::~CComboDialog() = default;
+
+void CComboDialog::showEvent(QShowEvent* event) {
+    PopupFrame::showEvent(event);
+    // Keys are taken only while the popup is up: a closed one that still exists must not
+    // take the main window's keys.
+    if (hasPicture() && !capture_)
+        capture_ = std::make_unique<KeyCapture>(
+            [this](const CapturedKey& key) { return keyCaptured(key); });
+}
+
+void CComboDialog::hideEvent(QHideEvent* event) {
+    capture_.reset();
+    PopupFrame::hideEvent(event);
+}
 
 void CComboDialog::mousePressEvent(QMouseEvent* event) {
     const bool wasOpen = dropDown_ && dropDown_->isOpen();

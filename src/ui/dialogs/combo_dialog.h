@@ -46,6 +46,8 @@ class CComboDialog : public PopupFrame {
     QLineEdit* secondKeyEdit() const { return secondEdit_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:

@@ -18,11 +18,23 @@ CSingleDialog::CSingleDialog(const SkinState& skin, Messages& messages, Language
     styleControl(nameLabel_, ControlKind::Static);
     // Keys go to the popup itself: nothing in it takes the focus.
     setFocus();
-    capture_ =
-        std::make_unique<KeyCapture>([this](const CapturedKey& key) { return keyCaptured(key); });
 }
 
 CSingleDialog::~CSingleDialog() = default;
+
+void CSingleDialog::showEvent(QShowEvent* event) {
+    PopupFrame::showEvent(event);
+    // Keys are taken only while the popup is up: a closed one that still exists must not
+    // take the main window's keys.
+    if (hasPicture() && !capture_)
+        capture_ = std::make_unique<KeyCapture>(
+            [this](const CapturedKey& key) { return keyCaptured(key); });
+}
+
+void CSingleDialog::hideEvent(QHideEvent* event) {
+    capture_.reset();
+    PopupFrame::hideEvent(event);
+}
 
 QString CSingleDialog::prompt() const {
     switch (language()) {

@@ -33,6 +33,8 @@ class CSingleDialog : public PopupFrame {
     QLabel* nameLabel() const { return nameLabel_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void drawContent(QPainter& painter) override;
 
   private:
