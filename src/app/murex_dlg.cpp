@@ -13,6 +13,7 @@
 #include "app/tray.h"
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
+#include "ui/dialogs/popup_button_dialogs.h"
 #include "ui/dialogs/skins_dialog.h"
 #include "ui/main/key_settings_page.h"
 
@@ -39,6 +40,9 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &CMurexDlg::hoverNotification);
     link_.setNoticeHandler([this](int code, int value) { onDeviceNotice(code, value); });
+    if (!services_.dialogs)
+        ownDialogs_ = std::make_unique<PopupButtonDialogs>(skin_, services_.paths,
+                                                           *services_.messages, services_.language);
 }
 
 CMurexDlg::~CMurexDlg() {
@@ -152,7 +156,7 @@ PageContext CMurexDlg::pageContext() {
     context.captions = &captions_;
     context.texts = &texts_;
     context.messages = services_.messages;
-    context.dialogs = services_.dialogs;
+    context.dialogs = services_.dialogs ? services_.dialogs : ownDialogs_.get();
     context.sensorType = [this] { return int(link_.currentSensorType()); };
     return context;
 }

@@ -37,7 +37,7 @@ struct MainWindowServices {
     Notifier* notifier = nullptr;
     bool trayAvailable = true;  // without it "hide" minimises, so the window stays reachable
     Language language = Language::English;
-    // The popups of the key settings page.
+    // The popups of the key settings page; without them the window makes the real ones.
     ButtonDialogs* dialogs = nullptr;
 };
 
@@ -130,6 +130,8 @@ class CMurexDlg : public QWidget {
     SkinState skin_;
     MainCanvas canvas_;
 
+    // The real popups, when the application did not hand in others.
+    std::unique_ptr<ButtonDialogs> ownDialogs_;
     std::unique_ptr<Page> page_;
     int pageState_ = 0;
     bool pageInitialised_ = false;

@@ -2,17 +2,27 @@
 // rectangles, popups answered by a script, and what ends up in the record, the captions,
 // str.ini, config.bin and the virtual mouse.
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSpontaneKeyEvent>
+#include <QTimer>
+#include <QWindow>
 #include <deque>
+#include <functional>
 
 #include "app_fixture.h"
+#include "platform/key_names.h"
 #include "profile/button_captions.h"
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/key_codes.h"
 #include "ui/dialogs/button_dialogs.h"
+#include "ui/dialogs/combo_dialog.h"
+#include "ui/dialogs/macro_dialog.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/layout.h"
 
@@ -83,10 +93,11 @@ struct Page1 : AppFixture {
         writePage1Pictures(dir.filePath("Skins/Test"));
     }
 
-    CMurexDlg& open() {
+    // scripted: the popups answer from the queues; otherwise the real popups open.
+    CMurexDlg& open(bool scripted = true) {
         MainWindowServices services{DataPaths(dir.path()), &mouse, &messages, &notifier, true,
                                     Language::English};
-        services.dialogs = &dialogs;
+        if (scripted) services.dialogs = &dialogs;
         window = std::make_unique<CMurexDlg>(services);
         window->initialise();
         window->onTrayClick();
@@ -644,6 +655,124 @@ TEST(KeySettingsPage, ARichProfileReachesTheMouseAndTheFiles) {
           "Item5=DPI +", "Item6=RGB On/Off", "Item7=Key Off", "Item13=Multimedia-Mute",
           "Item33=My Computer", "Item43=Macro Key-Burst", "Item53=Triple-click", "Item73=Key Off"})
         EXPECT_TRUE(ini.contains(line)) << line << "\n" << ini.toStdString();
+}
+
+// --- The real popups, opened from page 1.
+
+// A key as the window system delivers it: with its xkb keycode, to the focused window.
+void tapKey(QWidget* popup, int inputCode, int qtKey, const QString& text = {}) {
+    QWindow* window = popup->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, quint32(inputCode) + kXkbKeycodeOffset, 0, 0,
+                        text);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+void clickIn(QWidget* popup, QPoint pos) {
+    QWidget* target = popup->childAt(pos);
+    if (!target) target = popup;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(popup, pos));
+}
+
+void clickEntry(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found[0]).center());
+}
+
+TEST(KeySettingsPage, TheRealPopupsPutTheirCodesIntoTheMouse) {
+    Page1 f;
+    for (const char* picture :
+         {"single-key", "combo-key", "fire-key", "media-key", "windows-key", "macro-key"})
+        test::writePicture(f.dir.filePath(QString("Skins/Test/%1.png").arg(picture)), {400, 300},
+                           test::kMain);
+    QFile record(f.dir.filePath("record.ini"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("[Run]\nItemCount=0\n[Jump]\nItemCount=0\n");
+    record.close();
+    f.open(false);
+
+    struct Case {
+        int button;
+        int entry;
+        std::function<void(QWidget*)> inPopup;  // what the user does before OK
+        std::array<uint8_t, 4> code;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {2,
+         kSingle,
+         [](QWidget* p) { tapKey(p, KEY_RIGHTCTRL, Qt::Key_Control); },
+         {0x00, 0x00, 0xE4, 0x00},
+         "Single Key-Right Ctrl"},
+        {3,
+         kCombo,
+         [](QWidget* p) {
+             auto* combo = qobject_cast<CComboDialog*>(p);
+             ASSERT_NE(combo, nullptr);
+             clickIn(p, CComboDialog::kModifierOpener.center());
+             ASSERT_NE(combo->modifierList()->list(), nullptr);
+             clickEntry(combo->modifierList()->list(), "Left Ctrl");
+             clickIn(p, CComboDialog::kFirstKeyArea.center());
+             tapKey(p, KEY_A, Qt::Key_A, "a");
+         },
+         {0x00, 0x01, 0x04, 0x00},
+         "Combo Key-Left Ctrl+A"},
+        {4, kFire, [](QWidget*) {}, {0x0A, 0x04, 32, 1}, "Fire Key-A"},
+        {5, kMedia, [](QWidget*) {}, {0x03, 0x00, 0xB5, 0x00}, "Multimedia-Next"},
+        {6, kWindows, [](QWidget*) {}, {0x03, 0x00, 0x83, 0x01}, "Multimedia Player"},
+        {7,
+         kMacro,
+         [](QWidget* p) {
+             auto* macro = qobject_cast<CMacroDialog*>(p);
+             ASSERT_NE(macro, nullptr);
+             clickIn(p, CMacroDialog::kOpenerArea.center());
+             ASSERT_NE(macro->macroList()->list(), nullptr);
+             clickEntry(macro->macroList()->list(), "Jump");
+         },
+         {0x09, 0x00, 0x02, 0x00},
+         "Macro Key-Jump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        // The popup runs modally inside the pick; the user acts once it is up.
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* popup = QApplication::activeModalWidget();
+            if (!popup || !popup->isVisible() || seen) return;
+            seen = true;
+            poll.stop();
+            c.inPopup(popup);
+            clickIn(popup, PopupFrame::kOkArea.center());
+        });
+        poll.start();
+        f.pick(c.button, c.entry);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(f.caption(Mode::A, c.button - 1), c.caption);
+    }
+    f.click(layout::kOk);
+    const auto matrix = f.mouse.memory().keyMatrices[0];
+    for (const Case& c : cases) {
+        const size_t at = size_t(MatrixEntryForSlot(c.button - 1)) * 4;
+        std::array<uint8_t, 4> sent{};
+        std::copy(matrix.begin() + long(at), matrix.begin() + long(at) + 4, sent.begin());
+        // The macro's repeat byte is whichever mode the popup had ticked; the rest is fixed.
+        if (c.entry == kMacro) sent[1] = 0;
+        EXPECT_EQ(sent, c.code) << c.caption;
+    }
+    QFile str(f.dir.filePath("str.ini"));
+    ASSERT_TRUE(str.open(QIODevice::ReadOnly));
+    const QByteArray ini = str.readAll();
+    for (const Case& c : cases)
+        EXPECT_TRUE(ini.contains(QString("Item%1=%2").arg(c.button).arg(c.caption).toUtf8()))
+            << c.caption;
 }
 
 }  // namespace

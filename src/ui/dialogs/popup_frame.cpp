@@ -283,6 +283,15 @@ void PopupFrame::styleControl(QWidget* control, ControlKind kind) const {
     control->setPalette(palette);
     control->setAutoFillBackground(true);
     control->setFont(popupFont());
+    // A long list's scroll bar is drawn dark like the list, not in the desktop's light colours.
+    if (kind == ControlKind::List)
+        control->setStyleSheet(QStringLiteral(
+            "QScrollBar:vertical { background: #1c1c1c; width: 8px; margin: 0; border: none; }"
+            "QScrollBar::handle:vertical { background: #6a6a6a; min-height: 16px;"
+            " border-radius: 3px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0;"
+            " border: none; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 void PopupFrame::drawContent(QPainter&) {}
