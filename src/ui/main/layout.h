@@ -129,7 +129,18 @@ inline constexpr int kSliderTops[3] = {200, 350, 500};  // speed, scroll lines, 
 constexpr Box sliderSegment(int s, int i) {
     return Box{52, kSliderTops[s], 76, kSliderTops[s] + 11}.shifted(24 * (i - 1), 0);
 }
+// Slider s's caption, on the plate above it, and the number under segment i. A control the
+// desktop cannot set says so at the right end of its caption's strip.
+constexpr Box sliderCaption(int s) {
+    return Box{42, kSliderTops[s] - 40, 334, kSliderTops[s] - 16};
+}
+constexpr Box sliderNumber(int s, int i) {
+    return Box{52, kSliderTops[s] + 21, 76, kSliderTops[s] + 41}.shifted(24 * (i - 1), 0);
+}
 inline constexpr Box kPrecisionTick{51, 255, 67, 271};
+inline constexpr Box kPrecisionCaption{75, 255, 334, 271};
+inline constexpr Box kScrollScreenCaption{75, 405, 334, 421};
+
 inline constexpr Box kScrollScreenTick{51, 405, 67, 421};
 inline constexpr Box kPage2Default{194, 573, 299, 594};
 inline constexpr Box kStartRecording{735, 229, 764, 258};
