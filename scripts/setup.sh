@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl1-mesa-dev libudev-dev
+    libglib2.0-dev gsettings-desktop-schemas
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core
