@@ -59,7 +59,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 a file is missing or could\n"
     "not be read, used or saved (standard error names it), or apply and macros --encode were\n"
-    "refused because the configurator runs on the folder.\n";
+    "refused because the configurator runs on the folder, 4 the mouse is connected but its\n"
+    "hidraw node cannot be opened (standard error names it and says how to get access).\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
@@ -120,14 +121,26 @@ void onSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(sigintPipe[1], &c, 1);
 }
 
+// Exit status when the mouse is there but cannot be opened (no permission, mostly).
+constexpr int kCannotOpen = 4;
+
+// After a failed discovery or handshake: says why on standard error and gives the status.
+int notConnected(rx::DeviceLink& link) {
+    link.setConnected(false);
+    if (const auto& failure = link.openFailure()) {
+        std::cerr << rx::openFailureText(*failure) << std::endl;
+        return kCannotOpen;
+    }
+    std::cerr << kNotDetected << std::endl;
+    return 1;
+}
+
 int runStatus(rx::DeviceLink& link) {
     // The handshake and the read as one sequence: no other program's commands between them.
     const rx::DeviceLink::Sequence sequence(link);
     if (!link.discover() || !link.handshake()) {
-        link.setConnected(false);
         std::cout << "connected: no" << std::endl;
-        std::cerr << kNotDetected << std::endl;
-        return 1;
+        return notConnected(link);
     }
     const rx::SensorBlock s = link.readSensorBlock();
     std::printf("connected: yes\nscrambled: %s\n", link.scrambled() ? "yes" : "no");
@@ -136,11 +149,10 @@ int runStatus(rx::DeviceLink& link) {
     return 0;
 }
 
-bool connect(rx::DeviceLink& link) {
-    if (link.discover() && link.handshake()) return true;
-    link.setConnected(false);
-    std::cerr << kNotDetected << std::endl;
-    return false;
+// 0 once the mouse answers, else the exit status that says why not.
+int connect(rx::DeviceLink& link) {
+    if (link.discover() && link.handshake()) return 0;
+    return notConnected(link);
 }
 
 int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmouse,
@@ -152,7 +164,7 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     rx::LoadConfig(paths.folder(), state, quiet);
     printer.record = state.record;
     link.setNoticeHandler(printer);
-    if (!connect(link)) return 1;
+    if (const int status = connect(link)) return status;
     link.refreshSensorBlock();
     rx::NoticeDelivery delivery(printer);
     rx::Listener listener(link, delivery);
@@ -308,7 +320,7 @@ int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mes
     const std::optional<rx::ButtonCaptions> captions =
         captionsToSave(strIni, language, state, kNothingSent);
     if (!captions) return 3;
-    if (!connect(link)) return 1;
+    if (const int status = connect(link)) return status;
     link.refreshSensorBlock();
     rx::DeviceImage image;
     if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
@@ -427,7 +439,7 @@ int main(int argc, char** argv) {
         vmouse = v.get();
         backend = std::move(v);
     } else {
-        backend = std::make_unique<rx::HidrawBackend>();
+        backend = rx::HidrawBackend::forSystem();
     }
     rx::DeviceLink link(*backend, messages);
     if (opt.trace) link.setTrace([](std::string_view line) { std::cout << line << std::endl; });

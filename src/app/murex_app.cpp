@@ -81,7 +81,7 @@ int CMurexApp::run(const StartOptions& options) {
         vmouse = v.get();
         backend = std::move(v);
     } else {
-        backend = std::make_unique<HidrawBackend>();
+        backend = HidrawBackend::forSystem();
     }
 
     MainWindowServices services{paths, backend.get(), &messages, &tray, tray.available(), language};

@@ -55,7 +55,8 @@ void CMurexDlg::initialise() {
     if (link_.discover()) {
         link_.handshake();
     } else {
-        services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
+        if (!reportOpenFailure())
+            services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
         link_.setConnected(false);
     }
     // The listener sleeps until the mouse is connected; starting it now costs nothing.
@@ -201,9 +202,25 @@ void CMurexDlg::onDeviceNotice(int code, int value) {
     if (balloon && services_.notifier) services_.notifier->notify(*balloon);
 }
 
+bool CMurexDlg::reportOpenFailure(bool again) {
+    const auto& failure = link_.openFailure();
+    if (!failure) {
+        reportedOpenFailure_.clear();
+        return false;
+    }
+    // Once per arrival: the mouse's nodes arrive one by one, and each arrival finds it again.
+    const std::string text = openFailureText(*failure);
+    if (text == reportedOpenFailure_ && !again) return true;
+    reportedOpenFailure_ = text;
+    if (services_.notifier) services_.notifier->notify(Balloon{text, "RX-240", kMinBalloonMs});
+    if (!again) services_.messages->show(text, "Warning");
+    return true;
+}
+
 void CMurexDlg::onTrayClick() {
     if (!link_.connected()) {
-        onDeviceNotice(kNoticeNotDetected, 0);
+        // The mouse that is there but cannot be opened is told again, as a balloon.
+        if (!link_.openFailure() || !reportOpenFailure(true)) onDeviceNotice(kNoticeNotDetected, 0);
         return;
     }
     if (reloadPending_) {
@@ -234,11 +251,12 @@ void CMurexDlg::hideToTray() {
 
 void CMurexDlg::onDeviceArrival() {
     if (!link_.discover()) {
-        onDeviceNotice(kNoticeNotDetected, 0);
+        if (!reportOpenFailure()) onDeviceNotice(kNoticeNotDetected, 0);
         hideToTray();
         link_.setConnected(false);
         return;
     }
+    reportedOpenFailure_.clear();
     if (!link_.handshake()) return;
     if (pageState_ == 1 && !pageInitialised_)
         initPage(1);  // refreshes the sensor block too
@@ -249,7 +267,7 @@ void CMurexDlg::onDeviceArrival() {
 void CMurexDlg::onDeviceRemoval() {
     // Another RX-240 may still be there.
     if (!link_.discover()) {
-        onDeviceNotice(kNoticeNotDetected, 0);
+        if (!reportOpenFailure()) onDeviceNotice(kNoticeNotDetected, 0);
         hideToTray();
         link_.setConnected(false);
         return;

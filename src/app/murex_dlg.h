@@ -112,6 +112,9 @@ class CMurexDlg : public QWidget {
     PageContext pageContext();
     void reportSkinProblem(const QString& text);
     void firstPageInitialisation();
+    // The mouse is there but could not be opened: says so (a balloon and a message, once per
+    // arrival; again: the balloon only, whenever asked). False when that was not the trouble.
+    bool reportOpenFailure(bool again = false);
     void applyToMouse(bool hideAfter);
     void cancel();
     void hoverNotification();
@@ -137,6 +140,7 @@ class CMurexDlg : public QWidget {
     bool pageInitialised_ = false;
     bool reloadPending_ = false;
     bool exiting_ = false;
+    std::string reportedOpenFailure_;
     // Until the window is first shown no picture is decoded: the page is drawn then.
     bool shownOnce_ = false;
     bool pageOwed_ = false;

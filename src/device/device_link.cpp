@@ -1,7 +1,9 @@
 #include "device/device_link.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -72,7 +74,24 @@ void DeviceLink::setConnected(bool on) {
     if (on) signalListener();
 }
 
+bool OpenFailure::permissionDenied() const {
+    return error == EACCES || error == EPERM;
+}
+
+std::string openFailureText(const OpenFailure& failure) {
+    if (failure.permissionDenied())
+        return "The RX-240 is connected, but this user may not open " + failure.path +
+               " (permission denied). Install the udev rule that comes with the program "
+               "(70-rx240.rules, in /etc/udev/rules.d or /usr/lib/udev/rules.d), run "
+               "\"udevadm control --reload\" as root, then unplug the mouse and plug it back in.";
+    if (failure.error == 0)
+        return "The RX-240 is connected, but " + failure.path + " could not be opened.";
+    return "The RX-240 is connected, but " + failure.path +
+           " could not be opened: " + std::strerror(failure.error) + ".";
+}
+
 bool DeviceLink::discover() {
+    openFailure_.reset();
     auto list = backend_.enumerate();
     if (!list) return false;
     for (const HidCollectionInfo& c : *list) {
@@ -93,7 +112,10 @@ bool DeviceLink::discover() {
                 continue;
             }
             std::shared_ptr<HidReader> r = backend_.openReader(c.path);
-            if (!r) return false;
+            if (!r) {
+                openFailure_ = OpenFailure{c.path, backend_.lastOpenError()};
+                return false;
+            }
             inputLength_.store(c.inputReportLength);
             setReader(std::move(r));
             signalListener();
@@ -117,7 +139,10 @@ bool DeviceLink::discover() {
             feature_.reset();
             mouseLocked_ = false;
             feature_ = backend_.open(c.path);
-            if (!feature_) return false;
+            if (!feature_) {
+                openFailure_ = OpenFailure{c.path, backend_.lastOpenError()};
+                return false;
+            }
             // Found again within a sequence: the new handle is held as the old one was.
             if (sequenceDepth_ > 0) holdMouse();
             featureLength_ = c.featureReportLength;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,17 @@ inline constexpr size_t kMaxBulkReadBytes = 128;
 inline constexpr int kBulkReadTimeoutMs = 500;
 // How long a command sequence waits for another program's to end before going on without it.
 inline constexpr int kMouseLockTimeoutMs = 5000;
+
+// The mouse is there but one of its nodes could not be opened.
+struct OpenFailure {
+    std::string path;
+    int error = 0;  // errno
+    bool permissionDenied() const;
+};
+
+// What the user is told about it: the node, the reason, and for a missing permission how to
+// get it (the udev rule shipped with the program, then the mouse plugged in again).
+std::string openFailureText(const OpenFailure& failure);
 
 struct SensorBlock {
     uint8_t sensorType = 0;
@@ -67,6 +80,8 @@ class DeviceLink {
 
     // Finds the mouse and opens its two collections; true once the command collection is open.
     bool discover();
+    // When the last discover() found the mouse but could not open it: which node and why.
+    const std::optional<OpenFailure>& openFailure() const { return openFailure_; }
     // Probes the mouse; sets the scramble and connected flags and sends notice 14 or 15.
     bool handshake();
 
@@ -145,6 +160,7 @@ class DeviceLink {
     int sequenceDepth_ = 0;
     bool mouseLocked_ = false;
     int lockTimeoutMs_ = kMouseLockTimeoutMs;
+    std::optional<OpenFailure> openFailure_;
 
     NoticeHandler noticeHandler_;
     std::function<void(std::string_view)> trace_;

@@ -34,7 +34,7 @@ struct HidCollectionInfo {
 // An interface opened for synchronous exchange. Every buffer starts with the report id byte,
 // also for devices without numbered reports (then it is 0).
 class HidDevice {
-public:
+  public:
     virtual ~HidDevice() = default;
     virtual bool setFeature(const uint8_t* report, size_t length) = 0;
     // report[0] holds the report id on entry; on success the report, id first, fills report.
@@ -55,7 +55,7 @@ public:
 
 // An interface opened for reading input reports in a thread of its own.
 class HidReader {
-public:
+  public:
     virtual ~HidReader() = default;
     // Blocks until a report arrives or wake() is called. Returns the bytes stored (id
     // included), 0 when woken, -1 on error (the device is gone; later calls fail at once).
@@ -65,7 +65,7 @@ public:
 };
 
 class HidBackend {
-public:
+  public:
     virtual ~HidBackend() = default;
     // Every top-level collection of every present HID interface; nullopt when the list cannot
     // be had at all.
@@ -73,6 +73,9 @@ public:
     // nullptr when the path cannot be opened.
     virtual std::unique_ptr<HidDevice> open(const std::string& path) = 0;
     virtual std::unique_ptr<HidReader> openReader(const std::string& path) = 0;
+    // Why the last open() or openReader() that returned nullptr failed: an errno value
+    // (EACCES when the node is not the user's to open); 0 when it is not known.
+    virtual int lastOpenError() const { return 0; }
 };
 
 }  // namespace rx

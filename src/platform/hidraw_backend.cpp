@@ -16,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -326,6 +327,15 @@ std::optional<HidId> parseHidUevent(const std::string& uevent) {
 HidrawBackend::HidrawBackend(std::string sysRoot, std::string devRoot)
     : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)) {}
 
+std::unique_ptr<HidrawBackend> HidrawBackend::forSystem() {
+    auto root = [](const char* variable, const char* fallback) {
+        const char* value = std::getenv(variable);
+        return std::string(value && *value ? value : fallback);
+    };
+    return std::make_unique<HidrawBackend>(root("RX240_SYSFS_ROOT", "/sys"),
+                                           root("RX240_DEV_ROOT", "/dev"));
+}
+
 std::optional<std::vector<HidCollectionInfo>> HidrawBackend::enumerate() {
     struct stat st;
     if (::stat(sysRoot_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -387,19 +397,34 @@ std::optional<std::vector<HidCollectionInfo>> HidrawBackend::enumerate() {
 
 std::unique_ptr<HidDevice> HidrawBackend::open(const std::string& path) {
     Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.get() < 0) return nullptr;
+    if (fd.get() < 0) {
+        lastOpenError_ = errno;
+        return nullptr;
+    }
     const auto numbered = nodeUsesReportIds(fd.get(), path, sysRoot_);
-    if (!numbered) return nullptr;
+    if (!numbered) {
+        lastOpenError_ = EIO;
+        return nullptr;
+    }
     return std::make_unique<HidrawDevice>(fd.release(), *numbered);
 }
 
 std::unique_ptr<HidReader> HidrawBackend::openReader(const std::string& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return nullptr;
+    if (fd.get() < 0) {
+        lastOpenError_ = errno;
+        return nullptr;
+    }
     const auto numbered = nodeUsesReportIds(fd.get(), path, sysRoot_);
-    if (!numbered) return nullptr;
+    if (!numbered) {
+        lastOpenError_ = EIO;
+        return nullptr;
+    }
     Fd wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wakeFd.get() < 0) return nullptr;
+    if (wakeFd.get() < 0) {
+        lastOpenError_ = errno;
+        return nullptr;
+    }
     return std::make_unique<HidrawReader>(fd.release(), wakeFd.release(), *numbered);
 }
 

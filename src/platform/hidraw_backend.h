@@ -13,16 +13,21 @@ class HidrawBackend : public HidBackend {
   public:
     // The roots are there so tests can point the backend at a fake tree.
     explicit HidrawBackend(std::string sysRoot = "/sys", std::string devRoot = "/dev");
+    // The system's tree, or the copy of one that RX240_SYSFS_ROOT and RX240_DEV_ROOT name (to
+    // try the programs on a prepared tree).
+    static std::unique_ptr<HidrawBackend> forSystem();
 
     // One entry per top-level collection, ordered by hidraw number. Nodes whose uevent has no
     // usable HID_ID are left out; nullopt only when the sysfs root itself cannot be read.
     std::optional<std::vector<HidCollectionInfo>> enumerate() override;
     std::unique_ptr<HidDevice> open(const std::string& path) override;
     std::unique_ptr<HidReader> openReader(const std::string& path) override;
+    int lastOpenError() const override { return lastOpenError_; }
 
   private:
     std::string sysRoot_;
     std::string devRoot_;
+    int lastOpenError_ = 0;
 };
 
 // Vendor and product from a hidraw parent's uevent text ("HID_ID=0003:000004D9:0000A0FC").

@@ -20,6 +20,7 @@
 
 #include "platform/hid_descriptor.h"
 #include "platform/hid_fixtures.h"
+#include "support/unprivileged.h"
 
 namespace rx {
 namespace {
@@ -73,6 +74,9 @@ class FakeTree {
 
     const std::string& sys() const { return sys_; }
     const std::string& dev() const { return dev_; }
+    // Everyone may look into the tree, as into the real /sys and /dev; the nodes keep their
+    // own modes.
+    void openToAll() { ::chmod(root().c_str(), 0755); }
 
   private:
     std::string root() const { return dir_.path().toStdString(); }
@@ -384,6 +388,28 @@ TEST_F(HidrawNode, OpenFailsWithoutNodeOrDescriptor) {
     // Without a descriptor the backend cannot know whether to add the id byte.
     EXPECT_EQ(backend.open(orphan), nullptr);
     EXPECT_EQ(backend.openReader(orphan), nullptr);
+}
+
+// A node that is not the user's to open: the backend says why, so the user can be told.
+TEST(HidrawAccess, ANodeWithoutPermissionGivesEacces) {
+    FakeTree tree;
+    const std::string node = tree.addFifoNode("hidraw3", toBytes(rx240CommandDescriptor()));
+    ASSERT_EQ(::chmod(node.c_str(), 0000), 0);
+    tree.openToAll();
+    const int status = test::runUnprivileged([&] {
+        if (::getuid() == 0 || ::access(node.c_str(), R_OK) == 0) return 2;  // not a stranger
+        HidrawBackend backend(tree.sys(), tree.dev());
+        const auto list = backend.enumerate();
+        if (!list || list->size() != 1) return 3;  // the tree itself is readable
+        if (backend.open(node) || backend.lastOpenError() != EACCES) return 4;
+        if (backend.openReader(node) || backend.lastOpenError() != EACCES) return 5;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    // Another failure keeps its own reason.
+    HidrawBackend backend(tree.sys(), tree.dev());
+    EXPECT_EQ(backend.open(tree.dev() + "/hidraw9"), nullptr);
+    EXPECT_EQ(backend.lastOpenError(), ENOENT);
 }
 
 }  // namespace
