@@ -156,4 +156,18 @@ inline constexpr Box kLoopTimesBox{735, 362, 799, 376};
 inline constexpr Box kMouseEventBox{735, 402, 839, 416};
 inline constexpr Box kMouseEventList{734, 419, 854, 569};
 
+// --- Page 2: the macro half's captions, where the background leaves room for them: the card's
+// title strip, the heads over the two lists, beside the round record buttons, and over the
+// boxes of the right-hand column (the mouse event box has its caption under it).
+inline constexpr Box kMacroSettingTitle{464, 131, 866, 170};
+inline constexpr Box kSelectMacroCaption{461, 192, 591, 213};
+inline constexpr Box kKeyPressSequenceCaption{592, 192, 726, 213};
+inline constexpr Box kRecordOptionCaption{735, 192, 866, 213};
+inline constexpr Box kStartRecordingCaption{771, 229, 868, 258};
+inline constexpr Box kStopRecordingCaption{771, 265, 868, 294};
+inline constexpr Box kMacroNameCaption{735, 305, 866, 320};
+inline constexpr Box kLoopTimesCaption{735, 342, 866, 359};
+inline constexpr Box kRecordMouseEventCaption{735, 380, 866, 399};
+inline constexpr Box kInsertMouseEventCaption{735, 420, 866, 438};
+
 }  // namespace rx::layout

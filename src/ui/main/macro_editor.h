@@ -9,11 +9,14 @@
 
 #include "ui/main/page.h"
 
+class QLineEdit;
+class QListWidget;
 class QPainter;
 
 namespace rx {
 
 class MacroStore;
+class TempList;
 
 class MacroEditor {
   public:
@@ -41,6 +44,23 @@ class MacroEditor {
 
     bool recording() const;
     MacroStore& store();
+
+    // Ids of the child controls, as the main window numbers them.
+    static constexpr int kLoopTimesBoxId = 149;
+    static constexpr int kMacroNameBoxId = 150;
+    static constexpr int kMacroListId = 151;
+    static constexpr int kEventListId = 152;
+    static constexpr int kMouseEventListId = 154;
+
+    // The child controls while the page is shown, else null.
+    QListWidget* macroList() const;
+    QListWidget* eventList() const;
+    QLineEdit* macroNameBox() const;
+    QLineEdit* loopTimesBox() const;
+    // The mouse event drop list while it is open.
+    TempList* mouseEventList() const;
+    // What the mouse event box shows: the event inserted last.
+    QString mouseEventText() const;
 
   private:
     struct Impl;
