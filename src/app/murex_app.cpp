@@ -11,6 +11,7 @@
 #include "app/tray.h"
 #include "device/protocol.h"
 #include "platform/hidraw_backend.h"
+#include "platform/pointer_settings.h"
 #include "profile/folder_lock.h"
 #include "profile/language.h"
 #include "vmouse/virtual_mouse.h"
@@ -84,7 +85,9 @@ int CMurexApp::run(const StartOptions& options) {
         backend = HidrawBackend::forSystem();
     }
 
+    const std::unique_ptr<PointerSettings> pointer = makeDesktopPointerSettings();
     MainWindowServices services{paths, backend.get(), &messages, &tray, tray.available(), language};
+    services.pointer = pointer.get();
     CMurexDlg window(services);
     messages.setParent(&window);
 

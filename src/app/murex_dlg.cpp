@@ -15,6 +15,7 @@
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
 #include "ui/dialogs/skins_dialog.h"
+#include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
 
 namespace rx {
@@ -40,6 +41,11 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &CMurexDlg::hoverNotification);
     link_.setNoticeHandler([this](int code, int value) { onDeviceNotice(code, value); });
+    pointer_ = services_.pointer;
+    if (!pointer_) {
+        noPointerSettings_ = makeNoPointerSettings();
+        pointer_ = noPointerSettings_.get();
+    }
     if (!services_.dialogs)
         ownDialogs_ = std::make_unique<PopupButtonDialogs>(skin_, services_.paths,
                                                            *services_.messages, services_.language);
@@ -145,7 +151,11 @@ void CMurexDlg::initPage(int page) {
     if (page_) page_->teardown();
     page_.reset();
     pageState_ = page;
-    if (page == 1) page_ = std::make_unique<KeySettingsPage>(pageContext());
+    if (page == 1)
+        page_ = std::make_unique<KeySettingsPage>(pageContext());
+    else if (page == 2)
+        page_ = std::make_unique<AdvancedSettingsPage>(
+            pageContext(), PointerContext{pointer_, &pointerRead_}, services_.paths.recordIni());
     drawPage();
 }
 
@@ -280,6 +290,7 @@ void CMurexDlg::applyToMouse(bool hideAfter) {
     Apply(link_, image_, state_, {services_.paths.folder(), &strIni_, &captions_},
           *services_.messages);
     state_.commit();
+    ApplyPointerSettings(state_.record, *pointer_, *services_.messages);
     if (hideAfter) hideToTray();
 }
 

@@ -26,6 +26,7 @@
 namespace rx {
 
 class ButtonDialogs;
+class PointerSettings;
 class KeySettingsPage;
 class Notifier;
 
@@ -39,6 +40,8 @@ struct MainWindowServices {
     Language language = Language::English;
     // The popups of the key settings page; without them the window makes the real ones.
     ButtonDialogs* dialogs = nullptr;
+    // The desktop's pointer settings; without them page 2 has none to set.
+    PointerSettings* pointer = nullptr;
 };
 
 // The skin that stands in for an unusable one when it is usable itself; else the first usable
@@ -135,6 +138,10 @@ class CMurexDlg : public QWidget {
 
     // The real popups, when the application did not hand in others.
     std::unique_ptr<ButtonDialogs> ownDialogs_;
+    std::unique_ptr<PointerSettings> noPointerSettings_;
+    PointerSettings* pointer_ = nullptr;
+    // The desktop's pointer settings are read into the record once per run.
+    bool pointerRead_ = false;
     std::unique_ptr<Page> page_;
     int pageState_ = 0;
     bool pageInitialised_ = false;

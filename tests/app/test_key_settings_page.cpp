@@ -426,12 +426,13 @@ TEST(KeySettingsPage, OneListAtATimeAndClicksElsewhereCloseIt) {
     f.click(layout::buttonBox(5));
     EXPECT_EQ(f.page().lighting().stageList(), nullptr);
     EXPECT_EQ(f.page().openButton(), 5);
-    TempList* list = f.page().buttonList();
+    QPointer<TempList> list = f.page().buttonList();
     f.click(layout::kPage2Button);
     f.pump();
     EXPECT_EQ(f.w().pageState(), 2);
-    EXPECT_TRUE(f.w().findChildren<QListWidget*>().isEmpty());
-    (void)list;
+    // Page 1's lists are gone (page 2's own lists are not drop-down lists).
+    EXPECT_TRUE(f.w().findChildren<TempList*>().isEmpty());
+    EXPECT_TRUE(list == nullptr || !list->isVisible());
 }
 
 TEST(KeySettingsPage, HoverLightsOneBoxAtATime) {
