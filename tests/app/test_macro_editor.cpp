@@ -319,6 +319,8 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     EXPECT_EQ(f.messages.shown[0],
               std::make_pair(std::string("Start Recording"), std::string("RX-240")));
     EXPECT_EQ(f.host->windowTitle(), "Press Ctrl+Break key to stop recording");
+    // The window has no title bar: the page says it too.
+    EXPECT_GT(f.inked(layout::kRecordingHint.rect()), 50);
     EXPECT_TRUE(f.entries().isEmpty());
 
     // A key held since before the start (the Enter that closed the message): its release is
@@ -342,6 +344,7 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     f.ctrlBreak();
     EXPECT_FALSE(f.editor->recording());
     EXPECT_EQ(f.host->windowTitle(), "RX-240");
+    EXPECT_EQ(f.inked(layout::kRecordingHint.rect()), 0);
     test::AppFixture::pump();
     ASSERT_EQ(f.messages.shown.size(), 2u);
     EXPECT_EQ(f.messages.shown[1].first, "Stop Recording");

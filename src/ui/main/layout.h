@@ -169,5 +169,8 @@ inline constexpr Box kMacroNameCaption{735, 305, 866, 320};
 inline constexpr Box kLoopTimesCaption{735, 342, 866, 359};
 inline constexpr Box kRecordMouseEventCaption{735, 380, 866, 399};
 inline constexpr Box kInsertMouseEventCaption{735, 420, 866, 438};
+// While recording, how to stop it, in the free space under the mouse event box (the window has
+// no title bar to show it in).
+inline constexpr Box kRecordingHint{735, 446, 866, 512};
 
 }  // namespace rx::layout

@@ -214,7 +214,8 @@ struct MacroEditor::Impl {
     void stopRecording();
     bool keyCaptured(const CapturedKey& key);
     bool keyIsForPage() const;
-    void endRecording(bool ctrlBreak);
+    // leaving: the page goes, nothing of it is drawn again.
+    void endRecording(bool ctrlBreak, bool leaving = false);
 
     // --- Event list editing.
     void editDelay(int row);
@@ -227,6 +228,8 @@ struct MacroEditor::Impl {
     void paint(QPainter& p) const;
     void drawTextButton(QPainter& p, int target) const;
     void drawMouseEventBox(QPainter& p) const;
+    void drawRecordingHint(QPainter& p) const;
+    void redrawRecordingHint();
     void redrawTextButton(int target);
     void redrawMouseEventBox();
 };
@@ -396,6 +399,7 @@ void MacroEditor::Impl::startRecording() {
     if (!recording) titleBefore = context.window->windowTitle();
     recording = true;
     context.window->setWindowTitle(text(ui_text::kPressCtrlBreak));
+    redrawRecordingHint();
 }
 
 void MacroEditor::Impl::stopRecording() {
@@ -438,7 +442,7 @@ bool MacroEditor::Impl::keyCaptured(const CapturedKey& key) {
     return true;
 }
 
-void MacroEditor::Impl::endRecording(bool ctrlBreak) {
+void MacroEditor::Impl::endRecording(bool ctrlBreak, bool leaving) {
     if (!recording) return;
     recording = false;
     QStringList entries = store.entries();
@@ -453,6 +457,7 @@ void MacroEditor::Impl::endRecording(bool ctrlBreak) {
         endingCapture->deleteLater();
     }
     context.window->setWindowTitle(titleBefore);
+    if (!leaving) redrawRecordingHint();
 }
 
 // ------------------------------------------------------------------------------------------
@@ -547,6 +552,20 @@ void MacroEditor::Impl::paint(QPainter& p) const {
         c.drawFittedText(p, caption.box.rect(), text(caption.entry), caption.alignment);
     for (int t = 0; t < 3; ++t) drawTextButton(p, t);
     drawMouseEventBox(p);
+    drawRecordingHint(p);
+}
+
+void MacroEditor::Impl::drawRecordingHint(QPainter& p) const {
+    if (!recording) return;
+    p.setFont(canvas().fonts().font(FontUse::Text));
+    p.setPen(canvas().skin().textColour);
+    p.drawText(layout::kRecordingHint.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               text(ui_text::kPressCtrlBreak));
+}
+
+void MacroEditor::Impl::redrawRecordingHint() {
+    context.canvas->redraw(context.window, layout::kRecordingHint.rect(),
+                           [&](QPainter& p) { drawRecordingHint(p); });
 }
 
 void MacroEditor::Impl::drawTextButton(QPainter& p, int target) const {
@@ -661,7 +680,7 @@ bool MacroEditor::clearHot() {
 }
 
 void MacroEditor::teardown() {
-    if (d_->recording) d_->endRecording(false);
+    if (d_->recording) d_->endRecording(false, true);
     d_->destroyControls();
     d_->hot = {};
     d_->built = false;
