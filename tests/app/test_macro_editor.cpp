@@ -21,6 +21,7 @@
 #include "platform/key_names.h"
 #include "profile/profile_record.h"
 #include "ui/dialogs/delay_time_dialog.h"
+#include "ui/main/advanced_settings_page.h"
 #include "ui/main/macro_editor.h"
 #include "ui/main/main_canvas.h"
 #include "ui/main/temp_list.h"
@@ -656,6 +657,67 @@ TEST(MacroEditor, LeavingThePageEndsARecordingAndDropsWhatWasNotConfirmed) {
     EXPECT_EQ(f.shown(f.macros()), (QStringList{"Run", "Jump"}));
     EXPECT_EQ(f.entries(), (QStringList{"A   Dn", "50 ms", "A   Up"}));
     EXPECT_EQ(f.recordIni(), before);
+}
+
+// The editor in the real main window, page 2 opened by its button.
+TEST(MacroEditor, InTheMainWindowRecordingKeepsEnterAndEscFromHidingIt) {
+    test::AppFixture f;
+    QFile ini(f.dir.filePath("record.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Run]\nItemCount=0\n");
+    ini.close();
+    CMurexDlg& w = f.start();
+    w.onTrayClick();
+    auto click = [&](QPoint p) {
+        QWidget* target = w.childAt(p);
+        if (!target) target = &w;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&w, p));
+    };
+    click(layout::kPage2Button.centre());
+    ASSERT_EQ(w.pageState(), 2);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* page = dynamic_cast<AdvancedSettingsPage*>(w.page());
+    ASSERT_NE(page, nullptr);
+    MacroEditor& editor = page->macroEditor();
+    ASSERT_NE(editor.macroList(), nullptr);
+    EXPECT_EQ(editor.macroList()->item(0)->text(), "Run");
+    QWindow* window = w.windowHandle();
+
+    click(layout::kStartRecording.centre());
+    ASSERT_TRUE(editor.recording());
+    for (const Key& key : {kEnter, kEscape}) {
+        MacroPage::send(window, key, true);
+        MacroPage::send(window, key, false);
+    }
+    EXPECT_TRUE(w.isVisible());
+    MacroPage::send(window, kLeftCtrl, true, Qt::ControlModifier);
+    MacroPage::send(window, kPause, true, Qt::ControlModifier);
+    EXPECT_FALSE(editor.recording());
+    click(layout::kConfirmMacro.centre());
+    const QByteArray confirmed =
+        "[Run]\nItemCount=7\nItem0=Enter   Dn\nItem1=50 ms\nItem2=Enter   Up\nItem3=50 ms\n"
+        "Item4=Esc   Dn\nItem5=50 ms\nItem6=Esc   Up\n";
+    auto fileNow = [&] {
+        QFile file(f.dir.filePath("record.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(fileNow(), confirmed);
+
+    // Page 1 in the middle of a recording: it ends, its keys are gone, the file is as it was.
+    click(layout::kStartRecording.centre());
+    MacroPage::send(window, kA, true);
+    click(layout::kPage1Button.centre());
+    ASSERT_EQ(w.pageState(), 1);
+    EXPECT_EQ(w.windowTitle(), "RX-240");
+    click(layout::kPage2Button.centre());
+    MacroEditor& again = static_cast<AdvancedSettingsPage*>(w.page())->macroEditor();
+    EXPECT_FALSE(again.recording());
+    EXPECT_EQ(again.eventList()->count(), 7);
+    EXPECT_EQ(fileNow(), confirmed);
+    // Not recording: Enter is the window's again.
+    MacroPage::send(window, kEnter, true);
+    EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace
