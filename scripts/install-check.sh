@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Usage: scripts/install-check.sh [BUILD_DIR]  (default: build, already built)
+# Installs the build into a temporary prefix and starts the installed programs there, validates
+# the desktop entry and the AppStream metainfo, then builds the Debian package and checks what
+# is in it. Each failure says what failed; nothing outside the temporary folder is touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+app_id=example.rx240.configurator
+
+tmp=$(mktemp -d)
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "install check FAILED: $*" >&2
+    exit 1
+}
+
+# Every file an installation must have, relative to the prefix.
+expected=(
+    bin/rx240 bin/rx240ctl
+    share/rx240/config.bin share/rx240/str.ini
+    share/rx240/Skins/Carbon/main.png share/rx240/Skins/Frost/main.png
+    lib/udev/rules.d/70-rx240.rules
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+    share/icons/hicolor/scalable/apps/rx240.svg
+    share/man/man1/rx240.1 share/man/man1/rx240ctl.1
+)
+icon_sizes=(16 22 24 32 48 64 128 256)
+for s in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/rx240.png"); done
+
+# The width and height of a PNG, from its header.
+png_size() {
+    local w h
+    read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$1")
+    echo "${w}x${h}"
+}
+
+echo "-- cmake --install into a temporary prefix"
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || {
+    cat "$tmp/install.log"
+    fail "cmake --install $build"
+}
+for f in "${expected[@]}"; do
+    [ -s "$prefix/$f" ] || fail "the installation lacks $f"
+done
+others=$(find "$prefix/bin" -mindepth 1 -maxdepth 1 ! -name rx240 ! -name rx240ctl -printf "%f ")
+[ -z "$others" ] ||
+    fail "bin/ holds more than rx240 and rx240ctl: $others"
+for s in "${icon_sizes[@]}"; do
+    got=$(png_size "$prefix/share/icons/hicolor/${s}x${s}/apps/rx240.png")
+    [ "$got" = "${s}x${s}" ] || fail "the ${s}x${s} icon is $got pixels"
+done
+version=$("$prefix/bin/rx240ctl" --version | awk '{print $2}')
+[ -n "$version" ] || fail "the installed rx240ctl --version printed no version"
+for page in rx240.1 rx240ctl.1; do
+    grep -q "\"rx240 $version\"" "$prefix/share/man/man1/$page" ||
+        fail "the manual page $page does not name version $version in its .TH line"
+done
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo has no <release> for version $version"
+
+# The installed programs run with fresh user folders, so that they find their files through
+# the prefix alone; the runtime folder is fresh too, so a configurator already running on this
+# machine is not taken for this one.
+home=$tmp/home
+mkdir -p "$home" "$tmp/config" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+run_env=(env HOME="$home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$home/.local/share"
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen)
+
+echo "-- installed rx240ctl --virtual-mouse status"
+status=0
+"${run_env[@]}" "$prefix/bin/rx240ctl" --virtual-mouse status >"$tmp/ctl.out" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    cat "$tmp/ctl.out"
+    fail "the installed rx240ctl --virtual-mouse status ended with exit status $status"
+fi
+
+echo "-- installed rx240 --virtual-mouse, offscreen, first start"
+: >"$tmp/app.out"
+"${run_env[@]}" RX240_REPORT_READY=1 "$prefix/bin/rx240" --virtual-mouse \
+    >"$tmp/app.out" 2>"$tmp/app.err" &
+app_pid=$!
+limit=${RX_INSTALL_START_SECONDS:-30}
+ready=no
+for ((i = 0; i < limit * 10; i++)); do
+    if grep -qx ready "$tmp/app.out"; then
+        ready=yes
+        break
+    fi
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ "$ready" = yes ]; then
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+elif kill -0 "$app_pid" 2>/dev/null; then
+    cat "$tmp/app.err" >&2
+    fail "the installed rx240 did not reach its event loop within ${limit}s (a message box, e.g. about missing skins or files, waits for an answer)"
+else
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    cat "$tmp/app.err" >&2
+    fail "the installed rx240 ended before it was ready, exit status $status"
+fi
+if grep -i skin "$tmp/app.err" >&2; then
+    fail "the installed rx240 warned about its skins (above): it did not find $prefix/share/rx240/Skins"
+fi
+for f in config.bin str.ini; do
+    [ -s "$tmp/config/rx240/$f" ] ||
+        fail "the installed rx240 did not create the user's \$XDG_CONFIG_HOME/rx240/$f at its first start"
+done
+
+echo "-- desktop-file-validate, appstreamcli validate"
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
+    fail "desktop-file-validate found errors in $app_id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "appstreamcli validate found errors in $app_id.metainfo.xml"
+
+echo "-- cpack -G DEB"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 || {
+    cat "$tmp/cpack.log"
+    fail "cpack -G DEB"
+}
+deb=$(find "$tmp/package" -maxdepth 1 -name "rx240_*.deb" | head -n 1)
+[ -n "$deb" ] || fail "cpack made no rx240_*.deb (see above)"
+dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$tmp/contents"
+for f in "${expected[@]}"; do
+    grep -qx "usr/$f" "$tmp/contents" || fail "the package $(basename "$deb") lacks /usr/$f"
+done
+others=$(grep '^usr/bin/.' "$tmp/contents" | grep -vx -e usr/bin/rx240 -e usr/bin/rx240ctl || true)
+[ -z "$others" ] || fail "the package's usr/bin holds more than rx240 and rx240ctl: $others"
+dpkg-deb --field "$deb" Package Version Section Depends >"$tmp/control"
+grep -qx "Package: rx240" "$tmp/control" || fail "the package is not named rx240"
+grep -qx "Version: $version" "$tmp/control" || fail "the package's version is not $version"
+grep -qx "Section: utils" "$tmp/control" || fail "the package's section is not utils"
+for lib in libqt6widgets6 libqt6dbus6 libudev1 libglib2.0-0; do
+    grep -q "^Depends:.*\b$lib\b" "$tmp/control" ||
+        fail "the package does not depend on $lib (dpkg-shlibdeps): $(grep ^Depends: "$tmp/control")"
+done
+dpkg-deb --info "$deb" postinst | grep -q "udevadm control --reload-rules" ||
+    fail "the package's postinst does not reload the udev rules"
+echo "-- install check passed: $(basename "$deb")"
