@@ -79,6 +79,7 @@ ProfileReport describeProfile(const DataPaths& paths, int sensorType, Language l
     ProfileReport report;
     std::string& out = report.text;
     out = "data folder: " + paths.folder().toStdString() + "\n";
+    if (paths.installed()) out += "installed files: " + paths.shared().toStdString() + "\n";
 
     ProfileState state;
     report.config = LoadConfig(paths.folder(), state, messages);

@@ -47,7 +47,9 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --data-dir DIR            the folder of config.bin, str.ini and record.ini\n"
-    "                            (default: the configurator's, beside this program)\n"
+    "                            (default: the configurator's: beside this program when\n"
+    "                            run from its build folder; installed, the user's\n"
+    "                            $XDG_CONFIG_HOME/rx240, ~/.config/rx240 by default)\n"
     "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
     "                            '>> ' data chunk written, '<< ' data chunk read\n"
@@ -444,8 +446,12 @@ int main(int argc, char** argv) {
     rx::DeviceLink link(*backend, messages);
     if (opt.trace) link.setTrace([](std::string_view line) { std::cout << line << std::endl; });
 
+    QString pathsProblem;
     const rx::DataPaths paths = opt.dir ? rx::DataPaths(QString::fromStdString(*opt.dir))
-                                        : rx::DataPaths::forRunningProgram();
+                                        : rx::DataPaths::forRunningProgram(&pathsProblem);
+    if (!pathsProblem.isEmpty())
+        std::cerr << "rx240ctl: the user's folder is not ready: " << pathsProblem.toStdString()
+                  << std::endl;
     if (opt.command == "status") return runStatus(link);
     if (opt.command == "show") return runShow(link, paths, messages);
     if (opt.command == "apply") return runApply(link, paths, messages, opt.force);

@@ -16,7 +16,11 @@ constexpr const char* kUsage =
     "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3); its buttons,\n"
     "                            unplugging and plugging in are in the tray menu\n"
     "  --data-dir DIR            the folder of config.bin, str.ini, record.ini and Skins\n"
-    "                            (default: beside this program)\n"
+    "                            (default: beside this program when run from its build\n"
+    "                            folder; installed, the user's $XDG_CONFIG_HOME/rx240,\n"
+    "                            ~/.config/rx240 by default, made from the installed\n"
+    "                            factory files at the first start, with the installed\n"
+    "                            skins beside the user's own)\n"
     "  --help, --version\n"
     "  --virtual and --dir are accepted too, as in older rx240ctl command lines.\n";
 

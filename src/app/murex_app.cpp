@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/autostart.h"
 #include "app/hotplug.h"
 #include "app/message_box.h"
 #include "app/murex_dlg.h"
@@ -54,6 +55,8 @@ void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& ho
 
 CMurexApp::CMurexApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("rx240"));
+    // Wayland desktops match the window to its desktop entry (name and icon) by this.
+    setDesktopFileName(QLatin1String(kDesktopFileId));
     setQuitOnLastWindowClosed(false);
 }
 
@@ -63,8 +66,12 @@ int CMurexApp::run(const StartOptions& options) {
         instance.askFirstToShow();
         return 0;
     }
-    const DataPaths paths =
-        options.dataDir.isEmpty() ? DataPaths::forRunningProgram() : DataPaths(options.dataDir);
+    QString pathsProblem;
+    const DataPaths paths = options.dataDir.isEmpty() ? DataPaths::forRunningProgram(&pathsProblem)
+                                                      : DataPaths(options.dataDir);
+    if (!pathsProblem.isEmpty())
+        std::fprintf(stderr, "rx240: the user's folder is not ready: %s\n",
+                     qPrintable(pathsProblem));
     // rx240ctl refuses to change files under a running configurator, whose next OK would
     // overwrite them. A folder where the mark cannot be made just goes without it.
     ConfiguratorPresence presence;
@@ -100,6 +107,18 @@ int CMurexApp::run(const StartOptions& options) {
         std::fprintf(
             stderr,
             "rx240: no device events from the system; plug the RX-240 in before starting.\n");
+
+    // Starting with the desktop: the user's autostart entry, which starts this program.
+    const QString program = applicationFilePath();
+    tray.addCheckableEntry(autostartMenuText(language), autostartEnabled(), [&](bool on) {
+        QString error;
+        if (setAutostart(on, program, autostartEntryPath(), &error)) return true;
+        messages.show(("Starting with the desktop could not be " +
+                       QString(on ? "set up" : "switched off") + ": " + error)
+                          .toStdString(),
+                      "Warning");
+        return false;
+    });
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);

@@ -89,20 +89,20 @@ void CMurexDlg::initialise() {
 void CMurexDlg::loadSkin() {
     // Whether a skin can be used is told from its main.png header: nothing is decoded until
     // the window is first shown.
-    const QString skinsFolder = services_.paths.skinsFolder();
+    const QStringList skinsFolders = services_.paths.skinsFolders();
     const QSize minimum = MainCanvas::fixedControlsExtent();
-    const SkinCheck wanted = checkSkin(skinsFolder, skin_.name, minimum);
+    const SkinCheck wanted = checkSkin(skinsFolders, skin_.name, minimum);
     std::optional<SkinCheck> used;
     if (wanted.usable()) {
         used = wanted;
     } else {
-        used = fallbackSkin(skinsFolder, kDefaultSkinName, minimum, {skin_.name});
+        used = fallbackSkin(skinsFolders, kDefaultSkinName, minimum, {skin_.name});
         if (used)
             reportSkinProblem("The skin \"" + skin_.name + "\" " + wanted.problem +
                               "; the skin \"" + used->name + "\" is used instead.");
         else
             reportSkinProblem("The skin \"" + skin_.name + "\" " + wanted.problem +
-                              ", and no skin in " + skinsFolder +
+                              ", and no skin in " + skinsFolders.join(" or ") +
                               " has a usable main.png; the window is shown without its skin.");
     }
     if (used) {

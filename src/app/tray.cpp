@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 
 namespace rx {
@@ -51,6 +52,22 @@ TrayIcon::~TrayIcon() {
 
 void TrayIcon::hide() {
     if (icon_) icon_->hide();
+}
+
+QAction* TrayIcon::addCheckableEntry(const QString& text, bool checked,
+                                     std::function<bool(bool)> toggled) {
+    QAction* a = new QAction(text, menu_.get());
+    a->setCheckable(true);
+    a->setChecked(checked);
+    connect(a, &QAction::toggled, this, [a, toggled](bool on) {
+        // What could not be done shows as it is.
+        if (!toggled(on)) {
+            const QSignalBlocker block(a);
+            a->setChecked(!on);
+        }
+    });
+    menu_->insertAction(exit_, a);
+    return a;
 }
 
 void TrayIcon::addMenuEntry(const QString& text, std::function<void()> action) {

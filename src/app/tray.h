@@ -35,6 +35,9 @@ class TrayIcon : public QObject, public Notifier {
     void notify(const Balloon& balloon) override;
     // Extra menu entries above "Exit" (the virtual mouse's own buttons).
     void addMenuEntry(const QString& text, std::function<void()> action);
+    // An entry with a tick; toggled gets the new state and says whether it took.
+    QAction* addCheckableEntry(const QString& text, bool checked,
+                               std::function<bool(bool)> toggled);
     void addMenuSeparator();
     void hide();
 

@@ -86,7 +86,12 @@ std::optional<int> insertMouseEvent(QStringList& entries, int selected, bool mac
     } else {
         events = {choice};
     }
-    if (selected < 0 || selected >= entries.size()) selected = int(entries.size()) - 1;
+    // Without a selection only an empty list takes the event: where else it should go is not
+    // known.
+    if (selected < 0 || selected >= entries.size()) {
+        if (!entries.isEmpty()) return std::nullopt;
+        selected = -1;
+    }
 
     QStringList inserted;
     int firstEvent = 0;  // where, among the inserted lines, the first event is

@@ -46,8 +46,8 @@ QStringList mouseEventChoices();
 
 // A mouse event picked from the drop list goes into the event list after the selected entry:
 // after a delay the event and its delay, after an event a delay and the event; a click becomes
-// a press and a release. With nothing selected it goes at the end (into an empty list only
-// when a macro is selected). The row to select afterwards, or nullopt when nothing was added.
+// a press and a release. With nothing selected it goes only into an empty list, and only when a
+// macro is selected. The row to select afterwards, or nullopt when nothing was added.
 std::optional<int> insertMouseEvent(QStringList& entries, int selected, bool macroSelected,
                                     const QString& choice);
 

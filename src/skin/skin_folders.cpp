@@ -75,11 +75,39 @@ QStringList listSkinFolders(const QString& skinsFolder) {
 }
 
 SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize& minimum) {
+    return checkSkin(QStringList{skinsFolder}, name, minimum);
+}
+
+std::optional<QString> skinFolderIn(const QStringList& skinsFolders, const QString& name) {
+    std::optional<QString> first;
+    for (const QString& skins : skinsFolders) {
+        const std::optional<QString> folder = skinFolderInside(skins, name);
+        if (!folder) continue;
+        if (QFileInfo(*folder).isDir()) return folder;
+        if (!first) first = folder;
+    }
+    // Found nowhere: where the first folder would hold it.
+    return first;
+}
+
+QStringList listSkinFolders(const QStringList& skinsFolders) {
+    QStringList names;
+    for (const QString& skins : skinsFolders)
+        for (const QString& name : listSkinFolders(skins))
+            if (!names.contains(name)) names << name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = naturalCompare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const QSize& minimum) {
     SkinCheck check;
     check.name = name;
-    const std::optional<QString> folder = skinFolderInside(skinsFolder, name);
+    const std::optional<QString> folder = skinFolderIn(skinsFolders, name);
     if (!folder) {
-        check.problem = QStringLiteral("is not a folder inside %1").arg(skinsFolder);
+        check.problem = QStringLiteral("is not a folder inside %1").arg(skinsFolders.join(" or "));
         return check;
     }
     check.folder = *folder;
@@ -102,12 +130,17 @@ SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize
 
 std::optional<SkinCheck> fallbackSkin(const QString& skinsFolder, const QString& preferred,
                                       const QSize& minimum, const QStringList& skip) {
+    return fallbackSkin(QStringList{skinsFolder}, preferred, minimum, skip);
+}
+
+std::optional<SkinCheck> fallbackSkin(const QStringList& skinsFolders, const QString& preferred,
+                                      const QSize& minimum, const QStringList& skip) {
     QStringList candidates{preferred};
-    for (const QString& name : listSkinFolders(skinsFolder))
+    for (const QString& name : listSkinFolders(skinsFolders))
         if (name != preferred) candidates << name;
     for (const QString& name : candidates) {
         if (skip.contains(name)) continue;
-        SkinCheck check = checkSkin(skinsFolder, name, minimum);
+        SkinCheck check = checkSkin(skinsFolders, name, minimum);
         if (check.usable()) return check;
     }
     return std::nullopt;

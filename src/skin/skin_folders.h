@@ -34,4 +34,13 @@ SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize
 std::optional<SkinCheck> fallbackSkin(const QString& skinsFolder, const QString& preferred,
                                       const QSize& minimum, const QStringList& skip = {});
 
+// The same over several Skins folders, searched in order: a skin is taken from the first
+// folder that has it (the user's own before the installed ones), and the list holds each name
+// once.
+std::optional<QString> skinFolderIn(const QStringList& skinsFolders, const QString& name);
+QStringList listSkinFolders(const QStringList& skinsFolders);
+SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const QSize& minimum);
+std::optional<SkinCheck> fallbackSkin(const QStringList& skinsFolders, const QString& preferred,
+                                      const QSize& minimum, const QStringList& skip = {});
+
 }  // namespace rx

@@ -208,5 +208,37 @@ TEST_F(SkinFoldersTest, FallbackIsThePreferredSkinElseTheFirstUsableInListOrder)
     }
 }
 
+// The user's Skins folder before the installed one: each name once, the user's skin of a name
+// taken over the installed skin of that name, and a broken skin of the user's not hidden by an
+// installed one.
+TEST_F(SkinFoldersTest, TheUsersSkinsComeBeforeTheInstalledOnes) {
+    const QString installed = dir.path() + "/share/Skins";
+    auto makeInstalled = [&](const QString& name, QSize size) {
+        ASSERT_TRUE(QDir().mkpath(installed + "/" + name));
+        ASSERT_TRUE(test::writePng(installed + "/" + name + "/main.png", size, Qt::darkGray));
+    };
+    makeInstalled("Carbon", {880, 660});
+    makeInstalled("Frost", {880, 660});
+    makeSkin("Frost", {900, 700});
+    makeSkin("Mine");
+    const QStringList roots{skins(), installed};
+    EXPECT_EQ(listSkinFolders(roots), (QStringList{"Carbon", "Frost", "Mine"}));
+    EXPECT_EQ(skinFolderIn(roots, "Carbon"), installed + "/Carbon");
+    EXPECT_EQ(skinFolderIn(roots, "Frost"), skins() + "/Frost");
+    EXPECT_EQ(skinFolderIn(roots, "Gone"), skins() + "/Gone");
+    EXPECT_EQ(skinFolderIn(roots, "../elsewhere"), std::nullopt);
+    const SkinCheck frost = checkSkin(roots, "Frost", {880, 660});
+    EXPECT_TRUE(frost.usable());
+    EXPECT_EQ(frost.size, QSize(900, 700));
+
+    makeSkin("Carbon", {10, 10});  // the user's own Carbon is too small
+    const SkinCheck carbon = checkSkin(roots, "Carbon", {880, 660});
+    EXPECT_FALSE(carbon.usable());
+    EXPECT_EQ(carbon.folder, skins() + "/Carbon");
+    const auto fallback = fallbackSkin(roots, "Carbon", {880, 660});
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->name, "Frost");
+}
+
 }  // namespace
 }  // namespace rx

@@ -43,7 +43,7 @@ CSkinsDialog::CSkinsDialog(const SkinState& current, const DataPaths& paths, Mes
 
     dropDown_ = std::make_unique<PopupDropDown>(
         *this, kOpenerArea, kListArea, kListId,
-        [this] { return listSkinFolders(paths_.skinsFolder()); },
+        [this] { return listSkinFolders(paths_.skinsFolders()); },
         [this](int index, const QString& name) { picked(index, name); });
 }
 
@@ -81,15 +81,15 @@ void CSkinsDialog::handleClick(const QPoint& pos) {
 }
 
 void CSkinsDialog::picked(int index, const QString& name) {
-    const QString skinsFolder = paths_.skinsFolder();
+    const QStringList skinsFolders = paths_.skinsFolders();
     QString taken = name;
-    std::optional<QString> folder = skinFolderInside(skinsFolder, name);
+    std::optional<QString> folder = skinFolderIn(skinsFolders, name);
     if (!folder || !QFileInfo(*folder).isDir()) {
         folder.reset();
-        for (const QString& entry : listSkinFolders(skinsFolder)) {
+        for (const QString& entry : listSkinFolders(skinsFolders)) {
             if (entry.compare(name, Qt::CaseInsensitive) == 0) {
                 taken = entry;
-                folder = skinFolderInside(skinsFolder, entry);
+                folder = skinFolderIn(skinsFolders, entry);
                 break;
             }
         }
