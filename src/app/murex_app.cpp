@@ -1,7 +1,13 @@
 #include "app/murex_app.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
+#include <csignal>
 #include <cstdio>
 
 #include "app/autostart.h"
@@ -49,6 +55,15 @@ void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& ho
         hotplug.report(true);
     });
     tray.addMenuSeparator();
+}
+
+// A session that ends sends SIGTERM, a terminal SIGINT: both end the program as "Exit" does,
+// through the event loop, since a signal handler may do next to nothing itself.
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
 }
 
 }  // namespace
@@ -130,11 +145,38 @@ int CMurexApp::run(const StartOptions& options) {
             window.bringForward();
     });
 
+    std::unique_ptr<QSocketNotifier> stopNotifier;
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        stopNotifier = std::make_unique<QSocketNotifier>(stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            while (::read(stopPipe[0], &c, 1) > 0) {
+            }
+            window.exitProgram();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
     window.initialise();
     if (!tray.available()) window.bringForward();
-    // Benchmarks measure start-up up to the first turn of the event loop.
-    if (qEnvironmentVariableIsSet("RX240_REPORT_READY"))
+    // Benchmarks and the start-up checks watch for the first turn of the event loop, and for
+    // the window's first showing on the screen.
+    QTimer mappedCheck;
+    if (qEnvironmentVariableIsSet("RX240_REPORT_READY")) {
         QTimer::singleShot(0, [] { std::fputs("ready\n", stdout), std::fflush(stdout); });
+        mappedCheck.setInterval(20);
+        QObject::connect(&mappedCheck, &QTimer::timeout, &window, [&] {
+            if (!window.windowHandle() || !window.windowHandle()->isExposed()) return;
+            mappedCheck.stop();
+            std::fputs("mapped\n", stdout), std::fflush(stdout);
+        });
+        mappedCheck.start();
+    }
     const int code = exec();
     tray.hide();
     return code;

@@ -1,0 +1,96 @@
+// The configurator on a Wayland desktop: started under a headless Wayland compositor it comes
+// up, its window is shown, and it ends cleanly when the session tells it to.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyTree(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
+    const QString weston = QStandardPaths::findExecutable("weston");
+    const QString plugin =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so";
+    if (weston.isEmpty() || !QFileInfo::exists(plugin))
+        GTEST_SKIP() << "no weston or no Qt Wayland platform here (scripts/setup.sh installs both)";
+
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString data = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const char* name : {"config.bin", "str.ini"})
+        ASSERT_TRUE(QFile::copy(QString(RX_BIN_DIR "/") + name, data + "/" + name)) << name;
+    copyTree(RX_BIN_DIR "/Skins", data + "/Skins");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.remove("DISPLAY");
+    QProcess compositor;
+    compositor.setProcessEnvironment(env);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {"--backend=headless-backend.so", "--socket=wayland-rx240-test",
+                              "--idle-time=0", "--width=1280", "--height=800"});
+    ASSERT_TRUE(compositor.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime + "/wayland-rx240-test"); }, 15000))
+        << compositor.readAll().toStdString();
+
+    env.insert("WAYLAND_DISPLAY", "wayland-rx240-test");
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("RX240_REPORT_READY", "1");
+    QProcess configurator;
+    configurator.setProcessEnvironment(env);
+    configurator.start(RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data});
+    ASSERT_TRUE(configurator.waitForStarted());
+    QByteArray out;
+    const bool mapped = waitFor(
+        [&] {
+            configurator.waitForReadyRead(50);
+            out += configurator.readAllStandardOutput();
+            return out.contains("mapped\n") || configurator.state() == QProcess::NotRunning;
+        },
+        30000);
+    EXPECT_TRUE(mapped && out.contains("ready\n") && out.contains("mapped\n"))
+        << out.toStdString() << configurator.readAllStandardError().toStdString();
+
+    // The session ends: SIGTERM, and the program leaves as its Exit does.
+    configurator.terminate();
+    EXPECT_TRUE(configurator.waitForFinished(15000));
+    EXPECT_EQ(configurator.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(configurator.exitCode(), 0) << configurator.readAllStandardError().toStdString();
+    compositor.terminate();
+    if (!compositor.waitForFinished(5000)) compositor.kill();
+}
+
+}  // namespace
