@@ -290,7 +290,10 @@ void CMurexDlg::applyToMouse(bool hideAfter) {
     Apply(link_, image_, state_, {services_.paths.folder(), &strIni_, &captions_},
           *services_.messages);
     state_.commit();
-    ApplyPointerSettings(state_.record, *pointer_, *services_.messages);
+    // Only values that came from this desktop or from the user go back to it: before page 2
+    // has read the desktop, the record holds what was saved on another day, and sending that
+    // would undo changes made in the desktop's own settings since.
+    if (pointerRead_) ApplyPointerSettings(state_.record, *pointer_, *services_.messages);
     if (hideAfter) hideToTray();
 }
 

@@ -240,5 +240,32 @@ TEST(AdvancedSettingsPage, WhatTheDesktopLacksIsDimmedAndKeptInTheRecord) {
     }
 }
 
+// OK before page 2 was ever shown sends the profile but leaves the desktop as it is: the
+// record's pointer bytes are from the last save, not from this desktop.
+TEST(AdvancedSettingsPage, PointerSettingsGoOutOnlyOnceReadFromTheDesktop) {
+    REQUIRE_GNOME_SCHEMA();
+    GnomeMouse gnome;
+    gnome.set(0.5, 650, "flat");
+    Page2 f;
+    MainWindowServices services{DataPaths(f.dir.path()), &f.mouse, &f.messages, &f.notifier, true,
+                                Language::English};
+    services.pointer = f.pointer.get();
+    f.window = std::make_unique<CMurexDlg>(services);
+    f.window->initialise();
+    f.window->onTrayClick();
+    f.record().setPointerSpeed(1);
+    f.record().setDoubleClick(11);
+    f.record().setEnhancePrecision(true);
+    f.click(layout::kApply);
+    EXPECT_DOUBLE_EQ(gnome.speed(), 0.5);
+    EXPECT_EQ(gnome.doubleClick(), 650);
+    EXPECT_EQ(gnome.accel(), "flat");
+    // Once page 2 has read the desktop, OK sends what it shows.
+    f.click(layout::kPage2Button);
+    f.click(layout::sliderSegment(2, 11));
+    f.click(layout::kApply);
+    EXPECT_EQ(gnome.doubleClick(), 200);
+}
+
 }  // namespace
 }  // namespace rx
