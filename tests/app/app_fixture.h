@@ -70,6 +70,25 @@ inline void writeTestSkin(const QString& folder, QColor basic = kBasic) {
     }
 }
 
+// What lies at a client point of a window (the window itself or one of its controls and open
+// lists) gets the press and release, the pointer move or the double click, as from the user.
+inline QWidget* widgetAt(QWidget& window, QPoint p) {
+    QWidget* target = window.childAt(p);
+    return target ? target : &window;
+}
+inline void clickAt(QWidget& window, QPoint p) {
+    QWidget* t = widgetAt(window, p);
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->mapFrom(&window, p));
+}
+inline void doubleClickAt(QWidget& window, QPoint p) {
+    QWidget* t = widgetAt(window, p);
+    QTest::mouseDClick(t, Qt::LeftButton, {}, t->mapFrom(&window, p));
+}
+inline void moveTo(QWidget& window, QPoint p) {
+    QWidget* t = widgetAt(window, p);
+    QTest::mouseMove(t, t->mapFrom(&window, p));
+}
+
 struct AppFixture {
     QTemporaryDir dir;
     VirtualMouse mouse;

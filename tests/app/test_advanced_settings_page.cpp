@@ -80,12 +80,7 @@ struct Page2 : AppFixture {
         click(layout::kPage2Button);
         return *window;
     }
-    void click(const layout::Box& box) {
-        const QPoint p = box.centre();
-        QWidget* target = window->childAt(p);
-        if (!target) target = window.get();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), p));
-    }
+    void click(const layout::Box& box) { test::clickAt(*window, box.centre()); }
     ProfileRecord& record() { return window->profile().record; }
     QRgb pixel(QPoint p) { return window->canvas().image().pixel(p); }
     // How many segments of slider s are drawn lit.

@@ -114,16 +114,10 @@ struct Page1 : AppFixture {
 
     // A press and release at a client point, delivered to whatever is there: the window or
     // one of its open lists.
-    void click(QPoint p) {
-        QWidget* target = window->childAt(p);
-        if (!target) target = window.get();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), p));
-    }
+    void click(QPoint p) { test::clickAt(*window, p); }
     void click(const layout::Box& box) { click(box.centre()); }
     void hover(QPoint p) {
-        QWidget* target = window->childAt(p);
-        if (!target) target = window.get();
-        QTest::mouseMove(target, target->mapFrom(window.get(), p));
+        test::moveTo(*window, p);
         pump();
     }
     // A row of an open list, as the user sees it.
@@ -673,9 +667,7 @@ void tapKey(QWidget* popup, int inputCode, int qtKey, const QString& text = {}) 
 }
 
 void clickIn(QWidget* popup, QPoint pos) {
-    QWidget* target = popup->childAt(pos);
-    if (!target) target = popup;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(popup, pos));
+    test::clickAt(*popup, pos);
 }
 
 void clickEntry(QListWidget* list, const QString& text) {

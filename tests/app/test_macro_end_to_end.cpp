@@ -38,27 +38,14 @@ void sendKey(QWindow* window, int inputCode, int qtKey, bool press, Qt::Keyboard
     QCoreApplication::sendEvent(window, &event);
 }
 
-// Whatever lies at a client point of the window gets the click, the pointer move or the
-// double click, as from the user.
 struct User {
     QWidget& w;
-    QWidget* at(QPoint p) {
-        QWidget* target = w.childAt(p);
-        return target ? target : &w;
-    }
-    void click(QPoint p) {
-        QWidget* t = at(p);
-        QTest::mouseClick(t, Qt::LeftButton, {}, t->mapFrom(&w, p));
-    }
+    void click(QPoint p) { test::clickAt(w, p); }
     void hover(QPoint p) {
-        QWidget* t = at(p);
-        QTest::mouseMove(t, t->mapFrom(&w, p));
+        test::moveTo(w, p);
         test::AppFixture::pump();
     }
-    void doubleClick(QPoint p) {
-        QWidget* t = at(p);
-        QTest::mouseDClick(t, Qt::LeftButton, {}, t->mapFrom(&w, p));
-    }
+    void doubleClick(QPoint p) { test::doubleClickAt(w, p); }
 };
 
 QPoint rowOf(QListWidget* list, QWidget& w, int row) {
@@ -74,9 +61,7 @@ void whenPopupOpens(QTimer& poll, const std::function<void(QWidget*)>& act) {
         if (!popup || !popup->isVisible()) return;
         poll.stop();
         act(popup);
-        QWidget* ok = popup->childAt(PopupFrame::kOkArea.center());
-        if (!ok) ok = popup;
-        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->mapFrom(popup, PopupFrame::kOkArea.center()));
+        test::clickAt(*popup, PopupFrame::kOkArea.center());
     });
     poll.start();
 }
@@ -164,10 +149,7 @@ TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
     whenPopupOpens(poll2, [](QWidget* popup) {
         auto* macro = qobject_cast<CMacroDialog*>(popup);
         ASSERT_NE(macro, nullptr);
-        QWidget* opener = popup->childAt(CMacroDialog::kOpenerArea.center());
-        if (!opener) opener = popup;
-        QTest::mouseClick(opener, Qt::LeftButton, {},
-                          opener->mapFrom(popup, CMacroDialog::kOpenerArea.center()));
+        test::clickAt(*popup, CMacroDialog::kOpenerArea.center());
         QListWidget* list = macro->macroList()->list();
         ASSERT_NE(list, nullptr);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
