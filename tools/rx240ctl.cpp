@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ctl_json.h"
+#include "ctl_set.h"
 #include "device/apply.h"
 #include "device/device_link.h"
 #include "device/listener.h"
@@ -39,11 +42,29 @@ constexpr const char* kUsage =
     "Usage: rx240ctl [--virtual-mouse[=SENSOR]] [--trace] [--data-dir DIR] [--force] COMMAND\n"
     "\n"
     "Commands:\n"
-    "  status           find the RX-240, run the handshake and print its sensor block\n"
+    "  status [--json]  find the RX-240, run the handshake and print its sensor block\n"
     "  listen           print every notice of the mouse as it arrives, until interrupted\n"
-    "  show             print the saved profile: config.bin, str.ini and record.ini\n"
+    "  show [--json]    print the saved profile: config.bin, str.ini and record.ini\n"
     "  apply            write the saved profile to the mouse and save it, as OK does\n"
     "  macros --encode  rebuild the macros of config.bin from record.ini\n"
+    "  set WHAT ... [--apply]\n"
+    "                   change one setting with the configurator's rules and save it as OK\n"
+    "                   does; --apply also sends the whole profile to the mouse:\n"
+    "    report-rate 125|250|500|1000\n"
+    "    dpi N VALUE [--sensor T]   stage N (1-4) to a DPI value of the sensor's table (the\n"
+    "                               connected mouse's sensor, else T, default 0)\n"
+    "    dpi N --level L            stage N to level L (1-12 on sensor 0, else 1-8)\n"
+    "    dpi N on|off               enable or disable a stage; one stays enabled\n"
+    "    button K FUNCTION [ARGS] [--mode A|B]\n"
+    "                   button K (1-7) in Mode A or B (default: the current mode). FUNCTION:\n"
+    "                   left-click, right-click, mid-click, forward, backward, triple-click,\n"
+    "                   rgb, off, shift, dpi plus|minus|loop, single-key KEY,\n"
+    "                   combo-key [MODIFIER] KEY [KEY2], fire-key KEY [--speed 5-255]\n"
+    "                   [--times 0-255], media NAME, windows NAME,\n"
+    "                   macro NAME [--repeat count|until-key|while-held]\n"
+    "    lighting off|standard|respiration|neon [PARAMETER]   e.g. 55%, 6S, 10S\n"
+    "    colour N '#rrggbb' [on|off] | colour N on|off        loop colour N (1-8)\n"
+    "    led STAGE BITS             LED bits of DPI stage 1-4: a list like 1,3, all or none\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR            the folder of config.bin, str.ini and record.ini\n"
@@ -53,15 +74,17 @@ constexpr const char* kUsage =
     "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
     "                            '>> ' data chunk written, '<< ' data chunk read\n"
-    "  --force                   apply or encode even while the configurator runs on the\n"
+    "  --json                    status and show: print one JSON object (see README.md)\n"
+    "  --force                   apply, set or encode even while the configurator runs on the\n"
     "                            folder (its next OK or Apply overwrites the change)\n"
     "  --help                    show this help\n"
     "  --version                 show the version\n"
     "  --dir and --virtual are older spellings of --data-dir and --virtual-mouse.\n"
     "\n"
-    "Exit status: 0 done, 1 mouse not detected, 2 usage error, 3 a file is missing or could\n"
-    "not be read, used or saved (standard error names it), or apply and macros --encode were\n"
-    "refused because the configurator runs on the folder, 4 the mouse is connected but its\n"
+    "Exit status: 0 done, 1 mouse not detected, 2 usage error or a value set refuses (one line\n"
+    "says what is accepted; nothing is written), 3 a file is missing or could\n"
+    "not be read, used or saved (standard error names it), or apply, set and macros --encode\n"
+    "were refused because the configurator runs on the folder, 4 the mouse is connected but its\n"
     "hidraw node cannot be opened (standard error names it and says how to get access).\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
@@ -71,6 +94,8 @@ struct Options {
     bool trace = false;
     bool encode = false;
     bool force = false;
+    bool json = false;
+    std::vector<std::string> setArgs;  // everything after "set" that is not a global option
     std::optional<int> virtualSensor;
     std::optional<std::string> dir;
 };
@@ -137,14 +162,25 @@ int notConnected(rx::DeviceLink& link) {
     return 1;
 }
 
-int runStatus(rx::DeviceLink& link) {
+void printJson(const QJsonObject& object) {
+    std::cout << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString() << std::flush;
+}
+
+int runStatus(rx::DeviceLink& link, bool json) {
     // The handshake and the read as one sequence: no other program's commands between them.
     const rx::DeviceLink::Sequence sequence(link);
     if (!link.discover() || !link.handshake()) {
-        std::cout << "connected: no" << std::endl;
+        if (json)
+            printJson(rx::ctl::statusJson(false, false, {}));
+        else
+            std::cout << "connected: no" << std::endl;
         return notConnected(link);
     }
     const rx::SensorBlock s = link.readSensorBlock();
+    if (json) {
+        printJson(rx::ctl::statusJson(true, link.scrambled(), s));
+        return 0;
+    }
     std::printf("connected: yes\nscrambled: %s\n", link.scrambled() ? "yes" : "no");
     std::printf("sensor block: type %u, rate %u, option 1 0x%02x, option 2 0x%02x\n", s.sensorType,
                 s.rate, s.option1, s.option2);
@@ -232,13 +268,43 @@ bool configUsable(rx::LoadStatus status, const rx::DataPaths& paths, const char*
     return false;
 }
 
-int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
+// The connected mouse's sensor type, else fallback.
+int sensorTypeOf(rx::DeviceLink& link, int fallback) {
+    const rx::DeviceLink::Sequence sequence(link);
+    if (link.discover() && link.handshake()) return link.readSensorBlock().sensorType;
+    return fallback;
+}
+
+// The names a macro is bound by: the first twelve sections of record.ini. A missing file has
+// none; an unreadable one sets error.
+QStringList macroNames(const rx::DataPaths& paths, rx::Language language, QString* error) {
+    const rx::IniFile file(paths.recordIni(), rx::legacyEncodingFor(language));
+    rx::IniDocument doc;
+    if (!file.exists() || !file.load(&doc, error)) return {};
+    return doc.sectionNames().mid(0, rx::ProfileRecord::kMacroSlots);
+}
+
+int runShowJson(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
+    const int sensorType = sensorTypeOf(link, 0);
+    rx::ProfileState state;
+    if (!configUsable(rx::LoadConfig(paths.folder(), state, messages), paths,
+                      "there is no profile to show"))
+        return 3;
+    const rx::Language language = userLanguage();
+    QString captionsError, macrosError;
+    const rx::ButtonCaptions captions =
+        rx::StrIni(paths.strIni(), language).readCaptions(&captionsError);
+    const QStringList macros = macroNames(paths, language, &macrosError);
+    printJson(rx::ctl::profileJson(state.record, captions, sensorType, macros));
+    for (const QString& problem : {captionsError, macrosError})
+        if (!problem.isEmpty()) std::cerr << "rx240ctl: " << problem.toStdString() << std::endl;
+    return captionsError.isEmpty() && macrosError.isEmpty() ? 0 : 3;
+}
+
+int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool json) {
+    if (json) return runShowJson(link, paths, messages);
     // The DPI texts depend on the sensor: ask the mouse when there is one.
-    int sensorType = 0;
-    {
-        const rx::DeviceLink::Sequence sequence(link);
-        if (link.discover() && link.handshake()) sensorType = link.readSensorBlock().sensorType;
-    }
+    const int sensorType = sensorTypeOf(link, 0);
     const rx::ProfileReport report =
         rx::describeProfile(paths, sensorType, userLanguage(), messages);
     std::cout << report.text << std::flush;
@@ -380,6 +446,84 @@ int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool for
     return 3;
 }
 
+// A value set does not take: one line, nothing written.
+int refused(const std::string& why) {
+    std::cerr << "rx240ctl: " << why << std::endl;
+    return 2;
+}
+
+int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force,
+           const std::vector<std::string>& args) {
+    std::string error;
+    const std::optional<rx::ctl::SetRequest> request = rx::ctl::parseSet(args, error);
+    if (!request) return refused(error);
+    const std::optional<int> sensorOption = rx::ctl::sensorOption(*request, error);
+    if (!sensorOption) return refused(error);
+    if (!configuratorAllows(paths, force)) return 3;
+    const rx::FolderLock folderLock(paths.folder());
+    if (!lockFolder(folderLock)) return 3;
+    const char* nothingDone =
+        request->apply ? "nothing was sent to the mouse" : "nothing was saved";
+    rx::ProfileState state;
+    if (!configUsable(rx::LoadConfig(paths.folder(), state, messages), paths, nothingDone))
+        return 3;
+    const rx::Language language = userLanguage();
+    const rx::StrIni strIni(paths.strIni(), language);
+    std::optional<rx::ButtonCaptions> captions =
+        captionsToSave(strIni, language, state, nothingDone);
+    if (!captions) return 3;
+    int sensorType = *sensorOption;
+    if (request->apply) {
+        if (const int status = connect(link)) return status;
+        link.refreshSensorBlock();
+        sensorType = link.currentSensorType();
+    } else if (rx::ctl::needsSensorType(*request)) {
+        sensorType = sensorTypeOf(link, sensorType);
+    }
+    QStringList macros;
+    if (rx::ctl::needsMacroNames(*request)) {
+        QString macrosError;
+        macros = macroNames(paths, language, &macrosError);
+        if (!macrosError.isEmpty()) {
+            std::cerr << "rx240ctl: " << macrosError.toStdString() << "; " << nothingDone << "."
+                      << std::endl;
+            return 3;
+        }
+    }
+    const rx::UiTexts texts(language);
+    rx::ctl::SetTarget target{state.record, *captions, texts, sensorType, macros};
+    if (const std::string why = rx::ctl::applySet(*request, target); !why.empty())
+        return refused(why);
+
+    if (request->apply) {
+        rx::DeviceImage image;
+        if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
+            reportUnsaved(paths, state, &strIni, &*captions);
+            return 3;
+        }
+        std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+        return 0;
+    }
+    // As OK saves: the names first (a fresh installation's too), then config.bin.
+    const rx::ButtonCaptions onDisk = strIni.readCaptions();
+    if (state.firstRunFlag == 0 || onDisk.modeA != captions->modeA ||
+        onDisk.modeB != captions->modeB) {
+        QString writeError;
+        if (!strIni.writeCaptions(*captions, &writeError)) {
+            std::cerr << "rx240ctl: the button names could not be saved to "
+                      << strIni.path().toStdString() << ": " << writeError.toStdString() << "; "
+                      << nothingDone << "." << std::endl;
+            return 3;
+        }
+    }
+    if (!rx::SaveConfig(paths.folder(), state, messages)) {
+        reportUnsaved(paths, state);
+        return 3;
+    }
+    std::cout << "saved " << paths.configBin().toStdString() << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +541,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--trace") {
             opt.trace = true;
+        } else if (a == "--json" && opt.command != "set") {
+            opt.json = true;
         } else if (a == "--encode") {
             opt.encode = true;
         } else if (a == "--force") {
@@ -414,6 +560,9 @@ int main(int argc, char** argv) {
                 return usageError("the sensor type of " + a.substr(0, a.find('=')) +
                                   " is 0, 1, 2 or 3");
             opt.virtualSensor = (*v)[0] - '0';
+        } else if (opt.command == "set") {
+            // Its words and options are its own.
+            opt.setArgs.push_back(a);
         } else if (a.rfind("-", 0) == 0) {
             return usageError("unknown option " + a);
         } else if (opt.command.empty()) {
@@ -422,15 +571,18 @@ int main(int argc, char** argv) {
             return usageError("unexpected argument " + a);
         }
     }
-    static const char* const kCommands[] = {"status", "listen", "show", "apply", "macros"};
+    static const char* const kCommands[] = {"status", "listen", "show", "apply", "macros", "set"};
     if (std::find(std::begin(kCommands), std::end(kCommands), opt.command) == std::end(kCommands))
         return usageError(opt.command.empty() ? "no command given"
                                               : "unknown command " + opt.command);
     if (opt.encode != (opt.command == "macros"))
         return usageError(opt.encode ? "--encode goes with the macros command"
                                      : "macros takes --encode");
-    if (opt.force && opt.command != "apply" && opt.command != "macros")
-        return usageError("--force goes with apply or macros --encode");
+    if (opt.force && opt.command != "apply" && opt.command != "macros" && opt.command != "set")
+        return usageError("--force goes with apply or macros --encode, or set");
+    if (opt.json && opt.command != "status" && opt.command != "show")
+        return usageError("--json goes with status or show");
+    if (opt.command == "set" && opt.setArgs.empty()) return usageError("set needs what to set");
 
     QCoreApplication app(argc, argv);
     StderrMessages messages;
@@ -452,8 +604,9 @@ int main(int argc, char** argv) {
     if (!pathsProblem.isEmpty())
         std::cerr << "rx240ctl: the user's folder is not ready: " << pathsProblem.toStdString()
                   << std::endl;
-    if (opt.command == "status") return runStatus(link);
-    if (opt.command == "show") return runShow(link, paths, messages);
+    if (opt.command == "status") return runStatus(link, opt.json);
+    if (opt.command == "show") return runShow(link, paths, messages, opt.json);
+    if (opt.command == "set") return runSet(link, paths, messages, opt.force, opt.setArgs);
     if (opt.command == "apply") return runApply(link, paths, messages, opt.force);
     if (opt.command == "macros") return runEncodeMacros(paths, messages, opt.force);
     return runListen(app, link, vmouse, paths);

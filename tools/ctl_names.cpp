@@ -1,0 +1,120 @@
+#include "ctl_names.h"
+
+#include <QString>
+#include <vector>
+
+#include "profile/function_list.h"
+#include "profile/key_codes.h"
+
+namespace rx::ctl {
+
+namespace {
+
+constexpr std::string_view kFunctionWords[] = {
+    "left-click", "right-click", "mid-click", "forward", "backward", "triple-click",
+    "dpi",        "rgb",         "windows",   "media",   "fire-key", "single-key",
+    "combo-key",  "macro",       "shift",     "off",
+};
+static_assert(std::size(kFunctionWords) == kFunctionTypeCount);
+
+// As the popups list them in English.
+constexpr std::string_view kMedia[] = {"Next", "Previous", "Stop", "Play/Pause",
+                                       "Mute", "Vol+",     "Vol-"};
+static_assert(std::size(kMedia) == kMediaListSize);
+constexpr std::string_view kWindows[] = {
+    "Multimedia Player",    "Mail",         "Calculator",      "My Computer",  "Browser-Search",
+    "Browser-Home",         "Browser-Back", "Browser-Forward", "Browser-Stop", "Browser-Refresh",
+    "Browser-My Favorites",
+};
+static_assert(std::size(kWindows) == kWindowsListSize);
+
+constexpr std::string_view kModifiers[] = {"Left Ctrl",  "Left Shift",  "Left Alt",  "Left Win",
+                                           "Right Ctrl", "Right Shift", "Right Alt", "Right Win"};
+constexpr std::string_view kDpiKinds[] = {"plus", "minus", "loop"};
+constexpr std::string_view kRepeats[] = {"count", "until-key", "while-held"};
+constexpr std::string_view kEffects[] = {"off", "standard", "respiration", "neon"};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return QString::fromUtf8(a.data(), qsizetype(a.size()))
+               .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<std::string_view> keyTableNames() {
+    std::vector<std::string_view> names;
+    for (const KeyNameUsage& row : KeyNameTable()) names.push_back(row.name);
+    return names;
+}
+
+std::vector<std::string_view> fireNames() {
+    std::vector<std::string_view> names;
+    for (int i = 0; i < kFireKeyListSize; ++i) names.push_back(FireKeyName(i));
+    return names;
+}
+
+}  // namespace
+
+std::string_view functionWord(int type) {
+    if (type < 0 || type >= kFunctionTypeCount) return {};
+    return kFunctionWords[type];
+}
+std::span<const std::string_view> functionWords() {
+    return kFunctionWords;
+}
+std::span<const std::string_view> mediaNames() {
+    return kMedia;
+}
+std::span<const std::string_view> windowsNames() {
+    return kWindows;
+}
+std::span<const std::string_view> modifierNames() {
+    return kModifiers;
+}
+std::span<const std::string_view> dpiKindWords() {
+    return kDpiKinds;
+}
+std::span<const std::string_view> repeatWords() {
+    return kRepeats;
+}
+std::span<const std::string_view> effectWords() {
+    return kEffects;
+}
+
+std::optional<int> findWord(std::span<const std::string_view> list, std::string_view word) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == word) return int(i);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (sameIgnoringCase(list[i], word)) return int(i);
+    return std::nullopt;
+}
+
+std::string acceptedList(std::span<const std::string_view> list) {
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) text += i + 1 == list.size() ? " or " : ", ";
+        text += '\'';
+        text += list[i];
+        text += '\'';
+    }
+    return text;
+}
+
+std::optional<std::string> keyName(std::string_view word) {
+    const auto names = keyTableNames();
+    const auto i = findWord(names, word);
+    if (!i) return std::nullopt;
+    return std::string(names[size_t(*i)]);
+}
+
+std::optional<int> fireKeyIndex(std::string_view word) {
+    return findWord(fireNames(), word);
+}
+
+std::string keyNamesAccepted() {
+    return acceptedList(keyTableNames());
+}
+
+std::string fireKeysAccepted() {
+    return acceptedList(fireNames());
+}
+
+}  // namespace rx::ctl

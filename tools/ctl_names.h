@@ -1,0 +1,43 @@
+// The English words rx240ctl accepts and prints for functions, list entries and lighting, kept
+// beside the tables of the core they stand for. QtCore only: the tool links no widgets.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rx::ctl {
+
+// Word of a function type 0-15 ("left-click", "dpi", "media", ..., "off"); empty beyond.
+std::string_view functionWord(int type);
+// The words `set button` takes for the function types, "dpi" included.
+std::span<const std::string_view> functionWords();
+
+// English texts of the multimedia (7) and Windows-function (11) lists, in list order, as the
+// popups show them.
+std::span<const std::string_view> mediaNames();
+std::span<const std::string_view> windowsNames();
+// The combo dialog's modifier names, "Left Ctrl" to "Right Win".
+std::span<const std::string_view> modifierNames();
+
+// DPI switch kinds 1-3: "plus", "minus", "loop".
+std::span<const std::string_view> dpiKindWords();
+// Macro key repeat modes 1-3: "count", "until-key", "while-held".
+std::span<const std::string_view> repeatWords();
+// Effect modes 0-3: "off", "standard", "respiration", "neon".
+std::span<const std::string_view> effectWords();
+
+// Position of word in list: exact first, then ignoring case; nullopt when absent.
+std::optional<int> findWord(std::span<const std::string_view> list, std::string_view word);
+// "a, b or c", for the messages that say what is accepted.
+std::string acceptedList(std::span<const std::string_view> list);
+
+// Key name table and fire key list lookups: the canonical name, matched as findWord does.
+std::optional<std::string> keyName(std::string_view word);
+std::optional<int> fireKeyIndex(std::string_view word);
+std::string keyNamesAccepted();
+std::string fireKeysAccepted();
+
+}  // namespace rx::ctl
