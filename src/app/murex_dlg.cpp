@@ -1,5 +1,6 @@
 #include "app/murex_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -22,7 +23,8 @@ namespace rx {
 
 namespace {
 constexpr int kHoverDelayMs = 10;
-}
+constexpr int kModalRetryMs = 50;
+}  // namespace
 
 CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | (services.trayAvailable ? Qt::Tool : Qt::Window)),
@@ -143,6 +145,12 @@ void CMurexDlg::firstPageInitialisation() {
 }
 
 void CMurexDlg::initPage(int page) {
+    // A popup of the page runs its own event loop, and the page's code waits under it: the page
+    // must outlive it, so a rebuild asked for meanwhile (a hot-plug, a tray click) waits for it.
+    if (page_ && QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetryMs, this, [this, page] { initPage(page); });
+        return;
+    }
     // Page 1 may have been drawn before the mouse was there; its first initialisation is
     // still owed then.
     const bool firstTime = page == 1 && !pageInitialised_ && link_.connected();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -766,6 +767,39 @@ TEST(KeySettingsPage, TheRealPopupsPutTheirCodesIntoTheMouse) {
     for (const Case& c : cases)
         EXPECT_TRUE(ini.contains(QString("Item%1=%2").arg(c.button).arg(c.caption).toUtf8()))
             << c.caption;
+}
+
+// The page is asked to rebuild while one of its popups is up (a hot-plug, a tray click): it
+// waits for the popup, which still stores its pick, and then rebuilds.
+struct RebuildingDialogs : ScriptedDialogs {
+    CMurexDlg* window = nullptr;
+    std::optional<SingleKeyChoice> chooseSingleKey(QWidget* parent) override {
+        QDialog popup(parent);
+        QTimer::singleShot(0, &popup, [&] {
+            window->initPage(2);
+            popup.accept();
+        });
+        popup.exec();
+        return SingleKeyChoice{"Tab"};
+    }
+};
+
+TEST(KeySettingsPage, APageRebuildWaitsForThePopupThatIsUp) {
+    Page1 f;
+    RebuildingDialogs dialogs;
+    MainWindowServices services{DataPaths(f.dir.path()), &f.mouse, &f.messages, &f.notifier, true,
+                                Language::English};
+    services.dialogs = &dialogs;
+    f.window = std::make_unique<CMurexDlg>(services);
+    dialogs.window = f.window.get();
+    f.window->initialise();
+    f.window->onTrayClick();
+    f.pick(3, kSingle);
+    EXPECT_EQ(f.record().singleKeyUsage(Mode::A, 2), 0x2B);
+    EXPECT_EQ(f.caption(Mode::A, 2), "Single Key-Tab");
+    EXPECT_EQ(f.w().pageState(), 1);
+    QTest::qWait(150);
+    EXPECT_EQ(f.w().pageState(), 2);
 }
 
 }  // namespace
