@@ -1,0 +1,661 @@
+// rx240ctl set, show --json and status --json, run as a script would run them.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "profile/button_captions.h"
+#include "profile/config_file.h"
+#include "profile/factory_profile.h"
+#include "profile/key_codes.h"
+#include "profile/language.h"
+#include "profile/str_ini.h"
+#include "ui/dialogs/media_dialog.h"
+#include "ui/dialogs/windows_dialog.h"
+
+namespace {
+
+using rx::Mode;
+using rx::ProfileRecord;
+using Edit = std::function<void(ProfileRecord&)>;
+
+struct CtlRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CtlRun rx240ctl(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
+    p.waitForFinished(20000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The factory profile with slots 8-12 on "Key Off", so that button 1 holds the only "Left Click"
+// of each mode.
+ProfileRecord baseRecord() {
+    ProfileRecord r = rx::factoryProfileRecord();
+    for (Mode m : {Mode::A, Mode::B})
+        for (int s = 7; s < ProfileRecord::kSlots; ++s) r.setFunctionType(m, s, 15);
+    return r;
+}
+
+constexpr const char* kStrIni = "[Setting-EN]\nItem1=Fire!\nItem9=Mine\n[Skins]\nPath=Carbon\n";
+
+struct DataFolder {
+    QTemporaryDir dir;
+    explicit DataFolder(const ProfileRecord& record) {
+        write("config.bin", rx::configFileBytes(record, 1));
+        write("str.ini", kStrIni);
+        write("record.ini",
+              "[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
+              "[Long]\nItemCount=2\nItem0=B   Dn\nItem1=B   Up\n");
+    }
+    QString path() const { return dir.path(); }
+    QString file(const char* name) const { return dir.filePath(name); }
+    void write(const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const char* name) const { return readFile(dir.filePath(name)); }
+    rx::ButtonCaptions captions() const {
+        return rx::StrIni(file("str.ini"), rx::Language::English).readCaptions();
+    }
+    CtlRun set(const QStringList& args, const QStringList& global = {}) const {
+        return rx240ctl(QStringList(global) << "--data-dir" << path() << "set" << args);
+    }
+};
+
+rx::ButtonCaptions initialCaptions() {
+    rx::ButtonCaptions c;
+    c.modeA[0] = "Fire!";
+    c.modeA[8] = "Mine";
+    return c;
+}
+
+struct Caption {
+    Mode mode;
+    int slot;
+    const char* text;
+};
+
+void nothing(ProfileRecord&) {}
+
+// Function types as the record stores them.
+constexpr uint8_t kLeft = 0, kRight = 1, kMid = 2, kForward = 3, kBackward = 4, kTriple = 5,
+                  kDpi = 6, kRgb = 7, kWindows = 8, kMedia = 9, kFire = 10, kSingle = 11,
+                  kCombo = 12, kMacro = 13, kShift = 14, kOff = 15;
+
+void shiftOnButton5(ProfileRecord& r) {
+    r.setFunctionType(Mode::A, 4, kShift);
+    r.setFunctionType(Mode::B, 4, kShift);
+}
+
+TEST(Rx240ctlSet, CommandsChangeTheRecordAndCaptionsAsThePagesDo) {
+    struct Case {
+        const char* what;
+        Edit before;  // the saved profile, on top of baseRecord()
+        QStringList args;
+        QStringList global;
+        Edit expected;  // the change the command makes
+        std::vector<Caption> captions;
+    };
+    const Case cases[] = {
+        {"report rate",
+         nothing,
+         {"report-rate", "125"},
+         {},
+         [](ProfileRecord& r) { r.setReportRate(8); },
+         {}},
+        {"report rate 500",
+         nothing,
+         {"report-rate", "500"},
+         {},
+         [](ProfileRecord& r) { r.setReportRate(2); },
+         {}},
+        {"report rate back to 1000",
+         [](ProfileRecord& r) { r.setReportRate(4); },
+         {"report-rate", "1000"},
+         {},
+         [](ProfileRecord& r) { r.setReportRate(1); },
+         {}},
+        // DPI values: the table of sensor type 0 by default, of --sensor without a mouse, of the
+        // connected mouse with one.
+        {"dpi value, sensor 0",
+         nothing,
+         {"dpi", "2", "1250"},
+         {},
+         [](ProfileRecord& r) { r.setDpiLevel(1, 4); },
+         {}},
+        {"dpi value, sensor 1",
+         nothing,
+         {"dpi", "3", "1600", "--sensor", "1"},
+         {},
+         [](ProfileRecord& r) { r.setDpiLevel(2, 4); },
+         {}},
+        {"dpi value, mouse's sensor 3",
+         nothing,
+         {"dpi", "1", "2800", "--sensor", "1"},
+         {"--virtual-mouse=3"},
+         [](ProfileRecord& r) { r.setDpiLevel(0, 6); },
+         {}},
+        {"dpi level 12 on sensor 0",
+         nothing,
+         {"dpi", "4", "--level", "12"},
+         {},
+         [](ProfileRecord& r) { r.setDpiLevel(3, 11); },
+         {}},
+        {"dpi stage off",
+         nothing,
+         {"dpi", "2", "off"},
+         {},
+         [](ProfileRecord& r) { r.setStageEnabled(1, false); },
+         {}},
+        {"dpi stage on",
+         [](ProfileRecord& r) { r.setStageEnabled(3, false); },
+         {"dpi", "4", "on"},
+         {},
+         [](ProfileRecord& r) { r.setStageEnabled(3, true); },
+         {}},
+        {"dpi stage off when flag 5 is still on",
+         [](ProfileRecord& r) {
+             for (int s = 1; s < 4; ++s) r.setStageEnabled(s, false);
+             r.setStageEnabled(4, true);
+         },
+         {"dpi", "1", "off"},
+         {},
+         [](ProfileRecord& r) { r.setStageEnabled(0, false); },
+         {}},
+        // The functions stored directly, in the current mode (A) or the one named.
+        {"right-click",
+         nothing,
+         {"button", "3", "right-click"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 2, kRight); },
+         {{Mode::A, 2, "Right Click"}}},
+        {"mid-click in B",
+         nothing,
+         {"button", "2", "mid-click", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::B, 1, kMid); },
+         {{Mode::B, 1, "Mid Click"}}},
+        {"forward",
+         nothing,
+         {"button", "5", "forward"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 4, kForward); },
+         {{Mode::A, 4, "Forward"}}},
+        {"backward in b",
+         nothing,
+         {"button", "4", "backward", "--mode=b"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::B, 3, kBackward); },
+         {{Mode::B, 3, "Backward"}}},
+        {"triple-click",
+         nothing,
+         {"button", "6", "triple-click"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 5, kTriple); },
+         {{Mode::A, 5, "Triple-click"}}},
+        {"rgb",
+         nothing,
+         {"button", "2", "rgb"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 1, kRgb); },
+         {{Mode::A, 1, "RGB On/Off"}}},
+        {"off in B",
+         nothing,
+         {"button", "7", "off", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::B, 6, kOff); },
+         {{Mode::B, 6, "Key Off"}}},
+        {"left-click on a second button",
+         nothing,
+         {"button", "2", "left-click"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 1, kLeft); },
+         {{Mode::A, 1, "Left Click"}}},
+        {"current mode B is the default",
+         [](ProfileRecord& r) { r.setCurrentMode(Mode::B); },
+         {"button", "2", "rgb"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::B, 1, kRgb); },
+         {{Mode::B, 1, "RGB On/Off"}}},
+        // The guard lets button 1 go once another button clicks left.
+        {"left click no longer the only one",
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 1, kLeft); },
+         {"button", "1", "rgb"},
+         {},
+         [](ProfileRecord& r) { r.setFunctionType(Mode::A, 0, kRgb); },
+         {{Mode::A, 0, "RGB On/Off"}}},
+        {"dpi minus",
+         nothing,
+         {"button", "7", "dpi", "minus"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 6, kDpi);
+             r.setDpiSwitchKind(Mode::A, 6, 2);
+         },
+         {{Mode::A, 6, "DPI -"}}},
+        {"dpi plus in B",
+         nothing,
+         {"button", "3", "dpi", "plus", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 2, kDpi);
+             r.setDpiSwitchKind(Mode::B, 2, 1);
+         },
+         {{Mode::B, 2, "DPI +"}}},
+        {"single key",
+         nothing,
+         {"button", "2", "single-key", "Space"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 1, kSingle);
+             r.setSingleKeyUsage(Mode::A, 1, 0x2C);
+         },
+         {{Mode::A, 1, "Single Key-Space"}}},
+        {"single key, any case, in B",
+         nothing,
+         {"button", "4", "single-key", "f5", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 3, kSingle);
+             r.setSingleKeyUsage(Mode::B, 3, 0x3E);
+         },
+         {{Mode::B, 3, "Single Key-F5"}}},
+        {"combo with modifier",
+         nothing,
+         {"button", "3", "combo-key", "Left Ctrl", "C"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 2, kCombo);
+             r.setComboModifier(Mode::A, 2, 0x01);
+             r.setComboKey1(Mode::A, 2, 0x06);
+             r.setComboKey2(Mode::A, 2, 0);
+         },
+         {{Mode::A, 2, "Combo Key-Left Ctrl+C"}}},
+        {"combo of two keys in B",
+         nothing,
+         {"button", "5", "combo-key", "A", "B", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 4, kCombo);
+             r.setComboModifier(Mode::B, 4, 0);
+             r.setComboKey1(Mode::B, 4, 0x04);
+             r.setComboKey2(Mode::B, 4, 0x05);
+         },
+         {{Mode::B, 4, "Combo Key-A+B"}}},
+        {"fire key with the popup's defaults",
+         nothing,
+         {"button", "6", "fire-key", "C"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 5, kFire);
+             r.setFireIndex(Mode::A, 5, 2);
+             r.setFireCode(Mode::A, 5, 0x06);
+             r.setFireSpeed(Mode::A, 5, 32);
+             r.setFireTimes(Mode::A, 5, 1);
+         },
+         {{Mode::A, 5, "Fire Key-C"}}},
+        {"fire key with speed and times in B",
+         nothing,
+         {"button", "2", "fire-key", "B", "--speed", "255", "--times", "0", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 1, kFire);
+             r.setFireIndex(Mode::B, 1, 1);
+             r.setFireCode(Mode::B, 1, 0x05);
+             r.setFireSpeed(Mode::B, 1, 255);
+             r.setFireTimes(Mode::B, 1, 0);
+         },
+         {{Mode::B, 1, "Fire Key-B"}}},
+        {"media",
+         nothing,
+         {"button", "4", "media", "Vol+"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 3, kMedia);
+             r.setMediaIndex(Mode::A, 3, 5);
+             r.setMediaUsage(Mode::A, 3, 0xE9);
+         },
+         {{Mode::A, 3, "Multimedia-Vol+"}}},
+        {"windows in B",
+         nothing,
+         {"button", "5", "windows", "calculator", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 4, kWindows);
+             r.setWindowsIndex(Mode::B, 4, 2);
+             r.setWindowsUsageLow(Mode::B, 4, 0x92);
+             r.setWindowsUsageHigh(Mode::B, 4, 0x01);
+         },
+         {{Mode::B, 4, "Calculator"}}},
+        {"macro by name, repeat count",
+         nothing,
+         {"button", "3", "macro", "Jump"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 2, kMacro);
+             r.setMacroNumber(Mode::A, 2, 0);
+             r.setMacroRepeat(Mode::A, 2, 0);
+         },
+         {{Mode::A, 2, "Macro Key-Jump"}}},
+        {"macro while held in B",
+         nothing,
+         {"button", "2", "macro", "Long", "--repeat", "while-held", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::B, 1, kMacro);
+             r.setMacroNumber(Mode::B, 1, 1);
+             r.setMacroRepeat(Mode::B, 1, 2);
+         },
+         {{Mode::B, 1, "Macro Key-Long"}}},
+        {"macro until a key",
+         nothing,
+         {"button", "6", "macro", "Long", "--repeat", "until-key"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 5, kMacro);
+             r.setMacroNumber(Mode::A, 5, 1);
+             r.setMacroRepeat(Mode::A, 5, 1);
+         },
+         {{Mode::A, 5, "Macro Key-Long"}}},
+        // Shift goes to both modes; what replaces it too.
+        {"shift",
+         nothing,
+         {"button", "5", "shift"},
+         {},
+         shiftOnButton5,
+         {{Mode::A, 4, "Shift"}, {Mode::B, 4, "Shift"}}},
+        {"shift chosen in B",
+         nothing,
+         {"button", "3", "shift", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 2, kShift);
+             r.setFunctionType(Mode::B, 2, kShift);
+         },
+         {{Mode::A, 2, "Shift"}, {Mode::B, 2, "Shift"}}},
+        {"shift again on its own button",
+         shiftOnButton5,
+         {"button", "5", "shift"},
+         {},
+         nothing,
+         {}},
+        {"shift replaced from B",
+         shiftOnButton5,
+         {"button", "5", "forward", "--mode", "B"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 4, kForward);
+             r.setFunctionType(Mode::B, 4, kForward);
+         },
+         {{Mode::A, 4, "Forward"}, {Mode::B, 4, "Forward"}}},
+        {"shift replaced by a single key",
+         shiftOnButton5,
+         {"button", "5", "single-key", "A"},
+         {},
+         [](ProfileRecord& r) {
+             r.setSingleKeyUsage(Mode::A, 4, 0x04);
+             r.setFunctionType(Mode::A, 4, kSingle);
+             r.setFunctionType(Mode::B, 4, kSingle);
+         },
+         {{Mode::A, 4, "Single Key-A"}, {Mode::B, 4, "Single Key-A"}}},
+        // Lighting.
+        {"neon 10S",
+         nothing,
+         {"lighting", "neon", "10S"},
+         {},
+         [](ProfileRecord& r) {
+             r.setEffectMode(3);
+             r.setEffectParam(3, 19);
+         },
+         {}},
+        {"standard 55%",
+         nothing,
+         {"lighting", "standard", "55%"},
+         {},
+         [](ProfileRecord& r) { r.setEffectParam(1, 5); },
+         {}},
+        {"respiration keeps its period",
+         nothing,
+         {"lighting", "respiration"},
+         {},
+         [](ProfileRecord& r) { r.setEffectMode(2); },
+         {}},
+        {"respiration 4s",
+         nothing,
+         {"lighting", "respiration", "4s"},
+         {},
+         [](ProfileRecord& r) {
+             r.setEffectMode(2);
+             r.setEffectParam(2, 4);
+         },
+         {}},
+        {"off", nothing, {"lighting", "off"}, {}, [](ProfileRecord& r) { r.setEffectMode(0); }, {}},
+        // Loop colours.
+        {"colour",
+         nothing,
+         {"colour", "3", "#12aB56"},
+         {},
+         [](ProfileRecord& r) { r.setLoopColour(2, 0x12, 0xAB, 0x56); },
+         {}},
+        {"colour off",
+         nothing,
+         {"colour", "8", "off"},
+         {},
+         [](ProfileRecord& r) { r.setLoopColourEnabled(7, false); },
+         {}},
+        {"colour on",
+         [](ProfileRecord& r) { r.setLoopColourEnabled(4, false); },
+         {"colour", "5", "on"},
+         {},
+         [](ProfileRecord& r) { r.setLoopColourEnabled(4, true); },
+         {}},
+        {"disabled colour set and enabled",
+         [](ProfileRecord& r) { r.setLoopColourEnabled(3, false); },
+         {"color", "4", "#000001", "on"},
+         {},
+         [](ProfileRecord& r) {
+             r.setLoopColour(3, 0, 0, 1);
+             r.setLoopColourEnabled(3, true);
+         },
+         {}},
+        {"colour set and disabled",
+         nothing,
+         {"colour", "1", "#ffffff", "off"},
+         {},
+         [](ProfileRecord& r) {
+             r.setLoopColour(0, 0xFF, 0xFF, 0xFF);
+             r.setLoopColourEnabled(0, false);
+         },
+         {}},
+        // LED bits: the other stage's half of the byte stays.
+        {"led stage 3",
+         [](ProfileRecord& r) { r.setLedOption(1, 0xA0); },
+         {"led", "3", "1,4"},
+         {},
+         [](ProfileRecord& r) { r.setLedOption(1, 0xA9); },
+         {}},
+        {"led stage 2",
+         [](ProfileRecord& r) { r.setLedOption(0, 0x05); },
+         {"led", "2", "2,3"},
+         {},
+         [](ProfileRecord& r) { r.setLedOption(0, 0x65); },
+         {}},
+        {"led stage 4 all",
+         nothing,
+         {"led", "4", "all"},
+         {},
+         [](ProfileRecord& r) { r.setLedOption(1, 0xF0); },
+         {}},
+        {"led stage 1 none",
+         [](ProfileRecord& r) { r.setLedOption(0, 0xFF); },
+         {"led", "1", "none"},
+         {},
+         [](ProfileRecord& r) { r.setLedOption(0, 0xF0); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileRecord record = baseRecord();
+        c.before(record);
+        DataFolder data(record);
+        const CtlRun r = data.set(c.args, c.global);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+        ProfileRecord expected = record;
+        c.expected(expected);
+        const QByteArray config = data.read("config.bin");
+        const QByteArray want = rx::configFileBytes(expected, 1);
+        ASSERT_EQ(config.size(), want.size());
+        const auto differs = std::mismatch(config.begin(), config.end(), want.begin()).first;
+        EXPECT_EQ(differs, config.end())
+            << "config.bin differs at byte " << differs - config.begin();
+
+        rx::ButtonCaptions captions = initialCaptions();
+        for (const Caption& k : c.captions) rx::captionsOf(captions, k.mode)[k.slot] = k.text;
+        const rx::ButtonCaptions saved = data.captions();
+        EXPECT_EQ(saved.modeA, captions.modeA);
+        EXPECT_EQ(saved.modeB, captions.modeB);
+        // str.ini is written only when a caption changed.
+        if (c.captions.empty()) {
+            EXPECT_EQ(data.read("str.ini"), QByteArray(kStrIni));
+        }
+    }
+}
+
+TEST(Rx240ctlSet, BadValuesSayWhatIsAcceptedAndWriteNothing) {
+    struct Case {
+        Edit before;
+        QStringList args;
+        const char* message;
+    };
+    auto othersDisabled = [](ProfileRecord& r) {
+        for (int f = 1; f < ProfileRecord::kStageFlags; ++f) r.setStageEnabled(f, false);
+    };
+    const Case cases[] = {
+        {nothing, {"report-rate", "300"}, "accepted: 125, 250, 500 or 1000"},
+        {nothing, {"dpi", "5", "800"}, "accepted: 1 to 4"},
+        {nothing, {"dpi", "1", "1600"}, "accepted: 250, 500, 750, 1000, 1250, 1500"},
+        {nothing, {"dpi", "1", "1250", "--sensor", "1"}, "accepted: 600, 800, 1000, 1200, 1600"},
+        {nothing, {"dpi", "1", "--level", "9", "--sensor", "2"}, "accepted: 1 to 8"},
+        {nothing, {"dpi", "1", "--level", "0"}, "accepted: 1 to 12"},
+        {nothing, {"dpi", "1", "800", "--sensor", "4"}, "accepted: 0 to 3"},
+        {othersDisabled, {"dpi", "1", "off"}, "last enabled stage"},
+        {nothing, {"button", "8", "rgb"}, "accepted: 1 to 7"},
+        {nothing, {"button", "2", "jump"}, "accepted: 'left-click', 'right-click'"},
+        {nothing, {"button", "1", "rgb"}, "Left key must be selected!"},
+        {nothing, {"button", "1", "left-click", "--mode", "B"}, "Left key must be selected!"},
+        {shiftOnButton5, {"button", "3", "shift"}, "button 5 holds Shift in Mode A"},
+        {nothing, {"button", "2", "dpi", "up"}, "'plus', 'minus' or 'loop'"},
+        {nothing, {"button", "2", "single-key", "Foo"}, "'Space'"},
+        {nothing, {"button", "2", "combo-key", "Left Ctrl"}, "'Left Ctrl', 'Left Shift'"},
+        {nothing, {"button", "2", "combo-key", "A", "B", "C"}, "[MODIFIER] KEY [KEY2]"},
+        {nothing, {"button", "2", "combo-key", "Hyper", "A"}, "key 'Hyper' does not exist"},
+        {nothing, {"button", "2", "fire-key", "A", "--speed", "4"}, "accepted: 5 to 255"},
+        {nothing, {"button", "2", "fire-key", "A", "--times", "256"}, "accepted: 0 to 255"},
+        {nothing, {"button", "2", "fire-key", "A", "--speed", "x"}, "accepted: 5 to 255"},
+        {nothing, {"button", "2", "fire-key", "PrintScreen"}, "fire key list"},
+        {nothing, {"button", "2", "media", "Louder"}, "'Vol+'"},
+        {nothing, {"button", "2", "windows", "Paint"}, "'Calculator'"},
+        {nothing, {"button", "2", "macro", "Nope"}, "accepted: 'Jump' or 'Long'"},
+        {nothing, {"button", "2", "macro", "Jump", "--repeat", "forever"}, "'until-key'"},
+        {nothing, {"button", "2", "rgb", "--mode", "C"}, "accepted: A or B"},
+        {nothing, {"button", "2", "rgb", "x"}, "takes no value"},
+        {nothing, {"button", "2", "rgb", "--speed", "5"}, "--speed and --times go with fire-key"},
+        {nothing, {"lighting", "disco"}, "'respiration'"},
+        {nothing, {"lighting", "neon", "16S"}, "accepted: '0.5S', '1S'"},
+        {nothing, {"lighting", "off", "5%"}, "takes no parameter"},
+        {nothing, {"colour", "9", "on"}, "accepted: 1 to 8"},
+        {nothing, {"colour", "1", "red"}, "'#rrggbb'"},
+        {nothing, {"colour", "1", "#12345g"}, "'#rrggbb'"},
+        {[](ProfileRecord& r) { r.setLoopColourEnabled(1, false); },
+         {"colour", "2", "#00ff00"},
+         "is disabled"},
+        {nothing, {"led", "5", "1"}, "accepted: 1 to 4"},
+        {nothing, {"led", "1", "5"}, "list of 1 to 4"},
+        {nothing, {"led", "1", "1,,2"}, "list of 1 to 4"},
+        {nothing, {"volume", "3"}, "cannot set 'volume'"},
+        {nothing, {"report-rate", "125", "--loud"}, "unknown option --loud"},
+        {nothing, {"dpi", "1", "800", "--mode", "A"}, "--mode goes with set button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ProfileRecord record = baseRecord();
+        c.before(record);
+        DataFolder data(record);
+        const QByteArray config = data.read("config.bin");
+        const QByteArray strIni = data.read("str.ini");
+        const QByteArray recordIni = data.read("record.ini");
+        const CtlRun r = data.set(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(data.read("config.bin"), config);
+        EXPECT_EQ(data.read("str.ini"), strIni);
+        EXPECT_EQ(data.read("record.ini"), recordIni);
+    }
+}
+
+// The names set takes for the media and Windows lists are the popups' English entries, each
+// landing on its own list index and usage.
+TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {
+    DataFolder data(baseRecord());
+    const QStringList media = rx::CMediaDialog::entryTexts(rx::Language::English);
+    ASSERT_EQ(media.size(), rx::kMediaListSize);
+    for (int i = 0; i < media.size(); ++i) {
+        SCOPED_TRACE(media[i].toStdString());
+        const CtlRun r = data.set({"button", "4", "media", media[i]});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ProfileRecord saved;
+        const QByteArray bytes = data.read("config.bin").mid(1);
+        ASSERT_EQ(bytes.size(), qsizetype(ProfileRecord::kSize));
+        std::copy(bytes.begin(), bytes.end(), saved.data());
+        EXPECT_EQ(saved.functionType(Mode::A, 3), kMedia);
+        EXPECT_EQ(saved.mediaIndex(Mode::A, 3), i);
+        EXPECT_EQ(saved.mediaUsage(Mode::A, 3), rx::MediaUsage(i));
+        EXPECT_EQ(data.captions().modeA[3], "Multimedia-" + media[i]);
+    }
+    const QStringList windows = rx::CWindowsDialog::entryTexts(rx::Language::English);
+    ASSERT_EQ(windows.size(), rx::kWindowsListSize);
+    for (int i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(windows[i].toStdString());
+        const CtlRun r = data.set({"button", "5", "windows", windows[i], "--mode", "B"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ProfileRecord saved;
+        const QByteArray bytes = data.read("config.bin").mid(1);
+        ASSERT_EQ(bytes.size(), qsizetype(ProfileRecord::kSize));
+        std::copy(bytes.begin(), bytes.end(), saved.data());
+        EXPECT_EQ(saved.functionType(Mode::B, 4), kWindows);
+        EXPECT_EQ(saved.windowsIndex(Mode::B, 4), i);
+        EXPECT_EQ(saved.windowsUsageLow(Mode::B, 4), rx::WindowsUsageLow(i));
+        EXPECT_EQ(saved.windowsUsageHigh(Mode::B, 4), rx::WindowsUsageHigh(i));
+        EXPECT_EQ(data.captions().modeB[4], windows[i]);
+    }
+}
+
+}  // namespace
