@@ -1,5 +1,6 @@
 // rx240ctl set, show --json and status --json, run as a script would run them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include "profile/button_captions.h"
 #include "profile/config_file.h"
 #include "profile/factory_profile.h"
+#include "profile/folder_lock.h"
 #include "profile/key_codes.h"
 #include "profile/language.h"
 #include "profile/str_ini.h"
@@ -656,6 +658,217 @@ TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {
         EXPECT_EQ(saved.windowsUsageHigh(Mode::B, 4), rx::WindowsUsageHigh(i));
         EXPECT_EQ(data.captions().modeB[4], windows[i]);
     }
+}
+
+ProfileRecord savedRecord(const DataFolder& data) {
+    ProfileRecord r;
+    const QByteArray bytes = data.read("config.bin").mid(1);
+    if (bytes.size() == qsizetype(ProfileRecord::kSize))
+        std::copy(bytes.begin(), bytes.end(), r.data());
+    return r;
+}
+
+// The virtual mouse lives only for the one process: its trace shows what reached it.
+TEST(Rx240ctlSet, ApplySendsTheChangedProfile) {
+    struct Case {
+        QStringList args;
+        QString frame;  // the plain frame the change goes out in, as traced
+        Edit expected;
+    };
+    const Case cases[] = {
+        {{"report-rate", "250"},
+         "\n> 01 04 00 00 00 00 00 ",
+         [](ProfileRecord& r) { r.setReportRate(4); }},
+        // Neon's "10S" is index 19; the mouse gets index + 1 and the constant 3.
+        {{"lighting", "neon", "10S"},
+         "\n> 0d 03 14 03 00 00 00 ",
+         [](ProfileRecord& r) {
+             r.setEffectMode(3);
+             r.setEffectParam(3, 19);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProfileRecord record = baseRecord();
+        DataFolder data(record);
+        const CtlRun r = data.set(QStringList(c.args) << "--apply", {"--virtual-mouse", "--trace"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.frame)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("applied the profile of " + data.path()));
+        ProfileRecord expected = record;
+        c.expected(expected);
+        EXPECT_EQ(data.read("config.bin"), rx::configFileBytes(expected, 1));
+    }
+
+    // DPI values come from the connected mouse's table: sensor 1 has 3200 at level 8.
+    DataFolder data(baseRecord());
+    CtlRun r = data.set({"dpi", "2", "3200", "--apply"}, {"--virtual-mouse=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = rx240ctl({"--virtual-mouse=1", "--data-dir", data.path(), "show", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray dpi = QJsonDocument::fromJson(r.out.toUtf8()).object()["dpi"].toArray();
+    ASSERT_EQ(dpi.size(), 4);
+    EXPECT_EQ(dpi[1].toObject()["level"].toInt(), 8);
+    EXPECT_EQ(dpi[1].toObject()["value"].toInt(), 3200);
+
+    // A refused value sends nothing beyond the handshake and writes nothing.
+    const QByteArray before = data.read("config.bin");
+    r = data.set({"report-rate", "300", "--apply"}, {"--virtual-mouse", "--trace"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(r.out.contains("\n> 01 ")) << r.out.toStdString();
+    EXPECT_EQ(data.read("config.bin"), before);
+
+    // Without a mouse --apply changes nothing.
+    r = data.set({"report-rate", "125", "--apply"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The system did not detect the gaming mouse!"));
+    EXPECT_EQ(data.read("config.bin"), before);
+}
+
+// A fresh installation's config.bin: the first save also writes the default names, as OK does.
+TEST(Rx240ctlSet, FirstSaveWritesTheFirstRunNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile config(dir.filePath("config.bin"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(rx::configFileBytes(baseRecord(), 0));
+    config.close();
+    const CtlRun r = rx240ctl({"--data-dir", dir.path(), "set", "button", "2", "rgb"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("config.bin"))[0], 1);
+    const rx::ButtonCaptions c =
+        rx::StrIni(dir.filePath("str.ini"), rx::Language::English).readCaptions();
+    EXPECT_EQ(c.modeA[0], "Left Click");
+    EXPECT_EQ(c.modeA[1], "RGB On/Off");
+    EXPECT_EQ(c.modeB[1], "Right Click");
+    EXPECT_EQ(c.modeA[6], "DPI Loop");
+}
+
+TEST(Rx240ctlSet, RefusedBesideTheConfiguratorUnlessForced) {
+    DataFolder data(baseRecord());
+    rx::ConfiguratorPresence presence;  // this process stands for the configurator
+    ASSERT_TRUE(presence.claim(data.path()));
+    const QByteArray before = data.read("config.bin");
+    CtlRun r = data.set({"report-rate", "125"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(
+        QString("the configurator (process %1) is running on %2").arg(::getpid()).arg(data.path())))
+        << r.err.toStdString();
+    EXPECT_EQ(data.read("config.bin"), before);
+    r = data.set({"report-rate", "125"}, {"--force"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(savedRecord(data).reportRate(), 8);
+}
+
+TEST(Rx240ctlSet, ShowJsonDescribesTheSavedProfile) {
+    ProfileRecord record = baseRecord();
+    record.setCurrentMode(Mode::B);
+    record.setReportRate(2);
+    record.setStageEnabled(2, false);
+    record.setFunctionType(Mode::A, 1, kCombo);
+    record.setComboModifier(Mode::A, 1, 0x10);
+    record.setComboKey1(Mode::A, 1, 0x04);
+    record.setComboKey2(Mode::A, 1, 0x2C);
+    record.setFunctionType(Mode::A, 2, kFire);
+    record.setFireIndex(Mode::A, 2, 1);
+    record.setFireSpeed(Mode::A, 2, 77);
+    record.setFireTimes(Mode::A, 2, 4);
+    record.setFunctionType(Mode::B, 3, kMacro);
+    record.setMacroNumber(Mode::B, 3, 1);
+    record.setMacroRepeat(Mode::B, 3, 1);
+    record.setFunctionType(Mode::B, 4, kMedia);
+    record.setMediaIndex(Mode::B, 4, 3);
+    record.setEffectMode(3);
+    record.setEffectParam(3, 3);
+    record.setLoopColour(1, 0x01, 0x02, 0xFE);
+    record.setLoopColourEnabled(1, false);
+    record.setLedOption(1, 0x5A);
+    DataFolder data(record);
+
+    const CtlRun r = rx240ctl({"--data-dir", data.path(), "show", "--json"});  // no mouse: sensor 0
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    const QJsonObject o = doc.object();
+    EXPECT_EQ(o["mode"].toString(), "B");
+    EXPECT_EQ(o["report_rate"].toInt(), 500);
+    EXPECT_EQ(o["sensor_type"].toInt(), 0);
+
+    const QJsonArray dpi = o["dpi"].toArray();
+    ASSERT_EQ(dpi.size(), 4);
+    EXPECT_EQ(dpi[0].toObject()["value"].toInt(), 500);  // factory level index 1
+    EXPECT_EQ(dpi[0].toObject()["level"].toInt(), 2);
+    EXPECT_TRUE(dpi[0].toObject()["enabled"].toBool());
+    EXPECT_FALSE(dpi[2].toObject()["enabled"].toBool());
+
+    const QJsonArray a = o["buttons"].toObject()["A"].toArray();
+    const QJsonArray b = o["buttons"].toObject()["B"].toArray();
+    ASSERT_EQ(a.size(), 7);
+    ASSERT_EQ(b.size(), 7);
+    EXPECT_EQ(a[0].toObject()["function"].toString(), "left-click");
+    EXPECT_EQ(a[0].toObject()["caption"].toString(), "Fire!");
+    EXPECT_EQ(a[1].toObject()["function"].toString(), "combo-key");
+    EXPECT_EQ(a[1].toObject()["modifier"].toString(), "Right Ctrl");
+    EXPECT_EQ(a[1].toObject()["keys"].toArray(), QJsonArray({"A", "Space"}));
+    EXPECT_EQ(a[2].toObject()["key"].toString(), "B");
+    EXPECT_EQ(a[2].toObject()["speed"].toInt(), 77);
+    EXPECT_EQ(a[2].toObject()["times"].toInt(), 4);
+    EXPECT_EQ(a[6].toObject()["function"].toString(), "dpi");
+    EXPECT_EQ(a[6].toObject()["dpi"].toString(), "loop");
+    EXPECT_EQ(b[3].toObject()["function"].toString(), "macro");
+    EXPECT_EQ(b[3].toObject()["macro"].toString(), "Long");
+    EXPECT_EQ(b[3].toObject()["macro_index"].toInt(), 1);
+    EXPECT_EQ(b[3].toObject()["repeat"].toString(), "until-key");
+    EXPECT_EQ(b[4].toObject()["name"].toString(), "Play/Pause");
+    EXPECT_EQ(b[4].toObject()["button"].toInt(), 5);
+    EXPECT_EQ(b[4].toObject()["type"].toInt(), kMedia);
+
+    EXPECT_EQ(o["lighting"].toObject()["effect"].toString(), "neon");
+    EXPECT_EQ(o["lighting"].toObject()["parameter"].toString(), "2S");
+    const QJsonArray colours = o["colours"].toArray();
+    ASSERT_EQ(colours.size(), 8);
+    EXPECT_EQ(colours[1].toObject()["rgb"].toString(), "#0102fe");
+    EXPECT_FALSE(colours[1].toObject()["enabled"].toBool());
+    EXPECT_TRUE(colours[0].toObject()["enabled"].toBool());
+    const QJsonArray led = o["led"].toArray();
+    ASSERT_EQ(led.size(), 4);
+    EXPECT_EQ(led[0].toObject()["bits"].toArray(), QJsonArray());
+    EXPECT_EQ(led[2].toObject()["bits"].toArray(), QJsonArray({2, 4}));
+    EXPECT_EQ(led[3].toObject()["bits"].toArray(), QJsonArray({1, 3}));
+    EXPECT_EQ(o["macros"].toArray(), QJsonArray({"Jump", "Long"}));
+
+    // What set does, show --json reads back with the words set takes.
+    ASSERT_EQ(data.set({"button", "6", "windows", "Mail", "--mode", "A"}).exitCode, 0);
+    const QJsonObject after =
+        QJsonDocument::fromJson(
+            rx240ctl({"--data-dir", data.path(), "show", "--json"}).out.toUtf8())
+            .object();
+    const QJsonObject six = after["buttons"].toObject()["A"].toArray()[5].toObject();
+    EXPECT_EQ(six["function"].toString(), "windows");
+    EXPECT_EQ(six["name"].toString(), "Mail");
+    EXPECT_EQ(six["caption"].toString(), "Mail");
+}
+
+TEST(Rx240ctlSet, StatusJson) {
+    CtlRun r = rx240ctl({"--virtual-mouse=2", "status", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_TRUE(o["connected"].toBool());
+    EXPECT_TRUE(o["scrambled"].toBool());
+    EXPECT_EQ(o["sensor_type"].toInt(), 2);
+    EXPECT_TRUE(o.contains("rate"));
+    EXPECT_TRUE(o.contains("option1"));
+    EXPECT_TRUE(o.contains("option2"));
+
+    r = rx240ctl({"status", "--json"});  // no RX-240 on a test machine
+    EXPECT_EQ(r.exitCode, 1);
+    o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o, QJsonObject({{"connected", false}}));
+
+    r = rx240ctl({"apply", "--json"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("--json goes with status or show"));
 }
 
 }  // namespace
