@@ -472,13 +472,18 @@ int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messa
     std::optional<rx::ButtonCaptions> captions =
         captionsToSave(strIni, language, state, nothingDone);
     if (!captions) return 3;
+    // Only a DPI value needs the mouse before the edit; it is read, not written, so that a
+    // refused value leaves the mouse as it was.
     int sensorType = *sensorOption;
-    if (request->apply) {
-        if (const int status = connect(link)) return status;
-        link.refreshSensorBlock();
-        sensorType = link.currentSensorType();
-    } else if (rx::ctl::needsSensorType(*request)) {
-        sensorType = sensorTypeOf(link, sensorType);
+    bool connected = false;
+    if (rx::ctl::needsSensorType(*request)) {
+        if (request->apply) {
+            if (const int status = connect(link)) return status;
+            connected = true;
+            sensorType = link.readSensorBlock().sensorType;
+        } else {
+            sensorType = sensorTypeOf(link, sensorType);
+        }
     }
     QStringList macros;
     if (rx::ctl::needsMacroNames(*request)) {
@@ -496,6 +501,10 @@ int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messa
         return refused(why);
 
     if (request->apply) {
+        if (!connected) {
+            if (const int status = connect(link)) return status;
+        }
+        link.refreshSensorBlock();
         rx::DeviceImage image;
         if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
             reportUnsaved(paths, state, &strIni, &*captions);

@@ -711,11 +711,21 @@ TEST(Rx240ctlSet, ApplySendsTheChangedProfile) {
     EXPECT_EQ(dpi[1].toObject()["level"].toInt(), 8);
     EXPECT_EQ(dpi[1].toObject()["value"].toInt(), 3200);
 
-    // A refused value sends nothing beyond the handshake and writes nothing.
+    // A refused value writes nothing and sends nothing: without a mouse it is refused all the
+    // same, and a DPI value the mouse's sensor lacks leaves the mouse after the handshake and
+    // the sensor block's read.
     const QByteArray before = data.read("config.bin");
-    r = data.set({"report-rate", "300", "--apply"}, {"--virtual-mouse", "--trace"});
+    r = data.set({"report-rate", "300", "--apply"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_FALSE(r.out.contains("\n> 01 ")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("accepted: 125, 250, 500 or 1000")) << r.err.toStdString();
+    r = data.set({"dpi", "1", "1250", "--apply"}, {"--virtual-mouse=1", "--trace"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("accepted: 600, 800")) << r.err.toStdString();
+    QStringList sent;
+    for (const QString& line : r.out.split('\n'))
+        if (line.startsWith("> ")) sent << line.mid(2, 2);
+    // The probe, plain and scrambled, then the sensor block's read; no sensor block written.
+    EXPECT_EQ(sent, QStringList({"00", "00", "83"})) << r.out.toStdString();
     EXPECT_EQ(data.read("config.bin"), before);
 
     // Without a mouse --apply changes nothing.
