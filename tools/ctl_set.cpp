@@ -76,8 +76,11 @@ class Editor {
 
   private:
     std::string checkOptions(const std::string& what) const {
-        const bool fire = what == "button" && req_.words.size() > 2 && req_.words[2] == "fire-key";
-        const bool macro = what == "button" && req_.words.size() > 2 && req_.words[2] == "macro";
+        const auto type = what == "button" && req_.words.size() > 2
+                              ? findWord(functionWords(), req_.words[2])
+                              : std::nullopt;
+        const bool fire = type == int(FunctionType::FireKey);
+        const bool macro = type == int(FunctionType::MacroKey);
         if (req_.mode && what != "button") return "--mode goes with set button";
         if ((req_.speed || req_.times) && !fire) return "--speed and --times go with fire-key";
         if (req_.repeat && !macro) return "--repeat goes with macro";
@@ -453,7 +456,8 @@ bool needsSensorType(const SetRequest& request) {
 }
 
 bool needsMacroNames(const SetRequest& request) {
-    return request.words.size() > 2 && request.words[0] == "button" && request.words[2] == "macro";
+    return request.words.size() > 2 && request.words[0] == "button" &&
+           findWord(functionWords(), request.words[2]) == int(FunctionType::MacroKey);
 }
 
 std::optional<int> sensorOption(const SetRequest& request, std::string& error) {

@@ -20,6 +20,7 @@
 #include "profile/key_codes.h"
 #include "profile/language.h"
 #include "profile/str_ini.h"
+#include "profile/ui_texts.h"
 #include "ui/dialogs/media_dialog.h"
 #include "ui/dialogs/windows_dialog.h"
 
@@ -35,10 +36,10 @@ struct CtlRun {
     QString err;
 };
 
-CtlRun rx240ctl(const QStringList& args) {
+CtlRun rx240ctl(const QStringList& args, const QString& locale = "C.UTF-8") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("LC_ALL", locale);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
     p.waitForFinished(20000);
@@ -83,8 +84,9 @@ struct DataFolder {
     rx::ButtonCaptions captions() const {
         return rx::StrIni(file("str.ini"), rx::Language::English).readCaptions();
     }
-    CtlRun set(const QStringList& args, const QStringList& global = {}) const {
-        return rx240ctl(QStringList(global) << "--data-dir" << path() << "set" << args);
+    CtlRun set(const QStringList& args, const QStringList& global = {},
+               const QString& locale = "C.UTF-8") const {
+        return rx240ctl(QStringList(global) << "--data-dir" << path() << "set" << args, locale);
     }
 };
 
@@ -332,6 +334,17 @@ TEST(Rx240ctlSet, CommandsChangeTheRecordAndCaptionsAsThePagesDo) {
              r.setFireTimes(Mode::B, 1, 0);
          },
          {{Mode::B, 1, "Fire Key-B"}}},
+        {"function words in any case",
+         nothing,
+         {"button", "7", "Fire-Key", "a", "--times", "9"},
+         {},
+         [](ProfileRecord& r) {
+             r.setFunctionType(Mode::A, 6, kFire);
+             r.setFireIndex(Mode::A, 6, 0);
+             r.setFireCode(Mode::A, 6, 0x04);
+             r.setFireTimes(Mode::A, 6, 9);
+         },
+         {{Mode::A, 6, "Fire Key-A"}}},
         {"media",
          nothing,
          {"button", "4", "media", "Vol+"},
@@ -879,6 +892,43 @@ TEST(Rx240ctlSet, StatusJson) {
     r = rx240ctl({"apply", "--json"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("--json goes with status or show"));
+}
+
+// The names go to the user's language section, built with that language's entry texts.
+TEST(Rx240ctlSet, CaptionsUseTheUserLanguage) {
+    struct Case {
+        const char* locale;
+        rx::Language language;
+    };
+    for (const Case& c : {Case{"zh_CN.UTF-8", rx::Language::SimplifiedChinese},
+                          Case{"zh_TW.UTF-8", rx::Language::TraditionalChinese}}) {
+        SCOPED_TRACE(c.locale);
+        DataFolder data(baseRecord());
+        const rx::UiTexts texts(c.language);
+        CtlRun r = data.set({"button", "2", "rgb"}, {}, c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = data.set({"button", "3", "fire-key", "D", "--mode", "B"}, {}, c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const rx::ButtonCaptions captions =
+            rx::StrIni(data.file("str.ini"), c.language).readCaptions();
+        EXPECT_EQ(captions.modeA[1], texts.qtext(rx::ui_text::kRgbOnOff));
+        EXPECT_EQ(captions.modeB[2], rx::functionEntryText(texts, kFire) + "-D");
+        EXPECT_NE(captions.modeA[1], "RGB On/Off");
+        // The English names stay as they were.
+        EXPECT_EQ(data.captions().modeA, initialCaptions().modeA);
+    }
+}
+
+TEST(Rx240ctlSet, HelpNamesTheNewCommands) {
+    const CtlRun r = rx240ctl({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char* text :
+         {"set WHAT", "--apply", "report-rate 125|250|500|1000", "combo-key [MODIFIER] KEY [KEY2]",
+          "count|until-key|while-held", "led STAGE BITS", "show [--json]", "status [--json]"})
+        EXPECT_TRUE(r.out.contains(text)) << text;
+    const CtlRun noWhat = rx240ctl({"set"});
+    EXPECT_EQ(noWhat.exitCode, 2);
+    EXPECT_TRUE(noWhat.err.contains("set needs what to set"));
 }
 
 }  // namespace
