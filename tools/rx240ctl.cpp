@@ -82,10 +82,10 @@ constexpr const char* kUsage =
     "  --dir and --virtual are older spellings of --data-dir and --virtual-mouse.\n"
     "\n"
     "Exit status: 0 done, 1 mouse not detected, 2 usage error or a value set refuses (one line\n"
-    "says what is accepted; nothing is written), 3 a file is missing or could\n"
-    "not be read, used or saved (standard error names it), or apply, set and macros --encode\n"
-    "were refused because the configurator runs on the folder, 4 the mouse is connected but its\n"
-    "hidraw node cannot be opened (standard error names it and says how to get access).\n";
+    "says what is accepted; nothing is written), 3 a file is missing or could not be read, used\n"
+    "or saved (standard error names it), or apply, set and macros --encode were refused because\n"
+    "the configurator runs on the folder, 4 the mouse is connected but its hidraw node cannot be\n"
+    "opened (standard error names it and says how to get access).\n";
 
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
