@@ -373,6 +373,21 @@ void reportUnsaved(const rx::DataPaths& paths, const rx::ProfileState& state,
               << std::endl;
 }
 
+// The whole Apply on a connected mouse, then the files saved as OK saves them.
+int sendProfile(rx::DeviceLink& link, const rx::DataPaths& paths, const rx::ProfileState& state,
+                const rx::StrIni& strIni, const rx::ButtonCaptions& captions,
+                rx::Messages& messages) {
+    link.refreshSensorBlock();
+    rx::DeviceImage image;
+    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) {
+        // The mouse has the profile; say which file did not get it.
+        reportUnsaved(paths, state, &strIni, &captions);
+        return 3;
+    }
+    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+    return 0;
+}
+
 int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force) {
     if (!configuratorAllows(paths, force)) return 3;
     // The folder is held while waiting for the mouse; never the other way round, as Apply
@@ -389,15 +404,7 @@ int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mes
         captionsToSave(strIni, language, state, kNothingSent);
     if (!captions) return 3;
     if (const int status = connect(link)) return status;
-    link.refreshSensorBlock();
-    rx::DeviceImage image;
-    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
-        // The mouse has the profile; say which file did not get it.
-        reportUnsaved(paths, state, &strIni, &*captions);
-        return 3;
-    }
-    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
-    return 0;
+    return sendProfile(link, paths, state, strIni, *captions, messages);
 }
 
 int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool force) {
@@ -504,14 +511,7 @@ int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messa
         if (!connected) {
             if (const int status = connect(link)) return status;
         }
-        link.refreshSensorBlock();
-        rx::DeviceImage image;
-        if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &*captions}, messages)) {
-            reportUnsaved(paths, state, &strIni, &*captions);
-            return 3;
-        }
-        std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
-        return 0;
+        return sendProfile(link, paths, state, strIni, *captions, messages);
     }
     // As OK saves: the names first (a fresh installation's too), then config.bin.
     const rx::ButtonCaptions onDisk = strIni.readCaptions();

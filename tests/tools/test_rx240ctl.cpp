@@ -16,27 +16,12 @@
 #include "profile/folder_lock.h"
 #include "profile/ini_file.h"
 #include "profile/ui_texts.h"
+#include "tools/ctl_run.h"
 
 namespace {
 
-struct CtlRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-// The language comes from the locale; the tests choose it rather than inherit it.
-CtlRun rx240ctl(const QStringList& args, const QString& locale = "C.UTF-8") {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
-    p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using rx::test::CtlRun;
+using rx::test::rx240ctl;
 
 TEST(Rx240ctl, TraceLinesKeepTheirFormat) {
     const CtlRun r = rx240ctl({"--virtual-mouse=3", "--trace", "status"});

@@ -21,6 +21,7 @@
 #include "profile/language.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
+#include "tools/ctl_run.h"
 #include "ui/dialogs/media_dialog.h"
 #include "ui/dialogs/windows_dialog.h"
 
@@ -30,23 +31,8 @@ using rx::Mode;
 using rx::ProfileRecord;
 using Edit = std::function<void(ProfileRecord&)>;
 
-struct CtlRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CtlRun rx240ctl(const QStringList& args, const QString& locale = "C.UTF-8") {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
-    p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using rx::test::CtlRun;
+using rx::test::rx240ctl;
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
