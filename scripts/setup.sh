@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core
-    qt6-wayland weston
+    qt6-wayland weston zsh fish
     dpkg-dev desktop-file-utils appstream
 )
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ctl_json.h"
+#include "ctl_names.h"
 #include "ctl_set.h"
 #include "device/apply.h"
 #include "device/device_link.h"
@@ -47,6 +48,9 @@ constexpr const char* kUsage =
     "  show [--json]    print the saved profile: config.bin, str.ini and record.ini\n"
     "  apply            write the saved profile to the mouse and save it, as OK does\n"
     "  macros --encode  rebuild the macros of config.bin from record.ini\n"
+    "  complete LIST    the words shell completion offers, one a line: commands, set,\n"
+    "                   functions, keys, media, windows, modifiers, effects, repeat,\n"
+    "                   dpi-kinds, macros (those of record.ini)\n"
     "  set WHAT ... [--apply]\n"
     "                   change one setting with the configurator's rules and save it as OK\n"
     "                   does; --apply also sends the whole profile to the mouse:\n"
@@ -533,6 +537,47 @@ int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messa
     return 0;
 }
 
+// The words the shell completion offers, one a line. Lists whose words come from files (the
+// macro names) read the data folder; a folder that cannot be read gives none.
+int printCompletions(const std::string& list, const rx::DataPaths& paths) {
+    auto print = [](std::span<const std::string_view> words) {
+        for (std::string_view w : words) std::cout << w << '\n';
+    };
+    if (list == "commands") {
+        for (const char* c : {"status", "listen", "show", "apply", "macros", "set"})
+            std::cout << c << '\n';
+    } else if (list == "set") {
+        for (const char* c : {"report-rate", "dpi", "button", "lighting", "colour", "led"})
+            std::cout << c << '\n';
+    } else if (list == "functions") {
+        print(rx::ctl::functionWords());
+    } else if (list == "keys") {
+        for (const rx::KeyNameUsage& k : rx::KeyNameTable()) std::cout << k.name << '\n';
+    } else if (list == "media") {
+        print(rx::ctl::mediaNames());
+    } else if (list == "windows") {
+        print(rx::ctl::windowsNames());
+    } else if (list == "modifiers") {
+        print(rx::ctl::modifierNames());
+    } else if (list == "effects") {
+        print(rx::ctl::effectWords());
+    } else if (list == "repeat") {
+        print(rx::ctl::repeatWords());
+    } else if (list == "dpi-kinds") {
+        print(rx::ctl::dpiKindWords());
+    } else if (list == "macros") {
+        QString error;
+        for (const QString& name : macroNames(paths, userLanguage(), &error))
+            std::cout << name.toStdString() << '\n';
+    } else {
+        return usageError(
+            "complete knows commands, set, functions, keys, media, windows, "
+            "modifiers, effects, repeat, dpi-kinds and macros");
+    }
+    std::cout << std::flush;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -569,7 +614,7 @@ int main(int argc, char** argv) {
                 return usageError("the sensor type of " + a.substr(0, a.find('=')) +
                                   " is 0, 1, 2 or 3");
             opt.virtualSensor = (*v)[0] - '0';
-        } else if (opt.command == "set") {
+        } else if (opt.command == "set" || opt.command == "complete") {
             // Its words and options are its own.
             opt.setArgs.push_back(a);
         } else if (a.rfind("-", 0) == 0) {
@@ -580,7 +625,8 @@ int main(int argc, char** argv) {
             return usageError("unexpected argument " + a);
         }
     }
-    static const char* const kCommands[] = {"status", "listen", "show", "apply", "macros", "set"};
+    static const char* const kCommands[] = {"status", "listen", "show",    "apply",
+                                            "macros", "set",    "complete"};
     if (std::find(std::begin(kCommands), std::end(kCommands), opt.command) == std::end(kCommands))
         return usageError(opt.command.empty() ? "no command given"
                                               : "unknown command " + opt.command);
@@ -592,6 +638,12 @@ int main(int argc, char** argv) {
     if (opt.json && opt.command != "status" && opt.command != "show")
         return usageError("--json goes with status or show");
     if (opt.command == "set" && opt.setArgs.empty()) return usageError("set needs what to set");
+    if (opt.command == "complete") {
+        if (opt.setArgs.size() != 1) return usageError("complete takes one list name");
+        const rx::DataPaths paths = opt.dir ? rx::DataPaths(QString::fromStdString(*opt.dir))
+                                            : rx::DataPaths::forRunningProgram();
+        return printCompletions(opt.setArgs[0], paths);
+    }
 
     QCoreApplication app(argc, argv);
     StderrMessages messages;
