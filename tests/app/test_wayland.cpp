@@ -67,6 +67,16 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
         << compositor.readAll().toStdString();
 
     env.insert("WAYLAND_DISPLAY", "wayland-rx240-test");
+    // The Wayland client library keeps a few allocations until the process ends; in a
+    // sanitizer build that is not ours to report.
+    const QString suppressions = dir.filePath("lsan.supp");
+    QFile supp(suppressions);
+    ASSERT_TRUE(supp.open(QIODevice::WriteOnly));
+    supp.write("leak:libwayland-client.so\nleak:libfontconfig.so\n");
+    supp.close();
+    const QString lsan = env.value("LSAN_OPTIONS");
+    env.insert("LSAN_OPTIONS",
+               (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
     env.insert("QT_QPA_PLATFORM", "wayland");
     env.insert("RX240_REPORT_READY", "1");
     QProcess configurator;
