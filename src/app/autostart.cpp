@@ -5,16 +5,13 @@
 #include <QFileInfo>
 
 #include "profile/atomic_file.h"
+#include "profile/data_paths.h"
 
 namespace rx {
 
 QString autostartEntryPath() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                             ? xdg
-                             : QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base + QStringLiteral("/autostart/") + QLatin1String(kDesktopFileId) +
-                           QStringLiteral(".desktop"));
+    return DataPaths::configHome() + QStringLiteral("/autostart/") + QLatin1String(kDesktopFileId) +
+           QStringLiteral(".desktop");
 }
 
 bool autostartEnabled(const QString& entryPath) {

@@ -51,13 +51,15 @@ DataPaths DataPaths::forExecutable(const QString& executablePath) {
     return DataPaths(QFileInfo(executablePath).absolutePath());
 }
 
-QString DataPaths::userConfigFolder() {
+QString DataPaths::configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the standard says.
-    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-                             ? xdg
-                             : QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base + QStringLiteral("/rx240"));
+    return QDir::cleanPath(!xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+                               ? xdg
+                               : QDir::homePath() + QStringLiteral("/.config"));
+}
+
+QString DataPaths::userConfigFolder() {
+    return configHome() + QStringLiteral("/rx240");
 }
 
 DataPaths DataPaths::forProgram(const QString& executablePath, const QString& userFolder,

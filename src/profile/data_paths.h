@@ -29,6 +29,8 @@ class DataPaths {
                                 QString* problem = nullptr);
     // The running program's paths (the application object's executable, else /proc/self/exe).
     static DataPaths forRunningProgram(QString* problem = nullptr);
+    // $XDG_CONFIG_HOME, or ~/.config (a relative setting is not valid and is not used).
+    static QString configHome();
     // $XDG_CONFIG_HOME/rx240, or ~/.config/rx240.
     static QString userConfigFolder();
 

@@ -125,6 +125,12 @@ void AdvancedSettingsPage::readDesktop() {
 }
 
 void AdvancedSettingsPage::paint(QPainter& p) {
+    drawPointerSettings(p);
+    drawDefault(p);
+    editor_->paint(p);
+}
+
+void AdvancedSettingsPage::drawPointerSettings(QPainter& p) const {
     const MainCanvas& canvas = *context_.canvas;
     const UiTexts& texts = *context_.texts;
     for (int s = 0; s < kSliders; ++s) {
@@ -140,8 +146,6 @@ void AdvancedSettingsPage::paint(QPainter& p) {
                           texts.qtext(ui_text::kScrollOneScreen), Qt::AlignLeft | Qt::AlignVCenter);
     drawTick(p, false);
     drawTick(p, true);
-    drawDefault(p);
-    editor_->paint(p);
 }
 
 void AdvancedSettingsPage::drawUnavailableNote(QPainter& p, const QRect& strip) const {
@@ -271,23 +275,8 @@ void AdvancedSettingsPage::restoreDefaults() {
     const layout::Box left{layout::sliderCaption(0).left, layout::sliderCaption(0).top,
                            layout::kScrollScreenCaption.right,
                            layout::sliderNumber(2, kSegments).bottom};
-    context_.canvas->redraw(context_.window, left.rect(), [&](QPainter& p) {
-        for (int s = 0; s < kSliders; ++s) {
-            context_.canvas->drawFittedText(p, layout::sliderCaption(s).rect(),
-                                            context_.texts->qtext(kSliderCaption[s]),
-                                            Qt::AlignLeft | Qt::AlignVCenter);
-            if (!sliderAvailable(s)) drawUnavailableNote(p, layout::sliderCaption(s).rect());
-            drawSlider(p, s);
-        }
-        context_.canvas->drawFittedText(p, layout::kPrecisionCaption.rect(),
-                                        context_.texts->qtext(ui_text::kEnhancePointerPrecision),
-                                        Qt::AlignLeft | Qt::AlignVCenter);
-        context_.canvas->drawFittedText(p, layout::kScrollScreenCaption.rect(),
-                                        context_.texts->qtext(ui_text::kScrollOneScreen),
-                                        Qt::AlignLeft | Qt::AlignVCenter);
-        drawTick(p, false);
-        drawTick(p, true);
-    });
+    context_.canvas->redraw(context_.window, left.rect(),
+                            [&](QPainter& p) { drawPointerSettings(p); });
 }
 
 int AdvancedSettingsPage::hoverTarget(QPoint point) const {

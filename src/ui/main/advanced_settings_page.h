@@ -49,6 +49,8 @@ class AdvancedSettingsPage : public Page {
     void readDesktop();
     void restoreDefaults();
     void setSliderPosition(int slider, int position);
+    // The left half: captions, sliders with their numbers, the two ticks.
+    void drawPointerSettings(QPainter& p) const;
     void drawSlider(QPainter& p, int slider) const;
     void drawTick(QPainter& p, bool scrollScreen) const;
     void drawDefault(QPainter& p) const;
