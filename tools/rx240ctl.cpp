@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ctl_folder.h"
 #include "ctl_json.h"
 #include "ctl_names.h"
 #include "ctl_set.h"
@@ -38,6 +39,8 @@
 #include "vmouse/virtual_mouse.h"
 
 namespace {
+
+using namespace rx::ctl;
 
 constexpr const char* kUsage =
     "Usage: rx240ctl [--virtual-mouse[=SENSOR]] [--trace] [--data-dir DIR] [--force] COMMAND\n"
@@ -90,8 +93,6 @@ constexpr const char* kUsage =
     "or saved (standard error names it), or apply, set and macros --encode were refused because\n"
     "the configurator runs on the folder, 4 the mouse is connected but its hidraw node cannot be\n"
     "opened (standard error names it and says how to get access).\n";
-
-constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 
 struct Options {
     std::string command;
@@ -152,20 +153,6 @@ void onSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(sigintPipe[1], &c, 1);
 }
 
-// Exit status when the mouse is there but cannot be opened (no permission, mostly).
-constexpr int kCannotOpen = 4;
-
-// After a failed discovery or handshake: says why on standard error and gives the status.
-int notConnected(rx::DeviceLink& link) {
-    link.setConnected(false);
-    if (const auto& failure = link.openFailure()) {
-        std::cerr << rx::openFailureText(*failure) << std::endl;
-        return kCannotOpen;
-    }
-    std::cerr << kNotDetected << std::endl;
-    return 1;
-}
-
 void printJson(const QJsonObject& object) {
     std::cout << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString() << std::flush;
 }
@@ -189,12 +176,6 @@ int runStatus(rx::DeviceLink& link, bool json) {
     std::printf("sensor block: type %u, rate %u, option 1 0x%02x, option 2 0x%02x\n", s.sensorType,
                 s.rate, s.option1, s.option2);
     return 0;
-}
-
-// 0 once the mouse answers, else the exit status that says why not.
-int connect(rx::DeviceLink& link) {
-    if (link.discover() && link.handshake()) return 0;
-    return notConnected(link);
 }
 
 int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmouse,
@@ -243,49 +224,11 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     return 0;
 }
 
-rx::Language userLanguage() {
-    return rx::languageForId(rx::systemLanguageId());
-}
-
-// Anything but a config.bin loaded as it was leaves nothing to work on: says on standard error
-// what is wrong with which file, and that nothing was done.
-bool configUsable(rx::LoadStatus status, const rx::DataPaths& paths, const char* nothingDone) {
-    const std::string path = paths.configBin().toStdString();
-    switch (status) {
-        case rx::LoadStatus::Loaded:
-            return true;
-        case rx::LoadStatus::Missing:
-            std::cerr << "rx240ctl: " << path << " is missing; " << nothingDone << "." << std::endl;
-            break;
-        case rx::LoadStatus::Ignored:
-            std::cerr << "rx240ctl: " << path << " is unusable and was left in place; "
-                      << nothingDone << "." << std::endl;
-            break;
-        case rx::LoadStatus::Replaced:
-            // Its own settings are gone; the factory profile is not what the user asked for.
-            std::cerr << "rx240ctl: " << path
-                      << " was unusable, is kept aside and now holds the factory profile; "
-                      << nothingDone << ". Run the command again to use the factory profile."
-                      << std::endl;
-            break;
-    }
-    return false;
-}
-
 // The connected mouse's sensor type, else fallback.
 int sensorTypeOf(rx::DeviceLink& link, int fallback) {
     const rx::DeviceLink::Sequence sequence(link);
     if (link.discover() && link.handshake()) return link.readSensorBlock().sensorType;
     return fallback;
-}
-
-// The names a macro is bound by: the first twelve sections of record.ini. A missing file has
-// none; an unreadable one sets error.
-QStringList macroNames(const rx::DataPaths& paths, rx::Language language, QString* error) {
-    const rx::IniFile file(paths.recordIni(), rx::legacyEncodingFor(language));
-    rx::IniDocument doc;
-    if (!file.exists() || !file.load(&doc, error)) return {};
-    return doc.sectionNames().mid(0, rx::ProfileRecord::kMacroSlots);
 }
 
 int runShowJson(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
@@ -316,80 +259,6 @@ int runShow(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& mess
     for (const std::string& problem : report.unreadable)
         std::cerr << "rx240ctl: " << problem << std::endl;
     return report.unreadable.empty() ? 0 : 3;
-}
-
-// The configurator keeps the whole profile in memory and saves all of it on its next OK or
-// Apply, so a change made beside it does not last.
-bool configuratorAllows(const rx::DataPaths& paths, bool force) {
-    if (force) return true;
-    const auto pid = rx::ConfiguratorPresence::holder(paths.folder());
-    if (!pid) return true;
-    std::cerr << "rx240ctl: the configurator"
-              << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
-              << " is running on " << paths.folder().toStdString()
-              << "; its next OK or Apply would overwrite this change. Close it first, or use "
-                 "--force."
-              << std::endl;
-    return false;
-}
-
-// From loading to saving, no other program of ours changes the folder's files.
-bool lockFolder(const rx::FolderLock& lock) {
-    if (lock.locked()) return true;
-    std::cerr << "rx240ctl: " << lock.error().toStdString() << std::endl;
-    return false;
-}
-
-// The captions that go into str.ini with the profile. A fresh installation's config.bin
-// (first-run flag 0) gets the default names first, as the configurator's first page does, so
-// that it does not show empty names after our save sets the flag.
-std::optional<rx::ButtonCaptions> captionsToSave(const rx::StrIni& strIni, rx::Language language,
-                                                 const rx::ProfileState& state,
-                                                 const char* nothingDone) {
-    QString error;
-    rx::ButtonCaptions captions = strIni.readCaptions(&error);
-    if (!error.isEmpty()) {
-        std::cerr << "rx240ctl: " << error.toStdString() << "; " << nothingDone << "." << std::endl;
-        return std::nullopt;
-    }
-    if (state.firstRunFlag == 0) rx::resetCaptionsForFirstRun(captions, rx::UiTexts(language));
-    return captions;
-}
-
-// After a failed save: the core's messages do not always name config.bin, so look at what the
-// files hold. A str.ini that failed has been named already.
-void reportUnsaved(const rx::DataPaths& paths, const rx::ProfileState& state,
-                   const rx::StrIni* strIni = nullptr,
-                   const rx::ButtonCaptions* captions = nullptr) {
-    const rx::FileReadResult read = rx::readRegularFile(paths.configBin(), rx::kConfigFileSize);
-    const bool configSaved =
-        read.status == rx::FileReadStatus::Ok && read.bytes == rx::configFileBytes(state.record, 1);
-    const std::string path = paths.configBin().toStdString();
-    if (!configSaved) {
-        std::cerr << "rx240ctl: " << path << " was not saved." << std::endl;
-        return;
-    }
-    if (strIni && captions) {
-        const rx::ButtonCaptions onDisk = strIni->readCaptions();
-        if (onDisk.modeA != captions->modeA || onDisk.modeB != captions->modeB) return;
-    }
-    std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
-              << std::endl;
-}
-
-// The whole Apply on a connected mouse, then the files saved as OK saves them.
-int sendProfile(rx::DeviceLink& link, const rx::DataPaths& paths, const rx::ProfileState& state,
-                const rx::StrIni& strIni, const rx::ButtonCaptions& captions,
-                rx::Messages& messages) {
-    link.refreshSensorBlock();
-    rx::DeviceImage image;
-    if (!rx::Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) {
-        // The mouse has the profile; say which file did not get it.
-        reportUnsaved(paths, state, &strIni, &captions);
-        return 3;
-    }
-    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
-    return 0;
 }
 
 int runApply(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force) {
@@ -457,12 +326,6 @@ int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool for
     return 3;
 }
 
-// A value set does not take: one line, nothing written.
-int refused(const std::string& why) {
-    std::cerr << "rx240ctl: " << why << std::endl;
-    return 2;
-}
-
 int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages, bool force,
            const std::vector<std::string>& args) {
     std::string error;
@@ -517,22 +380,8 @@ int runSet(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messa
         }
         return sendProfile(link, paths, state, strIni, *captions, messages);
     }
-    // As OK saves: the names first (a fresh installation's too), then config.bin.
-    const rx::ButtonCaptions onDisk = strIni.readCaptions();
-    if (state.firstRunFlag == 0 || onDisk.modeA != captions->modeA ||
-        onDisk.modeB != captions->modeB) {
-        QString writeError;
-        if (!strIni.writeCaptions(*captions, &writeError)) {
-            std::cerr << "rx240ctl: the button names could not be saved to "
-                      << strIni.path().toStdString() << ": " << writeError.toStdString() << "; "
-                      << nothingDone << "." << std::endl;
-            return 3;
-        }
-    }
-    if (!rx::SaveConfig(paths.folder(), state, messages)) {
-        reportUnsaved(paths, state);
-        return 3;
-    }
+    if (const int status = saveAsOk(paths, state, strIni, *captions, nothingDone, messages))
+        return status;
     std::cout << "saved " << paths.configBin().toStdString() << std::endl;
     return 0;
 }

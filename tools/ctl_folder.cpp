@@ -1,0 +1,154 @@
+#include "ctl_folder.h"
+
+#include <iostream>
+
+#include "device/apply.h"
+#include "device/device_link.h"
+#include "platform/messages.h"
+#include "profile/atomic_file.h"
+#include "profile/ini_file.h"
+#include "profile/ui_texts.h"
+
+namespace rx::ctl {
+
+namespace {
+constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
+}  // namespace
+
+Language userLanguage() {
+    return languageForId(systemLanguageId());
+}
+
+bool configUsable(LoadStatus status, const DataPaths& paths, const char* nothingDone) {
+    const std::string path = paths.configBin().toStdString();
+    switch (status) {
+        case LoadStatus::Loaded:
+            return true;
+        case LoadStatus::Missing:
+            std::cerr << "rx240ctl: " << path << " is missing; " << nothingDone << "." << std::endl;
+            break;
+        case LoadStatus::Ignored:
+            std::cerr << "rx240ctl: " << path << " is unusable and was left in place; "
+                      << nothingDone << "." << std::endl;
+            break;
+        case LoadStatus::Replaced:
+            // Its own settings are gone; the factory profile is not what the user asked for.
+            std::cerr << "rx240ctl: " << path
+                      << " was unusable, is kept aside and now holds the factory profile; "
+                      << nothingDone << ". Run the command again to use the factory profile."
+                      << std::endl;
+            break;
+    }
+    return false;
+}
+
+QStringList macroNames(const DataPaths& paths, Language language, QString* error) {
+    const IniFile file(paths.recordIni(), legacyEncodingFor(language));
+    IniDocument doc;
+    if (!file.exists() || !file.load(&doc, error)) return {};
+    return doc.sectionNames().mid(0, ProfileRecord::kMacroSlots);
+}
+
+bool configuratorAllows(const DataPaths& paths, bool force) {
+    if (force) return true;
+    const auto pid = ConfiguratorPresence::holder(paths.folder());
+    if (!pid) return true;
+    std::cerr << "rx240ctl: the configurator"
+              << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
+              << " is running on " << paths.folder().toStdString()
+              << "; its next OK or Apply would overwrite this change. Close it first, or use "
+                 "--force."
+              << std::endl;
+    return false;
+}
+
+bool lockFolder(const FolderLock& lock) {
+    if (lock.locked()) return true;
+    std::cerr << "rx240ctl: " << lock.error().toStdString() << std::endl;
+    return false;
+}
+
+std::optional<ButtonCaptions> captionsToSave(const StrIni& strIni, Language language,
+                                             const ProfileState& state, const char* nothingDone) {
+    QString error;
+    ButtonCaptions captions = strIni.readCaptions(&error);
+    if (!error.isEmpty()) {
+        std::cerr << "rx240ctl: " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+        return std::nullopt;
+    }
+    if (state.firstRunFlag == 0) resetCaptionsForFirstRun(captions, UiTexts(language));
+    return captions;
+}
+
+void reportUnsaved(const DataPaths& paths, const ProfileState& state, const StrIni* strIni,
+                   const ButtonCaptions* captions) {
+    const FileReadResult read = readRegularFile(paths.configBin(), kConfigFileSize);
+    const bool configSaved =
+        read.status == FileReadStatus::Ok && read.bytes == configFileBytes(state.record, 1);
+    const std::string path = paths.configBin().toStdString();
+    if (!configSaved) {
+        std::cerr << "rx240ctl: " << path << " was not saved." << std::endl;
+        return;
+    }
+    if (strIni && captions) {
+        const ButtonCaptions onDisk = strIni->readCaptions();
+        if (onDisk.modeA != captions->modeA || onDisk.modeB != captions->modeB) return;
+    }
+    std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
+              << std::endl;
+}
+
+int refused(const std::string& why) {
+    std::cerr << "rx240ctl: " << why << std::endl;
+    return 2;
+}
+
+int saveAsOk(const DataPaths& paths, const ProfileState& state, const StrIni& strIni,
+             const ButtonCaptions& captions, const char* nothingDone, Messages& messages) {
+    const ButtonCaptions onDisk = strIni.readCaptions();
+    if (state.firstRunFlag == 0 || onDisk.modeA != captions.modeA ||
+        onDisk.modeB != captions.modeB) {
+        QString writeError;
+        if (!strIni.writeCaptions(captions, &writeError)) {
+            std::cerr << "rx240ctl: the button names could not be saved to "
+                      << strIni.path().toStdString() << ": " << writeError.toStdString() << "; "
+                      << nothingDone << "." << std::endl;
+            return 3;
+        }
+    }
+    if (!SaveConfig(paths.folder(), state, messages)) {
+        reportUnsaved(paths, state);
+        return 3;
+    }
+    return 0;
+}
+
+int notConnected(DeviceLink& link) {
+    link.setConnected(false);
+    if (const auto& failure = link.openFailure()) {
+        std::cerr << openFailureText(*failure) << std::endl;
+        return kCannotOpen;
+    }
+    std::cerr << kNotDetected << std::endl;
+    return 1;
+}
+
+int connect(DeviceLink& link) {
+    if (link.discover() && link.handshake()) return 0;
+    return notConnected(link);
+}
+
+int sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
+                const StrIni& strIni, const ButtonCaptions& captions, Messages& messages) {
+    link.refreshSensorBlock();
+    DeviceImage image;
+    if (!Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) {
+        // The mouse has the profile; say which file did not get it.
+        reportUnsaved(paths, state, &strIni, &captions);
+        return 3;
+    }
+    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+    return 0;
+}
+
+}  // namespace rx::ctl
