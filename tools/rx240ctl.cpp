@@ -19,7 +19,9 @@
 
 #include "ctl_folder.h"
 #include "ctl_json.h"
+#include "ctl_macro.h"
 #include "ctl_names.h"
+#include "ctl_profile_file.h"
 #include "ctl_set.h"
 #include "device/apply.h"
 #include "device/device_link.h"
@@ -100,7 +102,8 @@ struct Options {
     bool encode = false;
     bool force = false;
     bool json = false;
-    std::vector<std::string> setArgs;  // everything after "set" that is not a global option
+    // The words of set, macro, export, import and complete: all but the global options.
+    std::vector<std::string> words;
     std::optional<int> virtualSensor;
     std::optional<std::string> dir;
 };
@@ -463,9 +466,10 @@ int main(int argc, char** argv) {
                 return usageError("the sensor type of " + a.substr(0, a.find('=')) +
                                   " is 0, 1, 2 or 3");
             opt.virtualSensor = (*v)[0] - '0';
-        } else if (opt.command == "set" || opt.command == "complete") {
+        } else if (opt.command == "set" || opt.command == "complete" || opt.command == "macro" ||
+                   opt.command == "export" || opt.command == "import") {
             // Its words and options are its own.
-            opt.setArgs.push_back(a);
+            opt.words.push_back(a);
         } else if (a.rfind("-", 0) == 0) {
             return usageError("unknown option " + a);
         } else if (opt.command.empty()) {
@@ -474,24 +478,25 @@ int main(int argc, char** argv) {
             return usageError("unexpected argument " + a);
         }
     }
-    static const char* const kCommands[] = {"status", "listen", "show",    "apply",
-                                            "macros", "set",    "complete"};
+    static const char* const kCommands[] = {"status", "listen", "show",   "apply",  "macros",
+                                            "set",    "macro",  "export", "import", "complete"};
     if (std::find(std::begin(kCommands), std::end(kCommands), opt.command) == std::end(kCommands))
         return usageError(opt.command.empty() ? "no command given"
                                               : "unknown command " + opt.command);
     if (opt.encode != (opt.command == "macros"))
         return usageError(opt.encode ? "--encode goes with the macros command"
                                      : "macros takes --encode");
-    if (opt.force && opt.command != "apply" && opt.command != "macros" && opt.command != "set")
-        return usageError("--force goes with apply or macros --encode, or set");
+    if (opt.force && opt.command != "apply" && opt.command != "macros" && opt.command != "set" &&
+        opt.command != "macro" && opt.command != "import")
+        return usageError("--force goes with apply, macros --encode, set, macro or import");
     if (opt.json && opt.command != "status" && opt.command != "show")
         return usageError("--json goes with status or show");
-    if (opt.command == "set" && opt.setArgs.empty()) return usageError("set needs what to set");
+    if (opt.command == "set" && opt.words.empty()) return usageError("set needs what to set");
     if (opt.command == "complete") {
-        if (opt.setArgs.size() != 1) return usageError("complete takes one list name");
+        if (opt.words.size() != 1) return usageError("complete takes one list name");
         const rx::DataPaths paths = opt.dir ? rx::DataPaths(QString::fromStdString(*opt.dir))
                                             : rx::DataPaths::forRunningProgram();
-        return printCompletions(opt.setArgs[0], paths);
+        return printCompletions(opt.words[0], paths);
     }
 
     QCoreApplication app(argc, argv);
@@ -516,7 +521,10 @@ int main(int argc, char** argv) {
                   << std::endl;
     if (opt.command == "status") return runStatus(link, opt.json);
     if (opt.command == "show") return runShow(link, paths, messages, opt.json);
-    if (opt.command == "set") return runSet(link, paths, messages, opt.force, opt.setArgs);
+    if (opt.command == "set") return runSet(link, paths, messages, opt.force, opt.words);
+    if (opt.command == "macro") return runMacro(link, paths, messages, opt.force, opt.words);
+    if (opt.command == "export") return runExport(link, paths, messages, opt.words);
+    if (opt.command == "import") return runImport(link, paths, messages, opt.force, opt.words);
     if (opt.command == "apply") return runApply(link, paths, messages, opt.force);
     if (opt.command == "macros") return runEncodeMacros(paths, messages, opt.force);
     return runListen(app, link, vmouse, paths);
