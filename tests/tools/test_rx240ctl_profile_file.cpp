@@ -1,0 +1,441 @@
+// rx240ctl export and import: a profile kept as a file and brought back byte for byte.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <set>
+
+#include "macros/macro_codec.h"
+#include "profile/config_file.h"
+#include "profile/dpi_tables.h"
+#include "profile/factory_profile.h"
+#include "profile/folder_lock.h"
+#include "profile/ini_file.h"
+#include "profile/key_codes.h"
+#include "profile/str_ini.h"
+#include "tools/ctl_run.h"
+
+namespace {
+
+using rx::Language;
+using rx::Mode;
+using rx::ProfileRecord;
+using rx::test::CtlRun;
+using rx::test::rx240ctl;
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+constexpr Language kLanguages[] = {Language::English, Language::SimplifiedChinese,
+                                   Language::TraditionalChinese};
+
+// Macros as the advanced page saves them, one Confirm after another.
+struct MacroSpec {
+    QString name;
+    QStringList events;
+    uint16_t loops;
+};
+
+std::vector<MacroSpec> richMacros() {
+    std::vector<MacroSpec> macros = {
+        {"跳跃", {"A   Dn", "50 ms", "A   Up"}, 3},
+        {"Burst",
+         {"L-Button   Dn", "20 ms", "L-Button   Up", "1500 ms", "Left Ctrl   Dn", "C   Dn",
+          "C   Up", "Left Ctrl   Up"},
+         65535},
+        {"Empty", {}, 1},
+    };
+    for (int k = 3; k < 13; ++k)  // thirteen: the last has no slot
+        macros.push_back(
+            {QString("Macro %1").arg(k), {QString("F%1   Dn").arg(k - 2), "F1   Up"}, 1});
+    return macros;
+}
+
+// Every kind of field, both modes, and bytes that no name stands for.
+ProfileRecord richRecord(const std::vector<MacroSpec>& macros) {
+    ProfileRecord r = rx::factoryProfileRecord();
+    r.setReportRate(4);
+    r.setCurrentMode(Mode::B);
+    r.setDpiLevel(0, 2);
+    r.setDpiLevel(1, 7);
+    r.setDpiLevel(3, 11);  // beyond sensor 1's table: kept as a level
+    r.setStageEnabled(2, false);
+    for (Mode m : {Mode::A, Mode::B}) {
+        const int shift = m == Mode::B ? 1 : 0;
+        r.setFunctionType(m, 1, 11);  // single key
+        r.setSingleKeyUsage(m, 1, uint8_t(0x04 + shift));
+        r.setFunctionType(m, 2, 12);  // combo key
+        r.setComboModifier(m, 2, uint8_t(0x01 << (3 + shift)));
+        r.setComboKey1(m, 2, 0x1D);
+        r.setComboKey2(m, 2, uint8_t(0x3A + shift));
+        r.setFunctionType(m, 3, 10);  // fire key
+        r.setFireIndex(m, 3, uint8_t(5 + shift));
+        r.setFireCode(m, 3, rx::FireKeyCode(5 + shift));
+        r.setFireSpeed(m, 3, 20);
+        r.setFireTimes(m, 3, 0);
+        r.setFunctionType(m, 4, 9);  // media
+        r.setMediaIndex(m, 4, 3);
+        r.setMediaUsage(m, 4, rx::MediaUsage(3));
+        r.setFunctionType(m, 5, 8);  // windows
+        r.setWindowsIndex(m, 5, uint8_t(2 + shift));
+        r.setWindowsUsageLow(m, 5, rx::WindowsUsageLow(2 + shift));
+        r.setWindowsUsageHigh(m, 5, rx::WindowsUsageHigh(2 + shift));
+        r.setFunctionType(m, 6, 13);  // macro
+        r.setMacroNumber(m, 6, uint8_t(1 + shift));
+        r.setMacroRepeat(m, 6, uint8_t(2 - shift));
+        r.setFunctionType(m, 7, 6);  // DPI switch
+        r.setDpiSwitchKind(m, 7, uint8_t(1 + shift));
+        r.setFunctionType(m, 8, 14);
+        r.setFunctionType(m, 9, uint8_t(7 + shift));
+        r.setFunctionType(m, 10, 15);
+        r.setFunctionType(m, 11, 5);
+    }
+    r.setEffectMode(3);
+    r.setEffectParam(1, 9);
+    r.setEffectParam(2, 1);
+    r.setEffectParam(3, 29);
+    r.setLoopColour(2, 0x12, 0x34, 0x56);
+    r.setLoopColourEnabled(5, false);
+    r.setLedOption(0, 0x5A);
+    r.setLedOption(1, 0xF0);
+    r.setPointerSpeed(17);
+    r.setScrollLines(9);
+    r.setDoubleClick(2);
+    r.setEnhancePrecision(false);
+    r.setScrollOneScreen(true);
+    for (int k = 0; k < rx::kMacroCount; ++k) {
+        rx::encodeMacroSlot(macros[size_t(k)].events, r.macroSlot(k));
+        rx::setMacroLoopCount(r.macroSlot(k), macros[size_t(k)].loops);
+    }
+    return r;
+}
+
+// Bytes of the rich record that no named field stands for, with the values planted there.
+const std::map<int, uint8_t> kOddBytes = {
+    {1926, 7},                  // between report rate and DPI levels
+    {1936, 1},                  // stage flag 6, not a stage of the page
+    {2019, 0x33},               // LED option 3
+    {384 + 2 * 128 + 127, 9},   // the end of a slot whose events are shorter
+    {384 + 11 * 128 + 40, 1}};  // the twelfth slot, beyond what its events fill
+
+ProfileRecord withOddBytes(ProfileRecord r) {
+    for (const auto& [offset, value] : kOddBytes) r.data()[offset] = value;
+    return r;
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+    QString file(const char* name) const { return dir.filePath(name); }
+    QByteArray read(const char* name) const { return readFile(file(name)); }
+    rx::ButtonCaptions captions(Language l) const {
+        return rx::StrIni(file("str.ini"), l).readCaptions();
+    }
+    CtlRun ctl(const QStringList& args, const QStringList& global = {}) const {
+        return rx240ctl(QStringList(global) << "--data-dir" << path() << args);
+    }
+    // The folder's three files, to show that nothing was written.
+    std::array<QByteArray, 3> files() const {
+        return {read("config.bin"), read("str.ini"), read("record.ini")};
+    }
+};
+
+// A folder as the configurator leaves it after a rich session.
+void makeRichFolder(Folder& f) {
+    const std::vector<MacroSpec> macros = richMacros();
+    writeFile(f.file("config.bin"), rx::configFileBytes(withOddBytes(richRecord(macros)), 1));
+    for (Language l : kLanguages) {
+        rx::ButtonCaptions c;
+        for (int s = 0; s < rx::kCaptionSlots; ++s) {
+            c.modeA[size_t(s)] = QString("A%1 %2").arg(s).arg(int(l));
+            c.modeB[size_t(s)] =
+                l == Language::English ? QString("B = %1; x").arg(s) : QString("键 %1 鍵").arg(s);
+        }
+        c.modeA[3].clear();
+        ASSERT_TRUE(rx::StrIni(f.file("str.ini"), l).writeCaptions(c));
+    }
+    const rx::IniFile record(f.file("record.ini"));
+    for (const MacroSpec& m : macros) {
+        rx::IniEntries values{{"ItemCount", QString::number(m.events.size())}};
+        for (qsizetype j = 0; j < m.events.size(); ++j)
+            values.append({QString("Item%1").arg(j), m.events[j]});
+        ASSERT_TRUE(record.replaceSection(m.name, values));
+    }
+}
+
+QJsonObject exported(const QString& file) {
+    return QJsonDocument::fromJson(readFile(file)).object();
+}
+
+TEST(Rx240ctlProfileFile, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
+    Folder source, target;
+    makeRichFolder(source);
+    const QString file = source.file("profile.json");
+    // Sensor type 1 names its DPI values; the fourth stage's level lies beyond its table.
+    CtlRun r = source.ctl({"export", file}, {"--virtual-mouse=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QJsonObject root = exported(file);
+    EXPECT_EQ(root["format"].toString(), "rx240-profile");
+    EXPECT_EQ(root["version"].toInt(), 1);
+    EXPECT_EQ(root["sensor-type"].toInt(), 1);
+    EXPECT_EQ(root["report-rate"].toInt(), 250);
+    const QJsonArray dpi = root["dpi"].toArray();
+    EXPECT_EQ(dpi[1].toObject()["value"].toInt(),
+              QString::fromUtf8(rx::DpiLevelText(1, 7).data()).toInt());
+    EXPECT_EQ(dpi[3].toObject()["level"].toInt(), 12);
+    EXPECT_FALSE(dpi[2].toObject()["enabled"].toBool());
+    const QJsonObject b4 = root["buttons"].toObject()["B"].toArray()[3].toObject();
+    EXPECT_EQ(b4["function"].toString(), "fire-key");
+    EXPECT_EQ(b4["fire-speed"].toInt(), 20);
+    const QJsonObject a3 = root["buttons"].toObject()["A"].toArray()[2].toObject();
+    EXPECT_EQ(a3["combo-modifier"].toString(), "Left Win");
+    EXPECT_EQ(root["lighting"].toObject()["neon"].toString(), "15S");
+    EXPECT_EQ(root["captions"].toObject()["Setting-CHT"].toObject()["B"].toArray()[0].toString(),
+              "键 0 鍵");
+    const QJsonArray macros = root["macros"].toArray();
+    ASSERT_EQ(macros.size(), 13);
+    EXPECT_EQ(macros[0].toObject()["name"].toString(), "跳跃");
+    EXPECT_EQ(macros[1].toObject()["loop-count"].toInt(), 65535);
+    EXPECT_FALSE(macros[12].toObject().contains("loop-count"));
+    // The names carry everything but the planted bytes.
+    std::set<QString> other, planted;
+    for (const QString& key : root["other-bytes"].toObject().keys()) other.insert(key);
+    for (const auto& [offset, value] : kOddBytes) planted.insert(QString::number(offset));
+    EXPECT_EQ(other, planted);
+
+    r = target.ctl({"import", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(target.read("config.bin"), source.read("config.bin"));
+    EXPECT_EQ(target.read("record.ini"), source.read("record.ini"));
+    for (Language l : kLanguages) {
+        EXPECT_EQ(target.captions(l).modeA, source.captions(l).modeA) << int(l);
+        EXPECT_EQ(target.captions(l).modeB, source.captions(l).modeB) << int(l);
+    }
+    // Exported again, the imported folder gives the same file.
+    r = target.ctl({"export", "-"}, {"--virtual-mouse=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toUtf8(), readFile(file));
+}
+
+TEST(Rx240ctlProfileFile, AHandEditedDpiValueIsTheOnlyChange) {
+    Folder source, target;
+    makeRichFolder(source);
+    const QString file = source.file("profile.json");
+    ASSERT_EQ(source.ctl({"export", file, "--sensor", "1"}).exitCode, 0);
+    // The second stage's value line, edited as a person would.
+    QStringList lines = QString::fromUtf8(readFile(file)).split('\n');
+    const QString from = QString::fromUtf8(rx::DpiLevelText(1, 7).data());
+    const QString to = QString::fromUtf8(rx::DpiLevelText(1, 4).data());
+    int seen = 0;
+    for (QString& line : lines)
+        if (line.contains("\"value\": ") && ++seen == 2) {
+            ASSERT_TRUE(line.contains("\"value\": " + from)) << line.toStdString();
+            line.replace("\"value\": " + from, "\"value\": " + to);
+        }
+    writeFile(file, lines.join('\n').toUtf8());
+
+    const CtlRun r = target.ctl({"import", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QByteArray expected = source.read("config.bin");
+    expected[1 + int(ProfileRecord::kDpiLevels) + 1] = 4;
+    EXPECT_EQ(target.read("config.bin"), expected);
+    EXPECT_EQ(target.read("record.ini"), source.read("record.ini"));
+}
+
+using JsonEdit = std::function<void(QJsonObject&)>;
+
+// root[a][b]... = value, for a path of keys and list positions.
+void setAt(QJsonValueRef ref, QStringList path, const QJsonValue& value) {
+    if (path.isEmpty()) {
+        ref = value;
+        return;
+    }
+    const QString step = path.takeFirst();
+    if (ref.isArray()) {
+        QJsonArray a = ref.toArray();
+        setAt(a[step.toInt()], path, value);
+        ref = a;
+    } else {
+        QJsonObject o = ref.toObject();
+        if (value.isUndefined() && path.isEmpty())
+            o.remove(step);
+        else
+            setAt(o[step], path, value);
+        ref = o;
+    }
+}
+
+JsonEdit put(const QString& path, const QJsonValue& value) {
+    return [=](QJsonObject& root) {
+        QJsonArray holder{root};
+        setAt(holder[0], path.split('/'), value);
+        root = holder[0].toObject();
+    };
+}
+
+TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
+    Folder source;
+    makeRichFolder(source);
+    const QString good = source.file("profile.json");
+    ASSERT_EQ(source.ctl({"export", good, "--sensor", "1"}).exitCode, 0);
+    const QByteArray text = readFile(good);
+
+    const QJsonArray manyEvents = [] {
+        QJsonArray a;
+        for (int i = 0; i < 80; ++i) a.append("A   Dn");
+        return a;
+    }();
+    auto allStagesOff = [](QJsonObject& root) {
+        for (int s = 0; s < 4; ++s) put(QString("dpi/%1/enabled").arg(s), false)(root);
+        put("other-bytes/1936", QJsonValue::Undefined)(root);  // flag 5 counts as a stage too
+    };
+    auto noLeftClickB = [](QJsonObject& root) {
+        for (int s = 0; s < 7; ++s)
+            put(QString("buttons/B/%1/function").arg(s), "right-click")(root);
+    };
+    const struct {
+        const char* what;
+        JsonEdit edit;
+        const char* message;
+    } cases[] = {
+        {"newer version", put("version", 2), "format version 2 by a newer rx240ctl"},
+        {"other format", put("format", "rgb-profile"), "not an RX-240 profile"},
+        {"unknown top key", put("colour-mode", 1), "unknown key 'colour-mode'"},
+        {"unknown button key", put("buttons/A/2/turbo", true), "buttons.A[3]: unknown key 'turbo'"},
+        {"missing key", put("report-rate", QJsonValue::Undefined), "'report-rate' is missing"},
+        {"report rate", put("report-rate", 300), "accepted: 125, 250, 500 or 1000"},
+        {"DPI not in the table", put("dpi/1/value", 1234),
+         "1234 DPI is not offered on sensor type 1"},
+        {"value and level", put("dpi/1/level", 3), "give either 'value' or 'level'"},
+        {"function word", put("buttons/A/1/function", "jump"), "'jump' is not accepted; accepted:"},
+        {"key name", put("buttons/B/1/single-key", "Hyper"), "'Hyper' is not a key name"},
+        {"byte range", put("buttons/A/3/fire-speed", 256), "from 0 to 255"},
+        {"fraction", put("pointer/speed", 2.5), "pointer.speed: a whole number"},
+        {"no stage", allStagesOff, "at least one stays enabled"},
+        {"no left click", noLeftClickB, "buttons.B: no button 1-7 is left-click"},
+        {"colour", put("lighting/colours/0/rgb", "#12345"), "is not a colour"},
+        {"LED bit", put("lighting/led/0", QJsonArray{5}),
+         "lighting.led[1][1]: a whole number from 1"},
+        {"parameter", put("lighting/neon", "16S"), "'16S' is not offered"},
+        {"macro name", put("macros/1/name", "[x]"), "cannot be a macro name"},
+        {"twice", put("macros/2/name", "burst"), "the macro 'burst' is given twice"},
+        {"too many events", put("macros/3/events", manyEvents), "a macro of the mouse holds 126"},
+        {"loop count", put("macros/0/loop-count", 70000), "macros[1].loop-count"},
+        {"thirteenth loop", put("macros/12/loop-count", 2), "only the first twelve macros"},
+        {"caption line", put("captions/Setting-EN/A/0", "two\nlines"), "one line"},
+        {"offset", put("other-bytes/2021", 1), "'2021' is not a byte offset"},
+        {"captions language", put("captions/Setting-DE", QJsonObject{}),
+         "unknown key 'Setting-DE'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder target;
+        makeRichFolder(target);
+        ASSERT_EQ(target.ctl({"set", "report-rate", "500"}).exitCode, 0);
+        const auto before = target.files();
+        QJsonObject root = QJsonDocument::fromJson(text).object();
+        c.edit(root);
+        const QString file = target.file("edited.json");
+        writeFile(file, QJsonDocument(root).toJson());
+        const CtlRun r = target.ctl({"import", file});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("nothing was imported")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_EQ(target.files(), before);
+    }
+
+    // Not JSON at all, or not a profile: where, and nothing written.
+    Folder target;
+    makeRichFolder(target);
+    const auto before = target.files();
+    QByteArray broken = text;
+    broken.replace("\"version\": 1,", "\"version\": 1");
+    const QString file = target.file("broken.json");
+    writeFile(file, broken);
+    CtlRun r = target.ctl({"import", file});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("line 4, column")) << r.err.toStdString();
+    writeFile(file, "[1, 2]");
+    r = target.ctl({"import", file});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("not an RX-240 profile")) << r.err.toStdString();
+    r = target.ctl({"import", target.file("none.json")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains("none.json does not exist")) << r.err.toStdString();
+    EXPECT_EQ(target.files(), before);
+}
+
+TEST(Rx240ctlProfileFile, ImportWithApplySendsAndIsRefusedBesideTheConfigurator) {
+    Folder source, target;
+    makeRichFolder(source);
+    const QString file = source.file("profile.json");
+    ASSERT_EQ(source.ctl({"export", file}).exitCode, 0);
+    makeRichFolder(target);
+    ASSERT_EQ(target.ctl({"set", "report-rate", "500"}).exitCode, 0);
+    const auto before = target.files();
+    {
+        rx::ConfiguratorPresence presence;
+        ASSERT_TRUE(presence.claim(target.path()));
+        const CtlRun r = target.ctl({"import", file});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains("is running on")) << r.err.toStdString();
+        EXPECT_EQ(target.files(), before);
+    }
+    {
+        // With no mouse in the system nothing is written.
+        QTemporaryDir noDevices;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RX240_SYSFS_ROOT", noDevices.path());
+        env.insert("RX240_DEV_ROOT", noDevices.path());
+        p.setProcessEnvironment(env);
+        p.start(RX_BIN_DIR "/rx240ctl", {"--data-dir", target.path(), "import", file, "--apply"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(target.files(), before);
+    }
+    const CtlRun r = target.ctl({"import", file, "--apply"}, {"--virtual-mouse"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("applied the profile of")) << r.out.toStdString();
+    EXPECT_EQ(target.read("config.bin"), source.read("config.bin"));
+}
+
+TEST(Rx240ctlProfileFile, ExportUsage) {
+    Folder f;
+    makeRichFolder(f);
+    const struct {
+        QStringList args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"export"}, 2, "usage: export FILE"},
+        {{"export", "a", "b"}, 2, "usage: export FILE"},
+        {{"export", "-", "--sensor", "7"}, 2, "--sensor takes a sensor type"},
+        {{"import"}, 2, "usage: import FILE"},
+        {{"import", "a", "--sensor", "1"}, 2, "usage: import FILE"},
+        {{"export", "/nonexistent/folder/p.json"}, 3, "/nonexistent/folder"},
+    };
+    for (const auto& c : cases) {
+        const CtlRun r = f.ctl(c.args);
+        EXPECT_EQ(r.exitCode, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+}  // namespace
