@@ -396,7 +396,11 @@ int printCompletions(const std::string& list, const rx::DataPaths& paths) {
         for (std::string_view w : words) std::cout << w << '\n';
     };
     if (list == "commands") {
-        for (const char* c : {"status", "listen", "show", "apply", "macros", "set"})
+        for (const char* c :
+             {"status", "listen", "show", "apply", "macros", "set", "macro", "export", "import"})
+            std::cout << c << '\n';
+    } else if (list == "macro-commands") {
+        for (const char* c : {"list", "show", "new", "delete", "loop", "import"})
             std::cout << c << '\n';
     } else if (list == "set") {
         for (const char* c : {"report-rate", "dpi", "button", "lighting", "colour", "led"})
@@ -423,7 +427,7 @@ int printCompletions(const std::string& list, const rx::DataPaths& paths) {
             std::cout << name.toStdString() << '\n';
     } else {
         return usageError(
-            "complete knows commands, set, functions, keys, media, windows, "
+            "complete knows commands, set, macro-commands, functions, keys, media, windows, "
             "modifiers, effects, repeat, dpi-kinds and macros");
     }
     std::cout << std::flush;

@@ -1,5 +1,5 @@
 # bash completion of rx240ctl: commands, what set changes, function, key, media, Windows and
-# macro names, as rx240ctl itself lists them.
+# macro names, as rx240ctl itself lists them, and files where a command takes one.
 
 _rx240ctl_words() {
     # Key names hold quotes, spaces and "*": they are matched as plain text and handed back
@@ -17,14 +17,15 @@ _rx240ctl() {
     local cur prev words cword
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_CWORD:+${COMP_WORDS[COMP_CWORD-1]}}"
-    local i command="" set_what="" function="" _rx240ctl_dir=""
+    local i command="" set_what="" function="" _rx240ctl_dir="" after=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case "${COMP_WORDS[i]}" in
             --data-dir|--dir) _rx240ctl_dir="${COMP_WORDS[i+1]}"; ((i++)) ;;
             -*) ;;
             *)
-                if [ -z "$command" ]; then command="${COMP_WORDS[i]}"
-                elif [ "$command" = set ] && [ -z "$set_what" ]; then set_what="${COMP_WORDS[i]}"
+                if [ -z "$command" ]; then command="${COMP_WORDS[i]}"; continue; fi
+                after=$((after + 1))
+                if [ "$command" = set ] && [ -z "$set_what" ]; then set_what="${COMP_WORDS[i]}"
                 elif [ "$set_what" = button ] && [ -z "$function" ] && [[ ! "${COMP_WORDS[i]}" =~ ^[0-9]+$ ]]; then
                     function="${COMP_WORDS[i]}"
                 fi ;;
@@ -40,6 +41,17 @@ _rx240ctl() {
         return
     fi
     if [ -z "$command" ]; then _rx240ctl_words commands; return; fi
+    case "$command" in
+        export|import) [ "$after" = 0 ] && COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        macro)
+            # macro WHAT [NAME [N|FILE]]
+            case "$after" in
+                0) _rx240ctl_words macro-commands ;;
+                1) [ "$prev" != list ] && [ "$prev" != new ] && _rx240ctl_words macros ;;
+                2) [ "${COMP_WORDS[COMP_CWORD-2]}" = import ] && COMPREPLY=($(compgen -f -- "$cur")) ;;
+            esac
+            return ;;
+    esac
     [ "$command" = set ] || return
     if [ -z "$set_what" ]; then _rx240ctl_words set; return; fi
     case "$set_what" in

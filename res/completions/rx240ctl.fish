@@ -22,3 +22,7 @@ complete -c rx240ctl -n '__rx240ctl_at 4; and __fish_seen_subcommand_from media'
 complete -c rx240ctl -n '__rx240ctl_at 4; and __fish_seen_subcommand_from windows' -a '(rx240ctl complete windows 2>/dev/null)'
 complete -c rx240ctl -n '__rx240ctl_at 4; and __fish_seen_subcommand_from macro' -a '(rx240ctl complete macros 2>/dev/null)'
 complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from lighting' -a '(rx240ctl complete effects 2>/dev/null)'
+complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from macro' -a '(rx240ctl complete macro-commands 2>/dev/null)'
+complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from show delete loop import' -a '(rx240ctl complete macros 2>/dev/null)'
+complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from export import' -F
+complete -c rx240ctl -n '__rx240ctl_at 3; and __fish_seen_subcommand_from import' -F

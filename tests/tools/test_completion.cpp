@@ -73,6 +73,13 @@ TEST(Completion, BashOffersWhatFitsWhereTheCursorIs) {
         {{"rx240ctl", "--data-dir", data.path(), "set", "button", "2", "macro", "R"},
          "Run\\ Fast|"},
         {{"rx240ctl", "set", "lighting", "n"}, "neon|"},
+        {{"rx240ctl", "ma"}, "macros|macro|"},
+        {{"rx240ctl", "macro", "d"}, "delete|"},
+        {{"rx240ctl", "--data-dir", data.path(), "macro", "loop", "J"}, "Jump|"},
+        {{"rx240ctl", "--data-dir", data.path(), "macro", "new", "J"}, "|"},
+        {{"rx240ctl", "export", data.path() + "/rec"}, data.path() + "/record.ini|"},
+        {{"rx240ctl", "--data-dir", data.path(), "macro", "import", "Jump", data.path() + "/rec"},
+         data.path() + "/record.ini|"},
     };
     for (const Case& c : cases) {
         QString words;
@@ -112,6 +119,10 @@ TEST(Completion, ZshAndFishLoadTheirScripts) {
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.split('\n').contains("media")) << r.out.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        const ShellRun macro = runShell(
+            fish,
+            {"-c", "source '" + kScripts + "/rx240ctl.fish'; and complete -C'rx240ctl macro de'"});
+        EXPECT_EQ(macro.out, "delete\n") << macro.err.toStdString();
     }
 }
 
