@@ -1,11 +1,378 @@
 #include "ctl_macro.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ctl_folder.h"
+#include "ctl_names.h"
+#include "macros/macro_codec.h"
+#include "macros/macro_store.h"
+#include "platform/messages.h"
+#include "profile/atomic_file.h"
+#include "profile/ini_file.h"
+#include "profile/ui_texts.h"
 
 namespace rx::ctl {
 
-int runMacro(DeviceLink&, const DataPaths&, Messages&, bool, const std::vector<std::string>&) {
-    return refused("macro is not there yet");
+namespace {
+
+constexpr const char* kUsage =
+    "usage: rx240ctl macro list | show NAME | new NAME | delete NAME | loop NAME N | "
+    "import NAME FILE, the last four with --apply to send the profile too";
+
+// A macro holds 126 bytes of events; a file anywhere near this is no macro file.
+constexpr qint64 kMaxMacroFileBytes = 1024 * 1024;
+
+constexpr int kBindable = ProfileRecord::kMacroSlots;
+
+struct Request {
+    std::string command;
+    std::vector<std::string> args;  // the words after the subcommand
+    bool apply = false;
+};
+
+int usage(const std::string& why) {
+    return refused(why + "; " + kUsage);
+}
+
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+// The store speaks to a message box: here each message is one line, prefixed as ours are.
+class StoreMessages : public Messages {
+  public:
+    explicit StoreMessages(Messages& to) : to_(to) {}
+    void show(const std::string& message, const std::string&) override {
+        QString line = QString::fromStdString(message).trimmed();
+        line.replace(QLatin1Char('\n'), QStringLiteral("; "));
+        to_.show(text(line), "rx240ctl");
+    }
+
+  private:
+    Messages& to_;
+};
+
+// Section names compare as record.ini compares them.
+int indexOf(const QStringList& sections, const QString& name) {
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        if (sections[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+int unknownMacro(const DataPaths& paths, const QString& name, const QStringList& sections) {
+    std::string which = sections.isEmpty()
+                            ? std::string("it holds none")
+                            : "it holds " + text(sections.join(QStringLiteral(", ")));
+    return refused("there is no macro '" + text(name) + "' in " + text(paths.recordIni()) + "; " +
+                   which);
+}
+
+int eventCount(const QStringList& entries) {
+    int n = 0;
+    for (const QString& e : entries)
+        if (macroEntryKind(e) != MacroEntryKind::Other) ++n;
+    return n;
+}
+
+// The loop counts as config.bin holds them, read without LoadConfig: reading commands never
+// replace an unusable file.
+std::optional<ProfileRecord> savedRecord(const DataPaths& paths, std::string& problem) {
+    const FileReadResult read = readRegularFile(paths.configBin(), kMaxConfigReadBytes);
+    const std::string path = text(paths.configBin());
+    if (read.status == FileReadStatus::Missing) {
+        problem = path + " is missing";
+    } else if (read.status != FileReadStatus::Ok) {
+        problem = text(read.error);
+    } else if (read.bytes.size() != kConfigFileSize) {
+        problem = path + " is unusable (" + std::to_string(read.bytes.size()) + " bytes, not " +
+                  std::to_string(kConfigFileSize) + ")";
+    } else {
+        ProfileRecord record;
+        std::memcpy(record.data(), read.bytes.constData() + 1, ProfileRecord::kSize);
+        return record;
+    }
+    return std::nullopt;
+}
+
+bool loadMacros(const DataPaths& paths, Language language, IniDocument& doc,
+                const char* nothingDone) {
+    QString error;
+    if (IniFile(paths.recordIni(), legacyEncodingFor(language)).load(&doc, &error)) return true;
+    std::cerr << "rx240ctl: " << text(error) << "; " << nothingDone << "." << std::endl;
+    return false;
+}
+
+int runList(const DataPaths& paths) {
+    IniDocument doc;
+    if (!loadMacros(paths, userLanguage(), doc, "no macros are listed")) return 3;
+    const QStringList sections = doc.sectionNames();
+    std::string problem;
+    std::optional<ProfileRecord> record;
+    if (!sections.isEmpty()) record = savedRecord(paths, problem);
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const int events = eventCount(MacroStore::readEntries(doc, sections[i]));
+        std::cout << (i < kBindable ? std::to_string(i + 1) : std::string("-")) << "  "
+                  << text(sections[i]) << "  (" << events << (events == 1 ? " event" : " events");
+        if (i >= kBindable)
+            std::cout << ", not bindable: only the first " << kBindable << " are";
+        else if (record)
+            std::cout << ", loop " << macroLoopCount(std::as_const(*record).macroSlot(int(i)));
+        std::cout << ")\n";
+    }
+    std::cout << std::flush;
+    if (problem.empty()) return 0;
+    std::cerr << "rx240ctl: " << problem << "; the loop counts are not shown." << std::endl;
+    return 3;
+}
+
+int runShowMacro(const DataPaths& paths, const QString& name) {
+    IniDocument doc;
+    if (!loadMacros(paths, userLanguage(), doc, "nothing is shown")) return 3;
+    const QStringList sections = doc.sectionNames();
+    const int index = indexOf(sections, name);
+    if (index < 0) return unknownMacro(paths, name, sections);
+    for (const QString& entry : MacroStore::readEntries(doc, sections[index]))
+        std::cout << text(entry) << '\n';
+    std::cout << std::flush;
+    return 0;
+}
+
+constexpr const char* kKeysAccepted =
+    "keys are those 'rx240ctl complete keys' lists, mouse buttons L-Button, R-Button and M-Button";
+
+// One line of a macro file as the event list shows it, or why it is none.
+std::optional<QString> entryOf(const QString& line, std::string& why) {
+    static const QRegularExpression event(QStringLiteral("^(.*\\S)\\s+(dn|up)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression delay(QStringLiteral("^(\\d+)\\s*ms$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = event.match(line); m.hasMatch()) {
+        const std::optional<std::string> key = keyName(text(m.captured(1)));
+        if (!key) {
+            why = "'" + text(m.captured(1)) + "' is no key name; " + kKeysAccepted;
+            return std::nullopt;
+        }
+        const bool press = m.captured(2).compare(u"dn", Qt::CaseInsensitive) == 0;
+        return QString::fromStdString(*key) + (press ? kPressMarker : kReleaseMarker);
+    }
+    if (const QRegularExpressionMatch m = delay.match(line); m.hasMatch()) {
+        bool ok = false;
+        const int ms = m.captured(1).size() <= 5 ? m.captured(1).toInt(&ok) : -1;
+        if (!ok || ms > kMacroDelayMaxMs) {
+            why = "a delay is 0 to " + std::to_string(kMacroDelayMaxMs) + " ms";
+            return std::nullopt;
+        }
+        return QStringLiteral("%1 ms").arg(ms);
+    }
+    why = "a line is 'KEY Dn' (press), 'KEY Up' (release) or 'N ms' (delay, N 0 to " +
+          std::to_string(kMacroDelayMaxMs) + "); " + kKeysAccepted;
+    return std::nullopt;
+}
+
+// The events of a macro file; status 2 for a line that is none, 3 for a file not read.
+std::optional<QStringList> readMacroFile(const std::string& file, int& status) {
+    const QString path = QFile::decodeName(file.c_str());
+    const FileReadResult read = readRegularFile(path, kMaxMacroFileBytes);
+    if (read.status != FileReadStatus::Ok) {
+        std::cerr << "rx240ctl: "
+                  << (read.status == FileReadStatus::Missing ? file + " does not exist"
+                                                             : text(read.error))
+                  << "; nothing was saved." << std::endl;
+        status = 3;
+        return std::nullopt;
+    }
+    const QStringList lines = QString::fromUtf8(read.bytes).split(QLatin1Char('\n'));
+    QStringList entries;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();  // a CR LF file's CR included
+        if (line.isEmpty()) continue;
+        std::string why;
+        const std::optional<QString> entry = entryOf(line, why);
+        if (!entry) {
+            status = refused(file + ":" + std::to_string(i + 1) + ": '" + text(line) + "': " + why +
+                             "; nothing was saved");
+            return std::nullopt;
+        }
+        entries.append(*entry);
+    }
+    const size_t bytes = encodeMacroEvents(entries).size();
+    if (bytes > kMacroEventBytes) {
+        status =
+            refused(file + ": the events need " + std::to_string(bytes) + " bytes, a macro holds " +
+                    std::to_string(kMacroEventBytes) + "; nothing was saved");
+        return std::nullopt;
+    }
+    return entries;
+}
+
+// New's rules, checked before the store is asked so that a refusal is one line of ours.
+std::string newNameProblem(const QString& name, const QStringList& sections) {
+    if (name.trimmed().isEmpty()) return "a macro name cannot be blank";
+    if (name.size() > kMacroNameMaxLength)
+        return "the macro name '" + text(name) +
+               "' is too long: " + std::to_string(kMacroNameMaxLength) + " characters at most";
+    if (!IniDocument::canHoldSectionName(name))
+        return "the macro name '" + text(name) +
+               "' cannot be stored: no [ or ] or line break, no ; or # first, no blank first or "
+               "last";
+    if (const int i = indexOf(sections, name); i >= 0)
+        return "there is a macro '" + text(sections[i]) + "' already";
+    if (sections.size() >= kMacroCount)
+        return "Macro numbers up to 12. Delete one before adding '" + text(name) + "'.";
+    return {};
+}
+
+std::optional<uint16_t> loopCountOf(const std::string& word) {
+    if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != word.npos)
+        return std::nullopt;
+    const int n = std::stoi(word);
+    if (n < 1 || n > 65535) return std::nullopt;
+    return uint16_t(n);
+}
+
+int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool force,
+              const Request& request) {
+    const std::string& command = request.command;
+    const QString name = QString::fromStdString(request.args[0]);
+    // What needs no files first.
+    std::optional<uint16_t> loop;
+    if (command == "loop") {
+        loop = loopCountOf(request.args[1]);
+        if (!loop)
+            return refused("the loop count is a number from 1 to 65535, not '" + request.args[1] +
+                           "'");
+    }
+    QStringList entries;
+    if (command == "import") {
+        int status = 0;
+        const std::optional<QStringList> read = readMacroFile(request.args[1], status);
+        if (!read) return status;
+        entries = *read;
+    }
+    if (!configuratorAllows(paths, force)) return 3;
+    const FolderLock folderLock(paths.folder());
+    if (!lockFolder(folderLock)) return 3;
+    const char* nothingDone =
+        request.apply ? "nothing was saved or sent to the mouse" : "nothing was saved";
+    ProfileState state;
+    if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, nothingDone)) return 3;
+    const Language language = userLanguage();
+    const StrIni strIni(paths.strIni(), language);
+    const std::optional<ButtonCaptions> captions =
+        captionsToSave(strIni, language, state, nothingDone);
+    if (!captions) return 3;
+    IniDocument doc;
+    if (!loadMacros(paths, language, doc, nothingDone)) return 3;
+    const QStringList sections = doc.sectionNames();
+    const int index = indexOf(sections, name);
+
+    const bool creates = command == "new" || (command == "import" && index < 0);
+    if (creates) {
+        if (const std::string why = newNameProblem(name, sections); !why.empty())
+            return refused(why);
+    } else if (index < 0) {
+        return unknownMacro(paths, name, sections);
+    }
+    if (command == "loop" && index >= kBindable)
+        return refused("'" + text(sections[index]) + "' is macro " + std::to_string(index + 1) +
+                       " of record.ini; only the first " + std::to_string(kBindable) +
+                       " have a loop count");
+    // record.ini is written by the edit itself: a missing mouse must stop us before it.
+    if (request.apply) {
+        if (const int status = connect(link)) return status;
+    }
+
+    const UiTexts texts(language);
+    StoreMessages storeMessages(messages);
+    MacroStore store(paths.recordIni(), state.record, texts, storeMessages);
+    store.load();
+    const IniFile file(paths.recordIni(), legacyEncodingFor(language));
+    QString error;
+    if (creates) {
+        store.setNameText(name);
+        if (!store.addNew()) return 2;
+        store.setEntries(entries);
+        if (!store.confirm()) return 3;
+        // As New sets it; an empty macro's slot has just been zeroed, loop count included.
+        store.setLoopCount(store.selectedIndex(), 1);
+    } else if (command == "loop") {
+        store.setLoopCount(index, *loop);
+    } else if (index >= kBindable) {
+        // Beyond the slots: only the section changes, as the store would write it.
+        IniEntries values{{QStringLiteral("ItemCount"), QString::number(entries.size())}};
+        for (qsizetype j = 0; j < entries.size(); ++j)
+            values.append({QStringLiteral("Item%1").arg(j), entries[j]});
+        const bool written = command == "delete"
+                                 ? file.deleteSection(sections[index], &error)
+                                 : file.replaceSection(sections[index], values, &error);
+        if (!written) {
+            std::cerr << "rx240ctl: " << text(error) << "; " << nothingDone << "." << std::endl;
+            return 3;
+        }
+    } else if (command == "delete") {
+        store.select(index);
+        if (!store.deleteSelected()) return 3;
+    } else {
+        // The events change, the loop count stays; one zeroed while the macro was empty
+        // becomes 1, so the new events run.
+        const uint16_t kept = store.loopCount(index);
+        store.select(index);
+        store.setEntries(entries);
+        if (!store.confirm()) return 3;
+        store.setLoopCount(store.selectedIndex(), kept ? kept : 1);
+    }
+
+    if (request.apply) return sendProfile(link, paths, state, strIni, *captions, messages);
+    const char* configNotSaved =
+        command == "loop" ? "nothing was saved" : "record.ini was saved, config.bin was not";
+    if (const int status = saveAsOk(paths, state, strIni, *captions, configNotSaved, messages))
+        return status;
+    std::cout << "saved " << text(paths.configBin()) << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int runMacro(DeviceLink& link, const DataPaths& paths, Messages& messages, bool force,
+             const std::vector<std::string>& args) {
+    Request request;
+    for (const std::string& word : args) {
+        if (word == "--apply")
+            request.apply = true;
+        else if (word.starts_with("--"))
+            return usage("macro does not know " + word);
+        else if (request.command.empty())
+            request.command = word;
+        else
+            request.args.push_back(word);
+    }
+    const std::string& command = request.command;
+    const size_t words = command == "list"                                              ? 0
+                         : command == "show" || command == "new" || command == "delete" ? 1
+                         : command == "loop" || command == "import"                     ? 2
+                                                                                        : 99;
+    if (command.empty()) return usage("macro needs a subcommand");
+    if (words == 99) return usage("macro does not know " + command);
+    if (request.args.size() != words)
+        return usage("macro " + command + " takes " +
+                     (words == 0          ? std::string("no more words")
+                      : words == 1        ? std::string("a NAME")
+                      : command == "loop" ? std::string("NAME and N")
+                                          : std::string("NAME and FILE")));
+    if (command == "list" || command == "show") {
+        if (request.apply) return usage("--apply goes with new, delete, loop and import");
+        return command == "list" ? runList(paths)
+                                 : runShowMacro(paths, QString::fromStdString(request.args[0]));
+    }
+    return runChange(link, paths, messages, force, request);
 }
 
 }  // namespace rx::ctl

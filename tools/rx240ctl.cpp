@@ -74,6 +74,14 @@ constexpr const char* kUsage =
     "    lighting off|standard|respiration|neon [PARAMETER]   e.g. 55%, 6S, 10S\n"
     "    colour N '#rrggbb' [on|off] | colour N on|off        loop colour N (1-8)\n"
     "    led STAGE BITS             LED bits of DPI stage 1-4: a list like 1,3, all or none\n"
+    "  macro list       the macros of record.ini: number, name, events and loop count\n"
+    "  macro show NAME  the events of a macro, one a line, as the macro page lists them\n"
+    "  macro new|delete NAME [--apply]\n"
+    "  macro loop NAME N [--apply]\n"
+    "  macro import NAME FILE [--apply]\n"
+    "                   add or delete a macro, set its loop count (1-65535) or take its\n"
+    "                   events from FILE ('A   Dn', '50 ms', 'A   Up', one a line) as the\n"
+    "                   macro page does; record.ini and config.bin saved, --apply as for set\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR            the folder of config.bin, str.ini and record.ini\n"
@@ -84,17 +92,17 @@ constexpr const char* kUsage =
     "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
     "                            '>> ' data chunk written, '<< ' data chunk read\n"
     "  --json                    status and show: print one JSON object (see README.md)\n"
-    "  --force                   apply, set or encode even while the configurator runs on the\n"
-    "                            folder (its next OK or Apply overwrites the change)\n"
+    "  --force                   apply, set, macro or encode even while the configurator runs\n"
+    "                            on the folder (its next OK or Apply overwrites the change)\n"
     "  --help                    show this help\n"
     "  --version                 show the version\n"
     "  --dir and --virtual are older spellings of --data-dir and --virtual-mouse.\n"
     "\n"
     "Exit status: 0 done, 1 mouse not detected, 2 usage error or a value set refuses (one line\n"
     "says what is accepted; nothing is written), 3 a file is missing or could not be read, used\n"
-    "or saved (standard error names it), or apply, set and macros --encode were refused because\n"
-    "the configurator runs on the folder, 4 the mouse is connected but its hidraw node cannot be\n"
-    "opened (standard error names it and says how to get access).\n";
+    "or saved (standard error names it), or apply, set, macro and macros --encode were refused\n"
+    "because the configurator runs on the folder, 4 the mouse is connected but its hidraw node\n"
+    "cannot be opened (standard error names it and says how to get access).\n";
 
 struct Options {
     std::string command;
