@@ -17,8 +17,6 @@
 #include "profile/ini_file.h"
 #include "profile/profile_record.h"
 #include "tools/data_folder.h"
-// test_tools does not link the macros library; the codec needs only the profile library.
-#include "macros/macro_codec.cpp"
 
 namespace {
 

@@ -1,0 +1,51 @@
+// The profile file of rx240ctl export and import: the whole profile as JSON, every field of the
+// record by name, the button names of the three languages and the macros of record.ini. Written
+// and read here; the folder's files are the commands' business.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profile/language.h"
+#include "profile/profile_record.h"
+#include "profile/str_ini.h"
+
+namespace rx::ctl {
+
+inline constexpr Language kProfileLanguages[] = {Language::English, Language::SimplifiedChinese,
+                                                 Language::TraditionalChinese};
+inline constexpr int kProfileLanguageCount = 3;
+
+struct FileMacro {
+    QString name;
+    std::optional<uint16_t> loopCount;  // the first twelve only: the others have no slot
+    QStringList events;                 // as the event list shows them
+
+    friend bool operator==(const FileMacro&, const FileMacro&) = default;
+};
+
+struct ProfileFile {
+    int sensorType = 0;  // whose DPI table the stages' values are of
+    ProfileRecord record;
+    std::array<ButtonCaptions, kProfileLanguageCount> captions;  // kProfileLanguages' order
+    std::vector<FileMacro> macros;  // the sections of record.ini, in file order
+};
+
+// The file's text. Bytes of the record that no field gives back are listed by offset, so that
+// reading the text gives the same record. Empty only if the text could not be made.
+QByteArray writeProfileFile(const ProfileFile& profile);
+
+// The profile a file holds, or nullopt with error: one line naming fileName, where in the file
+// and what is accepted. Checks what the configurator would refuse too: no enabled DPI stage,
+// no left click on a mode's buttons 1-7, a macro whose events do not fit the mouse. The record's
+// macro slots are encoded from the macros' events.
+std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::string& fileName,
+                                           std::string& error);
+
+}  // namespace rx::ctl
