@@ -910,7 +910,8 @@ TEST(Rx240ctlSet, HelpNamesTheNewCommands) {
     ASSERT_EQ(r.exitCode, 0);
     for (const char* text :
          {"set WHAT", "--apply", "report-rate 125|250|500|1000", "combo-key [MODIFIER] KEY [KEY2]",
-          "count|until-key|while-held", "led STAGE BITS", "show [--json]", "status [--json]"})
+          "count|until-key|while-held", "led STAGE BITS", "show [--json]", "status [--json]",
+          "macro import NAME FILE", "export FILE [--sensor T]", "import FILE [--apply]"})
         EXPECT_TRUE(r.out.contains(text)) << text;
     const CtlRun noWhat = rx240ctl({"set"});
     EXPECT_EQ(noWhat.exitCode, 2);
