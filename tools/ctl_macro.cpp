@@ -71,7 +71,7 @@ int unknownMacro(const DataPaths& paths, const QString& name, const QStringList&
     std::string which = sections.isEmpty()
                             ? std::string("it holds none")
                             : "it holds " + text(sections.join(QStringLiteral(", ")));
-    return refused("there is no macro '" + text(name) + "' in " + text(paths.recordIni()) + "; " +
+    return refused("there is no macro '" + shown(name) + "' in " + text(paths.recordIni()) + "; " +
                    which);
 }
 
@@ -157,7 +157,7 @@ std::optional<QString> entryOf(const QString& line, std::string& why) {
     if (const QRegularExpressionMatch m = event.match(line); m.hasMatch()) {
         const std::optional<std::string> key = keyName(text(m.captured(1)));
         if (!key) {
-            why = "'" + text(m.captured(1)) + "' is no key name; " + kKeysAccepted;
+            why = "'" + shown(m.captured(1)) + "' is no key name; " + kKeysAccepted;
             return std::nullopt;
         }
         const bool press = m.captured(2).compare(u"dn", Qt::CaseInsensitive) == 0;
@@ -197,8 +197,8 @@ std::optional<QStringList> readMacroFile(const std::string& file, int& status) {
         std::string why;
         const std::optional<QString> entry = entryOf(line, why);
         if (!entry) {
-            status = refused(file + ":" + std::to_string(i + 1) + ": '" + text(line) + "': " + why +
-                             "; nothing was saved");
+            status = refused(file + ":" + std::to_string(i + 1) + ": '" + shown(line) +
+                             "': " + why + "; nothing was saved");
             return std::nullopt;
         }
         entries.append(*entry);
@@ -217,16 +217,16 @@ std::optional<QStringList> readMacroFile(const std::string& file, int& status) {
 std::string newNameProblem(const QString& name, const QStringList& sections) {
     if (name.trimmed().isEmpty()) return "a macro name cannot be blank";
     if (name.size() > kMacroNameMaxLength)
-        return "the macro name '" + text(name) +
+        return "the macro name '" + shown(name) +
                "' is too long: " + std::to_string(kMacroNameMaxLength) + " characters at most";
     if (!IniDocument::canHoldSectionName(name))
-        return "the macro name '" + text(name) +
+        return "the macro name '" + shown(name) +
                "' cannot be stored: no [ or ] or line break, no ; or # first, no blank first or "
                "last";
     if (const int i = indexOf(sections, name); i >= 0)
         return "there is a macro '" + text(sections[i]) + "' already";
     if (sections.size() >= kMacroCount)
-        return "Macro numbers up to 12. Delete one before adding '" + text(name) + "'.";
+        return "Macro numbers up to 12. Delete one before adding '" + shown(name) + "'.";
     return {};
 }
 

@@ -117,4 +117,19 @@ std::string fireKeysAccepted() {
     return acceptedList(fireNames());
 }
 
+std::string shown(const QString& text) {
+    constexpr qsizetype kLongest = 80;
+    QString out;
+    for (const QChar c : text.left(kLongest)) {
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph || category == QChar::Other_Format)
+            out += QString::asprintf("\\u%04x", c.unicode());
+        else
+            out += c;
+    }
+    if (text.size() > kLongest) out += QStringLiteral("...");
+    return out.toStdString();
+}
+
 }  // namespace rx::ctl

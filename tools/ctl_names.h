@@ -40,4 +40,8 @@ std::optional<int> fireKeyIndex(std::string_view word);
 std::string keyNamesAccepted();
 std::string fireKeysAccepted();
 
+// Text from a file or the command line inside a one-line message: control characters and line
+// breaks escaped, a long text shortened.
+std::string shown(const QString& text);
+
 }  // namespace rx::ctl

@@ -187,23 +187,6 @@ QJsonObject namedFields(const ProfileFile& p) {
     return root;
 }
 
-// Text from the file inside a one-line message: control characters and line breaks escaped, a
-// long text shortened.
-std::string shown(const QString& text) {
-    constexpr qsizetype kLongest = 80;
-    QString out;
-    for (const QChar c : text.left(kLongest)) {
-        const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph || category == QChar::Other_Format)
-            out += QString::asprintf("\\u%04x", c.unicode());
-        else
-            out += c;
-    }
-    if (text.size() > kLongest) out += QStringLiteral("...");
-    return out.toStdString();
-}
-
 // --- Reading: every key known, every value in range, or one line that says where and why.
 
 class Reader {

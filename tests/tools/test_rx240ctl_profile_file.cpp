@@ -324,6 +324,8 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         {"value and level", put("dpi/1/level", 3), "give either 'value' or 'level'"},
         {"function word", put("buttons/A/1/function", "jump"), "'jump' is not accepted; accepted:"},
         {"key name", put("buttons/B/1/single-key", "Hyper"), "'Hyper' is not a key name"},
+        {"line break in a name", put("buttons/B/1/single-key", "Hy\nper"),
+         "'Hy\\u000aper' is not a key name"},
         {"byte range", put("buttons/A/3/fire-speed", 256), "from 0 to 255"},
         {"fraction", put("pointer/speed", 2.5), "pointer.speed: a whole number"},
         {"no stage", allStagesOff, "at least one stays enabled"},
