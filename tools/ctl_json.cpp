@@ -14,19 +14,6 @@ QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-int reportRateHz(uint8_t code) {
-    switch (code) {
-        case 8:
-            return 125;
-        case 4:
-            return 250;
-        case 2:
-            return 500;
-        default:
-            return 1000;  // the page shows any other code as 1000 Hz
-    }
-}
-
 // A listed name, or null for an index the list does not have.
 QJsonValue listed(std::span<const std::string_view> list, int index) {
     if (index < 0 || index >= int(list.size())) return QJsonValue::Null;

@@ -132,4 +132,23 @@ std::string shown(const QString& text) {
     return out.toStdString();
 }
 
+int reportRateHz(uint8_t code) {
+    switch (code) {
+        case 8:
+            return 125;
+        case 4:
+            return 250;
+        case 2:
+            return 500;
+        default:
+            return 1000;  // the page shows any other code as 1000 Hz
+    }
+}
+
+std::optional<uint8_t> reportRateCode(int hz) {
+    for (const uint8_t code : {uint8_t(8), uint8_t(4), uint8_t(2), uint8_t(1)})
+        if (reportRateHz(code) == hz) return code;
+    return std::nullopt;
+}
+
 }  // namespace rx::ctl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,11 @@ std::span<const std::string_view> dpiKindWords();
 std::span<const std::string_view> repeatWords();
 // Effect modes 0-3: "off", "standard", "respiration", "neon".
 std::span<const std::string_view> effectWords();
+
+// Hz of a report rate code as the page shows it (any code but 8, 4 and 2 is 1000 Hz), and the
+// code of a rate the page offers.
+int reportRateHz(uint8_t code);
+std::optional<uint8_t> reportRateCode(int hz);
 
 // Position of word in list: exact first, then ignoring case; nullopt when absent.
 std::optional<int> findWord(std::span<const std::string_view> list, std::string_view word);

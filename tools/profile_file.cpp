@@ -66,19 +66,6 @@ QJsonValue effectParamOr(int effect, uint8_t index) {
     return text.isEmpty() ? QJsonValue(index) : QJsonValue(text);
 }
 
-int reportRateHz(uint8_t code) {
-    switch (code) {
-        case 8:
-            return 125;
-        case 4:
-            return 250;
-        case 2:
-            return 500;
-        default:
-            return 1000;
-    }
-}
-
 QJsonObject buttonObject(const ProfileRecord& r, Mode m, int slot) {
     QJsonObject b;
     b["function"] = wordOr(functionWords(), r.functionType(m, slot));
@@ -629,14 +616,9 @@ bool readNamed(Reader& in, const QJsonObject& root, ProfileFile& p) {
     ProfileRecord& r = p.record;
     const auto hz = in.integer(root["report-rate"], "report-rate", 125, 1000);
     if (!hz) return false;
-    const std::pair<int, uint8_t> rates[] = {{125, 8}, {250, 4}, {500, 2}, {1000, 1}};
-    bool rateFound = false;
-    for (const auto& [rate, code] : rates)
-        if (rate == *hz) {
-            r.setReportRate(code);
-            rateFound = true;
-        }
-    if (!rateFound) return in.fail("report-rate", "accepted: 125, 250, 500 or 1000");
+    const std::optional<uint8_t> rateCode = reportRateCode(*hz);
+    if (!rateCode) return in.fail("report-rate", "accepted: 125, 250, 500 or 1000");
+    r.setReportRate(*rateCode);
     const auto mode = in.string(root["mode"], "mode");
     if (!mode) return false;
     if (*mode != "A" && *mode != "B") return in.fail("mode", "accepted: \"A\" or \"B\"");
