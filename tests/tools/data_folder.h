@@ -1,5 +1,5 @@
 // A data folder to run rx240ctl on: a temporary copy of the build's factory config.bin and
-// str.ini, as a fresh installation starts.
+// str.ini, as a fresh installation starts, or files of the test's own, or nothing at all.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,15 +19,31 @@ inline QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// str.ini and record.ini with a little of everything: names in both sections, a skin, two
+// macros.
+inline const QByteArray kSampleStrIni =
+    "[Setting-EN]\nItem1=Fire!\nItem9=Mine\n[Skins]\nPath=Carbon\n";
+inline const QByteArray kSampleRecordIni =
+    "[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
+    "[Long]\nItemCount=2\nItem0=B   Dn\nItem1=B   Up\n";
+
 struct DataFolder {
     QTemporaryDir dir;
 
-    DataFolder() {
+    enum class Start { Factory, Empty };
+    explicit DataFolder(Start start = Start::Factory) {
+        if (start == Start::Empty) return;
         for (const char* name : {"config.bin", "str.ini"}) {
             const QByteArray bytes = readFile(QStringLiteral(RX_BIN_DIR "/") + name);
             EXPECT_FALSE(bytes.isEmpty()) << "no factory " << name << " in " RX_BIN_DIR;
             write(name, bytes);
         }
+    }
+    // These three files.
+    DataFolder(const QByteArray& configBin, const QByteArray& strIni, const QByteArray& recordIni) {
+        write("config.bin", configBin);
+        write("str.ini", strIni);
+        write("record.ini", recordIni);
     }
     QString path() const { return dir.path(); }
     QString file(const char* name) const { return dir.filePath(name); }

@@ -17,6 +17,7 @@
 #include "profile/ini_file.h"
 #include "profile/ui_texts.h"
 #include "tools/ctl_run.h"
+#include "tools/data_folder.h"
 
 namespace {
 
@@ -92,30 +93,14 @@ TEST(Rx240ctl, StatusWithoutMouse) {
     EXPECT_TRUE(r.out.contains("connected: no"));
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using rx::test::readFile;
 
 // A data folder as an installation has it, with a macro and a caption of our own. Flag 1 is a
 // profile saved before; 0 a fresh installation's.
-struct DataFolder {
-    QTemporaryDir dir;
-    explicit DataFolder(uint8_t firstRunFlag = 1) {
-        write("config.bin", rx::configFileBytes(rx::factoryProfileRecord(), firstRunFlag));
-        write("str.ini", "[Setting-EN]\nItem1=Fire!\nItem9=Mine\n[Skins]\nPath=Carbon\n");
-        write("record.ini",
-              "[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
-              "[Long]\nItemCount=2\nItem0=B   Dn\nItem1=B   Up\n");
-    }
-    QString path() const { return dir.path(); }
-    QString file(const char* name) const { return dir.filePath(name); }
-    void write(const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const char* name) const { return readFile(dir.filePath(name)); }
+struct DataFolder : rx::test::DataFolder {
+    explicit DataFolder(uint8_t firstRunFlag = 1)
+        : rx::test::DataFolder(rx::configFileBytes(rx::factoryProfileRecord(), firstRunFlag),
+                               rx::test::kSampleStrIni, rx::test::kSampleRecordIni) {}
 };
 
 TEST(Rx240ctl, ShowPrintsTheSavedProfile) {

@@ -20,6 +20,7 @@
 #include "profile/key_codes.h"
 #include "profile/str_ini.h"
 #include "tools/ctl_run.h"
+#include "tools/data_folder.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ using rx::ProfileRecord;
 using rx::test::CtlRun;
 using rx::test::rx240ctl;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using rx::test::readFile;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -137,16 +135,11 @@ ProfileRecord withOddBytes(ProfileRecord r) {
     return r;
 }
 
-struct Folder {
-    QTemporaryDir dir;
-    QString path() const { return dir.path(); }
-    QString file(const char* name) const { return dir.filePath(name); }
-    QByteArray read(const char* name) const { return readFile(file(name)); }
+// Starts empty; makeRichFolder fills it.
+struct Folder : rx::test::DataFolder {
+    Folder() : DataFolder(Start::Empty) {}
     rx::ButtonCaptions captions(Language l) const {
         return rx::StrIni(file("str.ini"), l).readCaptions();
-    }
-    CtlRun ctl(const QStringList& args, const QStringList& global = {}) const {
-        return rx240ctl(QStringList(global) << "--data-dir" << path() << args);
     }
     // The folder's three files, to show that nothing was written.
     std::array<QByteArray, 3> files() const {
@@ -186,7 +179,7 @@ TEST(Rx240ctlProfileFile, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
     makeRichFolder(source);
     const QString file = source.file("profile.json");
     // Sensor type 1 names its DPI values; the fourth stage's level lies beyond its table.
-    CtlRun r = source.ctl({"export", file}, {"--virtual-mouse=1"});
+    CtlRun r = source.run({"export", file}, {"--virtual-mouse=1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const QJsonObject root = exported(file);
@@ -218,7 +211,7 @@ TEST(Rx240ctlProfileFile, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
     for (const auto& [offset, value] : kOddBytes) planted.insert(QString::number(offset));
     EXPECT_EQ(other, planted);
 
-    r = target.ctl({"import", file});
+    r = target.run({"import", file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(target.read("config.bin"), source.read("config.bin"));
     EXPECT_EQ(target.read("record.ini"), source.read("record.ini"));
@@ -227,7 +220,7 @@ TEST(Rx240ctlProfileFile, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
         EXPECT_EQ(target.captions(l).modeB, source.captions(l).modeB) << int(l);
     }
     // Exported again, the imported folder gives the same file.
-    r = target.ctl({"export", "-"}, {"--virtual-mouse=1"});
+    r = target.run({"export", "-"}, {"--virtual-mouse=1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.toUtf8(), readFile(file));
 }
@@ -236,7 +229,7 @@ TEST(Rx240ctlProfileFile, AHandEditedDpiValueIsTheOnlyChange) {
     Folder source, target;
     makeRichFolder(source);
     const QString file = source.file("profile.json");
-    ASSERT_EQ(source.ctl({"export", file, "--sensor", "1"}).exitCode, 0);
+    ASSERT_EQ(source.run({"export", file, "--sensor", "1"}).exitCode, 0);
     // The second stage's value line, edited as a person would.
     QStringList lines = QString::fromUtf8(readFile(file)).split('\n');
     const QString from = QString::fromUtf8(rx::DpiLevelText(1, 7).data());
@@ -249,7 +242,7 @@ TEST(Rx240ctlProfileFile, AHandEditedDpiValueIsTheOnlyChange) {
         }
     writeFile(file, lines.join('\n').toUtf8());
 
-    const CtlRun r = target.ctl({"import", file});
+    const CtlRun r = target.run({"import", file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QByteArray expected = source.read("config.bin");
     expected[1 + int(ProfileRecord::kDpiLevels) + 1] = 4;
@@ -292,7 +285,7 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
     Folder source;
     makeRichFolder(source);
     const QString good = source.file("profile.json");
-    ASSERT_EQ(source.ctl({"export", good, "--sensor", "1"}).exitCode, 0);
+    ASSERT_EQ(source.run({"export", good, "--sensor", "1"}).exitCode, 0);
     const QByteArray text = readFile(good);
 
     const QJsonArray manyEvents = [] {
@@ -348,13 +341,13 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         SCOPED_TRACE(c.what);
         Folder target;
         makeRichFolder(target);
-        ASSERT_EQ(target.ctl({"set", "report-rate", "500"}).exitCode, 0);
+        ASSERT_EQ(target.run({"set", "report-rate", "500"}).exitCode, 0);
         const auto before = target.files();
         QJsonObject root = QJsonDocument::fromJson(text).object();
         c.edit(root);
         const QString file = target.file("edited.json");
         writeFile(file, QJsonDocument(root).toJson());
-        const CtlRun r = target.ctl({"import", file});
+        const CtlRun r = target.run({"import", file});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("nothing was imported")) << r.err.toStdString();
@@ -370,14 +363,14 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
     broken.replace("\"version\": 1,", "\"version\": 1");
     const QString file = target.file("broken.json");
     writeFile(file, broken);
-    CtlRun r = target.ctl({"import", file});
+    CtlRun r = target.run({"import", file});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("line 4, column")) << r.err.toStdString();
     writeFile(file, "[1, 2]");
-    r = target.ctl({"import", file});
+    r = target.run({"import", file});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("not an RX-240 profile")) << r.err.toStdString();
-    r = target.ctl({"import", target.file("none.json")});
+    r = target.run({"import", target.file("none.json")});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains("none.json does not exist")) << r.err.toStdString();
     EXPECT_EQ(target.files(), before);
@@ -387,14 +380,14 @@ TEST(Rx240ctlProfileFile, ImportWithApplySendsAndIsRefusedBesideTheConfigurator)
     Folder source, target;
     makeRichFolder(source);
     const QString file = source.file("profile.json");
-    ASSERT_EQ(source.ctl({"export", file}).exitCode, 0);
+    ASSERT_EQ(source.run({"export", file}).exitCode, 0);
     makeRichFolder(target);
-    ASSERT_EQ(target.ctl({"set", "report-rate", "500"}).exitCode, 0);
+    ASSERT_EQ(target.run({"set", "report-rate", "500"}).exitCode, 0);
     const auto before = target.files();
     {
         rx::ConfiguratorPresence presence;
         ASSERT_TRUE(presence.claim(target.path()));
-        const CtlRun r = target.ctl({"import", file});
+        const CtlRun r = target.run({"import", file});
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_TRUE(r.err.contains("is running on")) << r.err.toStdString();
         EXPECT_EQ(target.files(), before);
@@ -412,7 +405,7 @@ TEST(Rx240ctlProfileFile, ImportWithApplySendsAndIsRefusedBesideTheConfigurator)
         EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
         EXPECT_EQ(target.files(), before);
     }
-    const CtlRun r = target.ctl({"import", file, "--apply"}, {"--virtual-mouse"});
+    const CtlRun r = target.run({"import", file, "--apply"}, {"--virtual-mouse"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("applied the profile of")) << r.out.toStdString();
     EXPECT_EQ(target.read("config.bin"), source.read("config.bin"));
@@ -434,7 +427,7 @@ TEST(Rx240ctlProfileFile, ExportUsage) {
         {{"export", "/nonexistent/folder/p.json"}, 3, "/nonexistent/folder"},
     };
     for (const auto& c : cases) {
-        const CtlRun r = f.ctl(c.args);
+        const CtlRun r = f.run(c.args);
         EXPECT_EQ(r.exitCode, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }

@@ -22,6 +22,7 @@
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
 #include "tools/ctl_run.h"
+#include "tools/data_folder.h"
 #include "ui/dialogs/media_dialog.h"
 #include "ui/dialogs/windows_dialog.h"
 
@@ -34,10 +35,7 @@ using Edit = std::function<void(ProfileRecord&)>;
 using rx::test::CtlRun;
 using rx::test::rx240ctl;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using rx::test::readFile;
 
 // The factory profile with slots 8-12 on "Key Off", so that button 1 holds the only "Left Click"
 // of each mode.
@@ -48,25 +46,11 @@ ProfileRecord baseRecord() {
     return r;
 }
 
-constexpr const char* kStrIni = "[Setting-EN]\nItem1=Fire!\nItem9=Mine\n[Skins]\nPath=Carbon\n";
-
-struct DataFolder {
-    QTemporaryDir dir;
-    explicit DataFolder(const ProfileRecord& record) {
-        write("config.bin", rx::configFileBytes(record, 1));
-        write("str.ini", kStrIni);
-        write("record.ini",
-              "[Jump]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
-              "[Long]\nItemCount=2\nItem0=B   Dn\nItem1=B   Up\n");
-    }
-    QString path() const { return dir.path(); }
-    QString file(const char* name) const { return dir.filePath(name); }
-    void write(const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const char* name) const { return readFile(dir.filePath(name)); }
+// A record with the sample names and macros.
+struct DataFolder : rx::test::DataFolder {
+    explicit DataFolder(const ProfileRecord& record)
+        : rx::test::DataFolder(rx::configFileBytes(record, 1), rx::test::kSampleStrIni,
+                               rx::test::kSampleRecordIni) {}
     rx::ButtonCaptions captions() const {
         return rx::StrIni(file("str.ini"), rx::Language::English).readCaptions();
     }
@@ -543,7 +527,7 @@ TEST(Rx240ctlSet, CommandsChangeTheRecordAndCaptionsAsThePagesDo) {
         EXPECT_EQ(saved.modeB, captions.modeB);
         // str.ini is written only when a caption changed.
         if (c.captions.empty()) {
-            EXPECT_EQ(data.read("str.ini"), QByteArray(kStrIni));
+            EXPECT_EQ(data.read("str.ini"), rx::test::kSampleStrIni);
         }
     }
 }
