@@ -4,6 +4,7 @@
 
 #include "device/apply.h"
 #include "device/device_link.h"
+#include "macros/macro_store.h"
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
 #include "profile/ini_file.h"
@@ -43,10 +44,7 @@ bool configUsable(LoadStatus status, const DataPaths& paths, const char* nothing
 }
 
 QStringList macroNames(const DataPaths& paths, Language language, QString* error) {
-    const IniFile file(paths.recordIni(), legacyEncodingFor(language));
-    IniDocument doc;
-    if (!file.exists() || !file.load(&doc, error)) return {};
-    return doc.sectionNames().mid(0, ProfileRecord::kMacroSlots);
+    return MacroStore::readBindableNames(paths.recordIni(), language, error);
 }
 
 bool configuratorAllows(const DataPaths& paths, bool force) {

@@ -83,6 +83,17 @@ void MacroStore::show(MacroText id, const QString& arg1, const QString& arg2) {
     show(text.toStdString(), appName_);
 }
 
+QStringList MacroStore::bindableNames(const IniDocument& doc) {
+    return doc.sectionNames().mid(0, kMacroCount);
+}
+
+QStringList MacroStore::readBindableNames(const QString& recordIniPath, Language language,
+                                          QString* error) {
+    IniDocument doc;
+    if (!IniFile(recordIniPath, legacyEncodingFor(language)).load(&doc, error)) return {};
+    return bindableNames(doc);
+}
+
 int MacroStore::itemCount(const IniDocument& doc, const QString& section) {
     return std::max(0, leadingInt(doc.value(section, kItemCount).value_or(QString())));
 }
@@ -124,7 +135,7 @@ void MacroStore::load() {
         show(MacroText::ReadFailed, {}, error);
         return;
     }
-    names_ = doc.sectionNames().mid(0, kMacroCount);
+    names_ = bindableNames(doc);
     if (names_.isEmpty()) return;
     nameText_ = names_.front();
     entries_ = readEntries(doc, names_.front());

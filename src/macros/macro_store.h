@@ -68,6 +68,12 @@ class MacroStore {
     // the selected macro's slot.
     void setLoopTimesText(const QString& text);
 
+    // The macros a button can be bound to: the first twelve sections of record.ini, the k-th in
+    // slot k. A missing file has none; an unusable one none, and error (if given) says why.
+    static QStringList bindableNames(const IniDocument& doc);
+    static QStringList readBindableNames(const QString& recordIniPath, Language language,
+                                         QString* error = nullptr);
+
     // Entries of a section as the event list shows them: items 0 to "ItemCount" - 1, values
     // cut to 1023 characters, a run of missing items shown as one empty entry.
     static QStringList readEntries(const IniDocument& doc, const QString& section);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "macros/macro_store.h"
 #include "profile/key_codes.h"
 #include "skin/skin_test_support.h"
 #include "ui/dialogs/delay_time_dialog.h"
@@ -509,7 +511,8 @@ TEST_F(ChoicePopupsTest, MacroListOffersTheTwelveSlotsWhateverTheNameLengths) {
         ini += "[" + name.toUtf8() + "]\nItemCount=0\n";
     }
     writeRecordIni(ini);
-    EXPECT_EQ(CMacroDialog::macroNames(paths().recordIni()), names.mid(0, 12));
+    EXPECT_EQ(MacroStore::readBindableNames(paths().recordIni(), Language::English),
+              names.mid(0, 12));
 
     CMacroDialog dialog(skin, paths(), messages, Language::English);
     present(dialog);
@@ -523,6 +526,24 @@ TEST_F(ChoicePopupsTest, MacroListOffersTheTwelveSlotsWhateverTheNameLengths) {
     // Too long for the label: cut there, whole in its tooltip.
     EXPECT_EQ(dialog.nameLabel()->toolTip(), names[11]);
     EXPECT_TRUE(dialog.nameLabel()->text().startsWith("Macro 11"));
+}
+
+TEST_F(ChoicePopupsTest, MacroListReadsRecordIniAsTheMacroPageDoes) {
+    // Names written by the Chinese program in its code page, beside one in UTF-8: the popup
+    // lists what page 2 lists, so the slot picked is the macro shown.
+    const QString gbkName = QString::fromUtf8("跳跃");
+    QStringEncoder gbk("GBK");
+    ASSERT_TRUE(gbk.isValid());
+    writeRecordIni("[" + QByteArray(gbk.encode(gbkName)) + "]\nItemCount=0\n[" +
+                   QString::fromUtf8("冲刺").toUtf8() + "]\nItemCount=0\n");
+    const QStringList expected = {gbkName, QString::fromUtf8("冲刺")};
+    EXPECT_EQ(MacroStore::readBindableNames(paths().recordIni(), Language::SimplifiedChinese),
+              expected);
+    CMacroDialog dialog(skin, paths(), messages, Language::SimplifiedChinese);
+    present(dialog);
+    test::click(&dialog, centreOf(CMacroDialog::kOpenerArea));
+    ASSERT_NE(dialog.macroList()->list(), nullptr);
+    EXPECT_EQ(itemTexts(dialog.macroList()->list()), expected);
 }
 
 TEST_F(ChoicePopupsTest, MacroListWithoutRecordIniIsEmpty) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "macros/macro_codec.h"
+#include "macros/macro_store.h"
 #include "profile/ini_file.h"
 #include "ui/dialogs/media_dialog.h"
 
@@ -46,20 +47,16 @@ CMacroDialog::CMacroDialog(const SkinState& skin, const DataPaths& paths, Messag
     styleControl(nameLabel_, ControlKind::Static);
 
     dropDown_ = std::make_unique<PopupDropDown>(
-        *this, kOpenerArea, kListArea, kListId, [this] { return macroNames(recordIni_); },
+        *this, kOpenerArea, kListArea, kListId,
+        [this] {
+            // The index handed back is the slot of the name shown, as the macro store keeps
+            // them.
+            return MacroStore::readBindableNames(recordIni_, this->language());
+        },
         [this](int index, const QString& name) { picked(index, name); });
 }
 
 CMacroDialog::~CMacroDialog() = default;
-
-QStringList CMacroDialog::macroNames(const QString& recordIniPath) {
-    // The macro store gives slot k to the k-th section and has no slot past the twelfth; the
-    // list offers the same, so the index handed back is the slot of the name shown.
-    IniDocument doc;
-    QString error;
-    if (!IniFile(recordIniPath).load(&doc, &error)) return {};
-    return doc.sectionNames().mid(0, kMacroCount);
-}
 
 QString CMacroDialog::prompt() const {
     return languageText(language(), kPrompt);

@@ -47,10 +47,6 @@ class CMacroDialog : public PopupFrame {
     // The chosen macro's name, as the caption shows it.
     const QString& pickedText() const { return name_; }
 
-    // The macros offered, in slot order: the first twelve sections of record.ini, whatever the
-    // length of their names. None when the file is missing or cannot be read.
-    static QStringList macroNames(const QString& recordIniPath);
-
     QLabel* nameLabel() const { return nameLabel_; }
     PopupDropDown* macroList() const { return dropDown_.get(); }
     QString prompt() const;
