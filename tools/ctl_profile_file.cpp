@@ -141,6 +141,15 @@ int runImport(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
     if (!configuratorAllows(paths, force)) return 3;
     const FolderLock folderLock(paths.folder());
     if (!lockFolder(folderLock)) return 3;
+    // A file that is there but cannot be used would stop the import half way: find out first.
+    for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
+        const FileReadResult existing = readRegularFile(path, kMaxIniFileBytes);
+        if (existing.status != FileReadStatus::Ok && existing.status != FileReadStatus::Missing) {
+            std::cerr << "rx240ctl: " << existing.error.toStdString() << "; nothing was imported."
+                      << std::endl;
+            return 3;
+        }
+    }
     if (apply) {
         if (const int status = connect(link)) return status;
     }

@@ -376,6 +376,28 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
     EXPECT_EQ(target.files(), before);
 }
 
+TEST(Rx240ctlProfileFile, AFileThatCannotBeReplacedStopsTheImportBeforeAnyWrite) {
+    Folder source;
+    makeRichFolder(source);
+    const QString file = source.file("profile.json");
+    ASSERT_EQ(source.run({"export", file}).exitCode, 0);
+    for (const char* name : {"str.ini", "record.ini", "config.bin"}) {
+        SCOPED_TRACE(name);
+        Folder target;
+        makeRichFolder(target);
+        ASSERT_EQ(target.run({"set", "report-rate", "500"}).exitCode, 0);
+        // A folder where the file should be.
+        ASSERT_TRUE(QFile::remove(target.file(name)));
+        ASSERT_TRUE(QDir().mkdir(target.file(name)));
+        const auto before = target.files();
+        const CtlRun r = target.run({"import", file});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains(target.file(name))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("nothing was imported")) << r.err.toStdString();
+        EXPECT_EQ(target.files(), before);
+    }
+}
+
 TEST(Rx240ctlProfileFile, ImportWithApplySendsAndIsRefusedBesideTheConfigurator) {
     Folder source, target;
     makeRichFolder(source);
