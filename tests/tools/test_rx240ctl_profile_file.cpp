@@ -42,14 +42,14 @@ constexpr Language kLanguages[] = {Language::English, Language::SimplifiedChines
                                    Language::TraditionalChinese};
 
 // Macros as the advanced page saves them, one Confirm after another.
-struct MacroSpec {
+struct RichMacro {
     QString name;
     QStringList events;
     uint16_t loops;
 };
 
-std::vector<MacroSpec> richMacros() {
-    std::vector<MacroSpec> macros = {
+std::vector<RichMacro> richMacros() {
+    std::vector<RichMacro> macros = {
         {"跳跃", {"A   Dn", "50 ms", "A   Up"}, 3},
         {"Burst",
          {"L-Button   Dn", "20 ms", "L-Button   Up", "1500 ms", "Left Ctrl   Dn", "C   Dn",
@@ -64,7 +64,7 @@ std::vector<MacroSpec> richMacros() {
 }
 
 // Every kind of field, both modes, and bytes that no name stands for.
-ProfileRecord richRecord(const std::vector<MacroSpec>& macros) {
+ProfileRecord richRecord(const std::vector<RichMacro>& macros) {
     ProfileRecord r = rx::factoryProfileRecord();
     r.setReportRate(4);
     r.setCurrentMode(Mode::B);
@@ -149,7 +149,7 @@ struct Folder : rx::test::DataFolder {
 
 // A folder as the configurator leaves it after a rich session.
 void makeRichFolder(Folder& f) {
-    const std::vector<MacroSpec> macros = richMacros();
+    const std::vector<RichMacro> macros = richMacros();
     writeFile(f.file("config.bin"), rx::configFileBytes(withOddBytes(richRecord(macros)), 1));
     for (Language l : kLanguages) {
         rx::ButtonCaptions c;
@@ -162,7 +162,7 @@ void makeRichFolder(Folder& f) {
         ASSERT_TRUE(rx::StrIni(f.file("str.ini"), l).writeCaptions(c));
     }
     const rx::IniFile record(f.file("record.ini"));
-    for (const MacroSpec& m : macros) {
+    for (const RichMacro& m : macros) {
         rx::IniEntries values{{"ItemCount", QString::number(m.events.size())}};
         for (qsizetype j = 0; j < m.events.size(); ++j)
             values.append({QString("Item%1").arg(j), m.events[j]});
