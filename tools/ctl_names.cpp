@@ -17,17 +17,6 @@ constexpr std::string_view kFunctionWords[] = {
 };
 static_assert(std::size(kFunctionWords) == kFunctionTypeCount);
 
-// As the popups list them in English.
-constexpr std::string_view kMedia[] = {"Next", "Previous", "Stop", "Play/Pause",
-                                       "Mute", "Vol+",     "Vol-"};
-static_assert(std::size(kMedia) == kMediaListSize);
-constexpr std::string_view kWindows[] = {
-    "Multimedia Player",    "Mail",         "Calculator",      "My Computer",  "Browser-Search",
-    "Browser-Home",         "Browser-Back", "Browser-Forward", "Browser-Stop", "Browser-Refresh",
-    "Browser-My Favorites",
-};
-static_assert(std::size(kWindows) == kWindowsListSize);
-
 constexpr std::string_view kModifiers[] = {"Left Ctrl",  "Left Shift",  "Left Alt",  "Left Win",
                                            "Right Ctrl", "Right Shift", "Right Alt", "Right Win"};
 constexpr std::string_view kDpiKinds[] = {"plus", "minus", "loop"};
@@ -42,6 +31,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 std::vector<std::string_view> keyTableNames() {
     std::vector<std::string_view> names;
     for (const KeyNameUsage& row : KeyNameTable()) names.push_back(row.name);
+    return names;
+}
+
+// The popups' English column: the names rx240ctl takes and prints.
+std::vector<std::string_view> englishOf(std::span<const LanguageTexts> entries) {
+    std::vector<std::string_view> names;
+    for (const LanguageTexts& entry : entries) names.push_back(entry.english);
     return names;
 }
 
@@ -61,10 +57,12 @@ std::span<const std::string_view> functionWords() {
     return kFunctionWords;
 }
 std::span<const std::string_view> mediaNames() {
-    return kMedia;
+    static const std::vector<std::string_view> names = englishOf(MediaEntryTexts());
+    return names;
 }
 std::span<const std::string_view> windowsNames() {
-    return kWindows;
+    static const std::vector<std::string_view> names = englishOf(WindowsEntryTexts());
+    return names;
 }
 std::span<const std::string_view> modifierNames() {
     return kModifiers;

@@ -17,7 +17,7 @@ std::string_view functionWord(int type);
 std::span<const std::string_view> functionWords();
 
 // English texts of the multimedia (7) and Windows-function (11) lists, in list order, as the
-// popups show them.
+// popups show them in English.
 std::span<const std::string_view> mediaNames();
 std::span<const std::string_view> windowsNames();
 // The combo dialog's modifier names, "Left Ctrl" to "Right Win".

@@ -204,7 +204,9 @@ class Editor {
                 if (!index)
                     return w[2] + " takes one of " + acceptedList(list) +
                            (args.size() == 1 ? "; not '" + args[0] + "'" : std::string());
-                const QString picked = q(list[size_t(*index)]);
+                // The caption has the entry as the popup shows it in the user's language.
+                const auto entries = windows ? WindowsEntryTexts() : MediaEntryTexts();
+                const QString picked = languageText(t_.texts.language(), entries[size_t(*index)]);
                 result = windows ? ChooseWindows(record_, mode, slot, WindowsChoice{*index})
                                  : ChooseMultimedia(record_, mode, slot, MediaChoice{*index});
                 caption = pickedCaption(t_.texts, ft, picked);

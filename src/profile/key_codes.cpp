@@ -203,6 +203,29 @@ static_assert(std::size(kWindowsUsages) == kWindowsListSize);
 // Record slots 3 (Forward by default) and 4 (Backward) sit the other way round in the matrix.
 constexpr int kSlotToEntry[ProfileRecord::kUsedSlots] = {0, 1, 2, 4, 3, 5, 6, 7};
 
+constexpr LanguageTexts kMediaEntries[] = {
+    {"Next", "下一首", "下一首"}, {"Previous", "上一首", "上一首"},
+    {"Stop", "停止", "停止"},     {"Play/Pause", "播放/暂停", "播放/暫停"},
+    {"Mute", "静音", "靜音"},     {"Vol+", "音量+", "音量+"},
+    {"Vol-", "音量-", "音量-"},
+};
+static_assert(std::size(kMediaEntries) == kMediaListSize);
+
+constexpr LanguageTexts kWindowsEntries[] = {
+    {"Multimedia Player", "打开多媒体播放器", "打開多媒體播放器"},
+    {"Mail", "邮件", "郵件"},
+    {"Calculator", "计算器", "計算器"},
+    {"My Computer", "我的电脑", "我的電腦"},
+    {"Browser-Search", "浏览器-搜索", "瀏覽器-搜索"},
+    {"Browser-Home", "浏览器-主页", "瀏覽器-主頁"},
+    {"Browser-Back", "浏览器-后退", "瀏覽器-後退"},
+    {"Browser-Forward", "浏览器-前进", "瀏覽器-前進"},
+    {"Browser-Stop", "浏览器-停止", "瀏覽器-停止"},
+    {"Browser-Refresh", "浏览器-刷新", "瀏覽器-刷新"},
+    {"Browser-My Favorites", "浏览器-收藏夹", "瀏覽器-我的最愛"},
+};
+static_assert(std::size(kWindowsEntries) == kWindowsListSize);
+
 }  // namespace
 
 uint8_t ModifierBitFromName(std::string_view name) {
@@ -249,6 +272,14 @@ uint8_t FireKeyCode(int index) {
 std::string_view FireKeyName(int index) {
     if (index < 0 || index >= kFireKeyListSize) return {};
     return kFireKeys[index].name;
+}
+
+std::span<const LanguageTexts> MediaEntryTexts() {
+    return kMediaEntries;
+}
+
+std::span<const LanguageTexts> WindowsEntryTexts() {
+    return kWindowsEntries;
 }
 
 uint8_t MediaUsage(int index) {

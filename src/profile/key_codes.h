@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "profile/profile_record.h"
+#include "profile/ui_texts.h"
 
 namespace rx {
 
@@ -73,6 +74,11 @@ std::string_view KeyNameFromUsage(uint8_t usage);
 // Fire key list: code of entry index (0-60) and the name the dialog shows; 0 / empty beyond.
 uint8_t FireKeyCode(int index);
 std::string_view FireKeyName(int index);
+
+// The multimedia (7) and Windows-function (11) list entries in list order, as the popups show
+// them; rx240ctl takes their English texts as names.
+std::span<const LanguageTexts> MediaEntryTexts();
+std::span<const LanguageTexts> WindowsEntryTexts();
 
 // Consumer usage of a multimedia list index (0-6); 0 beyond.
 uint8_t MediaUsage(int index);

@@ -151,4 +151,16 @@ std::string UiTexts::text(PopupText id) const {
     return text(id, language_);
 }
 
+QString languageText(Language language, const LanguageTexts& text) {
+    switch (language) {
+        case Language::SimplifiedChinese:
+            return QString::fromUtf8(text.simplified);
+        case Language::TraditionalChinese:
+            return QString::fromUtf8(text.traditional);
+        case Language::English:
+            break;
+    }
+    return QString::fromUtf8(text.english);
+}
+
 }  // namespace rx

@@ -10,6 +10,14 @@
 
 namespace rx {
 
+// A text in the three UI languages (UTF-8).
+struct LanguageTexts {
+    const char* english;
+    const char* simplified;
+    const char* traditional;
+};
+QString languageText(Language language, const LanguageTexts& text);
+
 // Entry numbers of the text table (1-based, as everybody refers to them).
 namespace ui_text {
 inline constexpr int kBasicSettings = 1;

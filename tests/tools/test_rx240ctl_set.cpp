@@ -608,6 +608,14 @@ TEST(Rx240ctlSet, BadValuesSayWhatIsAcceptedAndWriteNothing) {
 
 // The names set takes for the media and Windows lists are the popups' English entries, each
 // landing on its own list index and usage.
+ProfileRecord savedRecord(const DataFolder& data) {
+    ProfileRecord r;
+    const QByteArray bytes = data.read("config.bin").mid(1);
+    if (bytes.size() == qsizetype(ProfileRecord::kSize))
+        std::copy(bytes.begin(), bytes.end(), r.data());
+    return r;
+}
+
 TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {
     DataFolder data(baseRecord());
     const QStringList media = rx::CMediaDialog::entryTexts(rx::Language::English);
@@ -616,10 +624,8 @@ TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {
         SCOPED_TRACE(media[i].toStdString());
         const CtlRun r = data.set({"button", "4", "media", media[i]});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        ProfileRecord saved;
-        const QByteArray bytes = data.read("config.bin").mid(1);
-        ASSERT_EQ(bytes.size(), qsizetype(ProfileRecord::kSize));
-        std::copy(bytes.begin(), bytes.end(), saved.data());
+        ASSERT_EQ(data.read("config.bin").size(), rx::kConfigFileSize);
+        const ProfileRecord saved = savedRecord(data);
         EXPECT_EQ(saved.functionType(Mode::A, 3), kMedia);
         EXPECT_EQ(saved.mediaIndex(Mode::A, 3), i);
         EXPECT_EQ(saved.mediaUsage(Mode::A, 3), rx::MediaUsage(i));
@@ -631,24 +637,14 @@ TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {
         SCOPED_TRACE(windows[i].toStdString());
         const CtlRun r = data.set({"button", "5", "windows", windows[i], "--mode", "B"});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        ProfileRecord saved;
-        const QByteArray bytes = data.read("config.bin").mid(1);
-        ASSERT_EQ(bytes.size(), qsizetype(ProfileRecord::kSize));
-        std::copy(bytes.begin(), bytes.end(), saved.data());
+        ASSERT_EQ(data.read("config.bin").size(), rx::kConfigFileSize);
+        const ProfileRecord saved = savedRecord(data);
         EXPECT_EQ(saved.functionType(Mode::B, 4), kWindows);
         EXPECT_EQ(saved.windowsIndex(Mode::B, 4), i);
         EXPECT_EQ(saved.windowsUsageLow(Mode::B, 4), rx::WindowsUsageLow(i));
         EXPECT_EQ(saved.windowsUsageHigh(Mode::B, 4), rx::WindowsUsageHigh(i));
         EXPECT_EQ(data.captions().modeB[4], windows[i]);
     }
-}
-
-ProfileRecord savedRecord(const DataFolder& data) {
-    ProfileRecord r;
-    const QByteArray bytes = data.read("config.bin").mid(1);
-    if (bytes.size() == qsizetype(ProfileRecord::kSize))
-        std::copy(bytes.begin(), bytes.end(), r.data());
-    return r;
 }
 
 // The virtual mouse lives only for the one process: its trace shows what reached it.
@@ -879,8 +875,17 @@ TEST(Rx240ctlSet, CaptionsUseTheUserLanguage) {
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         r = data.set({"button", "3", "fire-key", "D", "--mode", "B"}, {}, c.locale);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // Entries are named in English and shown as the popups show them.
+        r = data.set({"button", "4", "media", "Play/Pause"}, {}, c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = data.set({"button", "5", "windows", "Calculator"}, {}, c.locale);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const rx::ButtonCaptions captions =
             rx::StrIni(data.file("str.ini"), c.language).readCaptions();
+        EXPECT_EQ(captions.modeA[3], rx::functionEntryText(texts, kMedia) + "-" +
+                                         rx::CMediaDialog::entryTexts(c.language)[3]);
+        EXPECT_EQ(captions.modeA[4], rx::CWindowsDialog::entryTexts(c.language)[2]);
+        EXPECT_NE(captions.modeA[4], "Calculator");
         EXPECT_EQ(captions.modeA[1], texts.qtext(rx::ui_text::kRgbOnOff));
         EXPECT_EQ(captions.modeB[2], rx::functionEntryText(texts, kFire) + "-D");
         EXPECT_NE(captions.modeA[1], "RGB On/Off");

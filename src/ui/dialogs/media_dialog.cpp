@@ -25,31 +25,11 @@ constexpr int kClosedUpLinePitch = 14;
 // An open list stops this far short of the popup's right edge.
 constexpr int kListEdgeMargin = 8;
 
-constexpr LanguageTexts kMediaEntries[] = {
-    {"Next", "下一首", "下一首"}, {"Previous", "上一首", "上一首"},
-    {"Stop", "停止", "停止"},     {"Play/Pause", "播放/暂停", "播放/暫停"},
-    {"Mute", "静音", "靜音"},     {"Vol+", "音量+", "音量+"},
-    {"Vol-", "音量-", "音量-"},
-};
-static_assert(std::size(kMediaEntries) == kMediaListSize);
-
 int pixelSizeOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
 }  // namespace
-
-QString languageText(Language language, const LanguageTexts& text) {
-    switch (language) {
-        case Language::SimplifiedChinese:
-            return QString::fromUtf8(text.simplified);
-        case Language::TraditionalChinese:
-            return QString::fromUtf8(text.traditional);
-        case Language::English:
-            break;
-    }
-    return QString::fromUtf8(text.english);
-}
 
 void showValueText(QLabel* label, const QString& text, const QFont& font) {
     const int room = std::max(1, label->contentsRect().width() - 2 * label->margin());
@@ -193,7 +173,7 @@ CMediaDialog::CMediaDialog(const SkinState& skin, Messages& messages, Language l
 
 QStringList CMediaDialog::entryTexts(Language language) {
     QStringList texts;
-    for (const LanguageTexts& entry : kMediaEntries) texts << languageText(language, entry);
+    for (const LanguageTexts& entry : MediaEntryTexts()) texts << languageText(language, entry);
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "profile/key_choice.h"
+#include "profile/ui_texts.h"
 #include "ui/dialogs/popup_frame.h"
 
 class QLabel;
@@ -21,14 +22,6 @@ namespace rx {
 inline constexpr int kPopupLinePitch = 16;
 // A value label shrinks its text down to this before it cuts it.
 inline constexpr int kSmallestValuePixels = 11;
-
-// One of the popups' texts in the three UI languages (UTF-8).
-struct LanguageTexts {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
-QString languageText(Language language, const LanguageTexts& text);
 
 // Shows text in a value label: in the label's font when it fits, else in a smaller size, else
 // cut with an ellipsis. A text not shown whole is the label's tooltip.
