@@ -44,6 +44,8 @@ inline const QColor kButton(90, 90, 90);
 inline const QColor kButtonOver(230, 230, 230);
 inline const QColor kSmall(120, 0, 0);
 inline const QColor kSmallOver(250, 80, 80);
+inline const QColor kPane(0, 0, 70);  // the tick boxes of both pages
+inline const QColor kTick(0, 200, 200);
 
 inline void writePicture(const QString& path, QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
@@ -60,6 +62,8 @@ inline void writeTestSkin(const QString& folder, QColor basic = kBasic) {
     writePicture(folder + "/skins.png", {400, 300}, kMain);
     writePicture(folder + "/button-normal.png", {105, 21}, kButton);
     writePicture(folder + "/button-over.png", {105, 21}, kButtonOver);
+    writePicture(folder + "/Pane.png", {16, 16}, kPane);
+    writePicture(folder + "/PaneMakingTick.png", {16, 16}, kTick);
     for (const char* name : {"button-Skins", "button-min", "button-close"}) {
         writePicture(folder + "/" + name + "-normal.png", {18, 18}, kSmall);
         writePicture(folder + "/" + name + "-over.png", {18, 18}, kSmallOver);

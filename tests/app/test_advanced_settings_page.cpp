@@ -15,12 +15,12 @@ namespace rx {
 namespace {
 
 using test::AppFixture;
+using test::kPane;
+using test::kTick;
 namespace layout = rx::layout;
 
 const QColor kSegmentDark(40, 0, 0);
 const QColor kSegmentLight(255, 60, 60);
-const QColor kPane(0, 0, 70);
-const QColor kTick(0, 200, 200);
 
 constexpr const char* kSchema = "org.gnome.desktop.peripherals.mouse";
 
@@ -66,8 +66,6 @@ struct Page2 : AppFixture {
         const QString skin = dir.filePath("Skins/Test");
         test::writePicture(skin + "/slider-dark.png", {24, 11}, kSegmentDark);
         test::writePicture(skin + "/slider-light.png", {24, 11}, kSegmentLight);
-        test::writePicture(skin + "/Pane.png", {16, 16}, kPane);
-        test::writePicture(skin + "/PaneMakingTick.png", {16, 16}, kTick);
     }
 
     CMurexDlg& open() {

@@ -31,6 +31,8 @@ namespace rx {
 namespace {
 
 using test::AppFixture;
+using test::kPane;
+using test::kTick;
 namespace layout = rx::layout;
 
 // Pictures of page 1's controls, each its own colour so a pixel tells which one shows.
@@ -41,8 +43,6 @@ const QColor kRateDark(0, 60, 0);
 const QColor kRateLight(0, 250, 0);
 const QColor kCellDark(70, 0, 70);
 const QColor kCellLight(250, 0, 250);
-const QColor kPane(0, 0, 70);
-const QColor kTick(0, 200, 200);
 
 void writePage1Pictures(const QString& folder) {
     using test::writePicture;
@@ -53,8 +53,6 @@ void writePage1Pictures(const QString& folder) {
     writePicture(folder + "/slider-RP-light.png", {70, 11}, kRateLight);
     writePicture(folder + "/slider-DPI-dark.png", {16, 16}, kCellDark);
     writePicture(folder + "/slider-DPI-light.png", {16, 16}, kCellLight);
-    writePicture(folder + "/Pane.png", {16, 16}, kPane);
-    writePicture(folder + "/PaneMakingTick.png", {16, 16}, kTick);
 }
 
 // The popups, answered from a queue; an empty answer is Cancel.
