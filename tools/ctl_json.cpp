@@ -10,10 +10,6 @@ namespace rx::ctl {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // A listed name, or null for an index the list does not have.
 QJsonValue listed(std::span<const std::string_view> list, int index) {
     if (index < 0 || index >= int(list.size())) return QJsonValue::Null;

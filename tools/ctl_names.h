@@ -11,6 +11,11 @@
 
 namespace rx::ctl {
 
+// A word of these lists as a QString.
+inline QString q(std::string_view word) {
+    return QString::fromUtf8(word.data(), qsizetype(word.size()));
+}
+
 // Word of a function type 0-15 ("left-click", "dpi", "media", ..., "off"); empty beyond.
 std::string_view functionWord(int type);
 // The words `set button` takes for the function types, "dpi" included.

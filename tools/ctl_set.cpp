@@ -21,10 +21,6 @@ constexpr int kLedBits = 4;
 constexpr int kFireSpeedMin = 5, kFireSpeedMax = 255, kFireSpeedDefault = 32;
 constexpr int kFireTimesMax = 255, kFireTimesDefault = 1;
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 std::optional<int> number(std::string_view text, int lo, int hi) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -23,10 +23,6 @@ namespace {
 constexpr int kFormatVersion = 1;
 const QString kFormatName = QStringLiteral("rx240-profile");
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 QString sectionOf(Language language) {
     return UiTexts(language).qtext(ui_text::kSettingSection);
 }
@@ -37,10 +33,12 @@ QString modeKey(Mode m) {
 
 // --- Writing: each byte as a word where a word gives back exactly that byte, else its number.
 
-QJsonValue wordOr(std::span<const std::string_view> list, int index) {
+// The word of list at byte - offset, as wordByte reads it back.
+QJsonValue wordOr(std::span<const std::string_view> list, uint8_t byte, int offset = 0) {
+    const int index = byte - offset;
     if (index >= 0 && index < int(list.size()) && findWord(list, list[size_t(index)]) == index)
         return q(list[size_t(index)]);
-    return index;
+    return byte;
 }
 
 QJsonValue keyOr(uint8_t usage) {
@@ -69,8 +67,7 @@ QJsonValue effectParamOr(int effect, uint8_t index) {
 QJsonObject buttonObject(const ProfileRecord& r, Mode m, int slot) {
     QJsonObject b;
     b["function"] = wordOr(functionWords(), r.functionType(m, slot));
-    b["dpi-switch"] = wordOr(dpiKindWords(), r.dpiSwitchKind(m, slot) - 1);
-    if (b["dpi-switch"].isDouble()) b["dpi-switch"] = r.dpiSwitchKind(m, slot);
+    b["dpi-switch"] = wordOr(dpiKindWords(), r.dpiSwitchKind(m, slot), 1);
     b["media-index"] = wordOr(mediaNames(), r.mediaIndex(m, slot));
     b["media-usage"] = r.mediaUsage(m, slot);
     b["windows-index"] = wordOr(windowsNames(), r.windowsIndex(m, slot));
@@ -190,7 +187,7 @@ class Reader {
         return false;
     }
 
-    // Every key of o is one of keys, and those marked required are there.
+    // Every key of o is one of known or extra, and every one of known is there.
     bool keys(const QJsonObject& o, const QString& where, std::initializer_list<const char*> known,
               std::initializer_list<const char*> extra = {}) {
         for (auto it = o.begin(); it != o.end(); ++it) {
