@@ -136,6 +136,12 @@ int connect(DeviceLink& link) {
     return notConnected(link);
 }
 
+int sensorTypeOf(DeviceLink& link, int fallback) {
+    const DeviceLink::Sequence sequence(link);
+    if (link.discover() && link.handshake()) return link.readSensorBlock().sensorType;
+    return fallback;
+}
+
 int sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
                 const StrIni& strIni, const ButtonCaptions& captions, Messages& messages) {
     link.refreshSensorBlock();

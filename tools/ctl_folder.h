@@ -61,6 +61,8 @@ inline constexpr int kCannotOpen = 4;
 int notConnected(DeviceLink& link);
 // 0 once the mouse answers, else the exit status that says why not.
 int connect(DeviceLink& link);
+// The connected mouse's sensor type, else fallback.
+int sensorTypeOf(DeviceLink& link, int fallback);
 // The whole Apply on a connected mouse, then the files saved as OK saves them.
 int sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
                 const StrIni& strIni, const ButtonCaptions& captions, Messages& messages);

@@ -307,12 +307,10 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
         store.setLoopCount(index, *loop);
     } else if (index >= kBindable) {
         // Beyond the slots: only the section changes, as the store would write it.
-        IniEntries values{{QStringLiteral("ItemCount"), QString::number(entries.size())}};
-        for (qsizetype j = 0; j < entries.size(); ++j)
-            values.append({QStringLiteral("Item%1").arg(j), entries[j]});
-        const bool written = command == "delete"
-                                 ? file.deleteSection(sections[index], &error)
-                                 : file.replaceSection(sections[index], values, &error);
+        const bool written =
+            command == "delete"
+                ? file.deleteSection(sections[index], &error)
+                : file.replaceSection(sections[index], MacroStore::sectionEntries(entries), &error);
         if (!written) {
             std::cerr << "rx240ctl: " << text(error) << "; " << nothingDone << "." << std::endl;
             return 3;

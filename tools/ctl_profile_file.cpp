@@ -28,13 +28,7 @@ std::optional<ProfileFile> loadFolder(DeviceLink& link, const DataPaths& paths, 
     if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, "nothing was exported"))
         return std::nullopt;
     p.record = state.record;
-    {
-        const DeviceLink::Sequence sequence(link);
-        if (link.discover() && link.handshake())
-            p.sensorType = link.readSensorBlock().sensorType;
-        else
-            p.sensorType = sensorOption.value_or(0);
-    }
+    p.sensorType = sensorTypeOf(link, sensorOption.value_or(0));
     for (int l = 0; l < kProfileLanguageCount; ++l) {
         QString error;
         p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
@@ -175,13 +169,9 @@ int runImport(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
     const bool macrosSaved = record.update(
         [&](IniDocument& doc) {
             for (const QString& name : doc.sectionNames()) doc.removeSection(name);
-            for (const FileMacro& macro : p.macros) {
-                IniEntries values{
-                    {QStringLiteral("ItemCount"), QString::number(macro.events.size())}};
-                for (qsizetype j = 0; j < macro.events.size(); ++j)
-                    values.append({QStringLiteral("Item%1").arg(j), macro.events[j]});
-                if (!doc.replaceSection(macro.name, values)) return false;
-            }
+            for (const FileMacro& macro : p.macros)
+                if (!doc.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
+                    return false;
             return true;
         },
         &writeError);

@@ -244,13 +244,6 @@ int runListen(QCoreApplication& app, rx::DeviceLink& link, rx::VirtualMouse* vmo
     return 0;
 }
 
-// The connected mouse's sensor type, else fallback.
-int sensorTypeOf(rx::DeviceLink& link, int fallback) {
-    const rx::DeviceLink::Sequence sequence(link);
-    if (link.discover() && link.handshake()) return link.readSensorBlock().sensorType;
-    return fallback;
-}
-
 int runShowJson(rx::DeviceLink& link, const rx::DataPaths& paths, rx::Messages& messages) {
     const int sensorType = sensorTypeOf(link, 0);
     rx::ProfileState state;

@@ -83,6 +83,13 @@ void MacroStore::show(MacroText id, const QString& arg1, const QString& arg2) {
     show(text.toStdString(), appName_);
 }
 
+IniEntries MacroStore::sectionEntries(const QStringList& entries) {
+    IniEntries values;
+    values.append({kItemCount, QString::number(entries.size())});
+    for (qsizetype j = 0; j < entries.size(); ++j) values.append({itemKey(j), entries[j]});
+    return values;
+}
+
 QStringList MacroStore::bindableNames(const IniDocument& doc) {
     return doc.sectionNames().mid(0, kMacroCount);
 }
@@ -249,9 +256,7 @@ bool MacroStore::confirm() {
         return false;
     }
 
-    IniEntries values;
-    values.append({kItemCount, QString::number(entries_.size())});
-    for (qsizetype j = 0; j < entries_.size(); ++j) values.append({itemKey(j), entries_[j]});
+    const IniEntries values = sectionEntries(entries_);
     QString error;
     IniDocument saved;
     if (!file().replaceSection(name, values, &error, &saved)) {

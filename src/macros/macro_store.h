@@ -68,6 +68,9 @@ class MacroStore {
     // the selected macro's slot.
     void setLoopTimesText(const QString& text);
 
+    // A macro's section in record.ini: "ItemCount", then "Item0" ... one entry each.
+    static IniEntries sectionEntries(const QStringList& entries);
+
     // The macros a button can be bound to: the first twelve sections of record.ini, the k-th in
     // slot k. A missing file has none; an unusable one none, and error (if given) says why.
     static QStringList bindableNames(const IniDocument& doc);
