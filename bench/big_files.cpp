@@ -1,14 +1,25 @@
 // Big data files: a record.ini of 100,000 sections read, listed, encoded and saved, and a
-// str.ini near the size limit read and written; each step's wall time.
+// str.ini near the size limit read and written; each step's wall time. Then rx240ctl export and
+// import of a data folder with 10,000 and with 100,000 macros, and how their times grow.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <thread>
 
+#include "macros/macro_codec.h"
 #include "macros/macro_store.h"
 #include "profile/atomic_file.h"
+#include "profile/config_file.h"
+#include "profile/folder_lock.h"
 #include "profile/ini_file.h"
 #include "profile/str_ini.h"
 
@@ -20,11 +31,123 @@ struct PrintMessages : rx::Messages {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
 void timed(const char* what, const std::function<void()>& step) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     step();
-    const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+    const Ms ms = Clock::now() - start;
     std::printf("  %-52s %9.1f ms\n", what, ms.count());
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The longest time the folder's lock was held by someone else while watching: what another
+// writer would have waited.
+class LockWatch {
+  public:
+    explicit LockWatch(QString folder) : folder_(std::move(folder)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    double stop() {
+        running_ = false;
+        thread_.join();
+        return longest_.count();
+    }
+
+  private:
+    void run() {
+        std::optional<Clock::time_point> heldSince;
+        while (running_) {
+            const auto now = Clock::now();
+            const bool free = rx::FolderLock(folder_, 0).locked();
+            if (!free && !heldSince) heldSince = now;
+            if (free && heldSince) {
+                longest_ = std::max(longest_, Ms(now - *heldSince));
+                heldSince.reset();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    QString folder_;
+    std::atomic<bool> running_{true};
+    Ms longest_{0};
+    std::thread thread_;
+};
+
+// One rx240ctl run's wall time in ms; negative when it failed.
+double rx240ctl(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    const auto start = Clock::now();
+    p.start(QCoreApplication::applicationDirPath() + "/rx240ctl", args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "rx240ctl %s failed\n", qPrintable(args.join(' ')));
+        return -1;
+    }
+    return Ms(Clock::now() - start).count();
+}
+
+struct RoundTrip {
+    double exportMs = -1;
+    double importMs = -1;
+    double lockMs = -1;
+};
+
+// A data folder of factory files and a record.ini of n two-event macros, exported to a profile
+// file and imported back; record.ini must come out as it went in.
+RoundTrip exportImport(int n, PrintMessages& messages) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (!QDir().mkpath(folder) || !QFile::copy(bin + "/config.bin", folder + "/config.bin") ||
+        !QFile::copy(bin + "/str.ini", folder + "/str.ini")) {
+        std::fprintf(stderr, "no factory files in %s\n", qPrintable(bin));
+        return {};
+    }
+    // Loop counts the import accepts for the twelve macros that have slots.
+    rx::ProfileState state;
+    rx::LoadConfig(folder, state, messages);
+    for (int k = 0; k < rx::ProfileRecord::kMacroSlots; ++k)
+        rx::setMacroLoopCount(state.record.macroSlot(k), 1);
+    rx::SaveConfig(folder, state, messages);
+
+    QByteArray ini;
+    for (int k = 0; k < n; ++k)
+        ini += "[M" + QByteArray::number(k) + "]\nItemCount=2\nItem0=A   Dn\nItem1=A   Up\n";
+    const QString recordIni = folder + "/record.ini";
+    const QString profile = dir.filePath("profile.json");
+    if (!writeAll(recordIni, ini)) return {};
+
+    RoundTrip t;
+    t.exportMs = rx240ctl({"--data-dir", folder, "export", profile});
+    LockWatch watch(folder);
+    t.importMs = rx240ctl({"--data-dir", folder, "import", profile});
+    t.lockMs = watch.stop();
+    std::printf("  %7d macros: record.ini %8lld bytes, profile file %9lld bytes\n", n,
+                static_cast<long long>(ini.size()),
+                static_cast<long long>(QFileInfo(profile).size()));
+    std::printf("  %7d macros: export %9.1f ms, import %9.1f ms (folder lock held %.1f ms)\n", n,
+                t.exportMs, t.importMs, t.lockMs);
+    if (readAll(recordIni) != ini) {
+        std::fprintf(stderr,
+                     "record.ini of %d macros changed on its way through the profile file\n", n);
+        t.importMs = -1;
+    }
+    return t;
 }
 
 }  // namespace
@@ -35,8 +158,8 @@ int main(int argc, char** argv) {
     const QString recordIni = dir.filePath("record.ini");
     QByteArray big;
     for (int k = 0; k < 100000; ++k)
-        big += "[Macro" + QByteArray::number(k) + "]\nItemCount=2\nItem0=A   Dn\nItem1=" +
-               QByteArray::number(k % 1000) + " ms\n";
+        big += "[Macro" + QByteArray::number(k) +
+               "]\nItemCount=2\nItem0=A   Dn\nItem1=" + QByteArray::number(k % 1000) + " ms\n";
     {
         QFile f(recordIni);
         if (!f.open(QIODevice::WriteOnly) || f.write(big) != big.size()) return 1;
@@ -65,7 +188,8 @@ int main(int argc, char** argv) {
 
     const QString strIni = dir.filePath("str.ini");
     QByteArray captions = "[Setting-EN]\n";
-    while (captions.size() < rx::kMaxIniFileBytes - 64) captions += "; padding line of a big file\n";
+    while (captions.size() < rx::kMaxIniFileBytes - 64)
+        captions += "; padding line of a big file\n";
     {
         QFile f(strIni);
         if (!f.open(QIODevice::WriteOnly) || f.write(captions) != captions.size()) return 1;
@@ -75,5 +199,14 @@ int main(int argc, char** argv) {
     rx::ButtonCaptions read;
     timed("read the captions", [&] { read = str.readCaptions(); });
     timed("write the captions (Apply)", [&] { str.writeCaptions(read); });
+
+    std::printf("rx240ctl export and import\n");
+    const RoundTrip small = exportImport(10000, messages);
+    const RoundTrip large = exportImport(100000, messages);
+    if (small.exportMs <= 0 || small.importMs <= 0 || large.exportMs <= 0 || large.importMs <= 0)
+        return 1;
+    // Ten times the macros should take about ten times as long.
+    std::printf("  100,000 / 10,000 macros: export %.1f times as long, import %.1f times\n",
+                large.exportMs / small.exportMs, large.importMs / small.importMs);
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "macros/macro_store.h"
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
 #include "profile/ini_file.h"
+#include "profile/profile_save.h"
 #include "profile/ui_texts.h"
 
 namespace rx::ctl {
@@ -60,6 +62,11 @@ bool configuratorAllows(const DataPaths& paths, bool force) {
     return false;
 }
 
+int refusedLock(const DataTransaction& tx) {
+    std::cerr << "rx240ctl: " << tx.error().toStdString() << std::endl;
+    return 3;
+}
+
 bool lockFolder(const FolderLock& lock) {
     if (lock.locked()) return true;
     std::cerr << "rx240ctl: " << lock.error().toStdString() << std::endl;
@@ -102,20 +109,20 @@ int refused(const std::string& why) {
 }
 
 int saveAsOk(const DataPaths& paths, const ProfileState& state, const StrIni& strIni,
-             const ButtonCaptions& captions, const char* nothingDone, Messages& messages) {
-    const ButtonCaptions onDisk = strIni.readCaptions();
-    if (state.firstRunFlag == 0 || onDisk.modeA != captions.modeA ||
-        onDisk.modeB != captions.modeB) {
-        QString writeError;
-        if (!strIni.writeCaptions(captions, &writeError)) {
-            std::cerr << "rx240ctl: the button names could not be saved to "
-                      << strIni.path().toStdString() << ": " << writeError.toStdString() << "; "
-                      << nothingDone << "." << std::endl;
-            return 3;
-        }
+             const ButtonCaptions& captions, const char* nothingDone, Messages& /*messages*/,
+             DataTransaction* tx) {
+    QString error;
+    const SavedCaptions names{strIni.path(), strIni.language(), &captions};
+    bool saved;
+    if (tx) {
+        saved = stageProfile(*tx, state.record, names, &error) && tx->commit();
+        if (!saved && error.isEmpty()) error = tx->error();
+    } else {
+        saved = saveProfile(paths.folder(), state.record, names, &error);
     }
-    if (!SaveConfig(paths.folder(), state, messages)) {
-        reportUnsaved(paths, state);
+    if (!saved) {
+        std::cerr << "rx240ctl: the profile was not saved to " << paths.folder().toStdString()
+                  << ": " << error.toStdString() << "; " << nothingDone << "." << std::endl;
         return 3;
     }
     return 0;
@@ -143,10 +150,11 @@ int sensorTypeOf(DeviceLink& link, int fallback) {
 }
 
 int sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
-                const StrIni& strIni, const ButtonCaptions& captions, Messages& messages) {
+                const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
+                DataTransaction* tx) {
     link.refreshSensorBlock();
     DeviceImage image;
-    if (!Apply(link, image, state, {paths.folder(), &strIni, &captions}, messages)) {
+    if (!Apply(link, image, state, {paths.folder(), &strIni, &captions, tx}, messages)) {
         // The mouse has the profile; say which file did not get it.
         reportUnsaved(paths, state, &strIni, &captions);
         return 3;

@@ -17,6 +17,7 @@
 namespace rx {
 class DeviceLink;
 class Messages;
+class DataTransaction;
 }  // namespace rx
 
 namespace rx::ctl {
@@ -35,6 +36,8 @@ QStringList macroNames(const DataPaths& paths, Language language, QString* error
 // Apply, so a change made beside it does not last: refused unless forced.
 bool configuratorAllows(const DataPaths& paths, bool force);
 
+// The lock of a change of the folder could not be had: says why; exit status 3.
+int refusedLock(const DataTransaction& tx);
 // From loading to saving, no other program of ours changes the folder's files.
 bool lockFolder(const FolderLock& lock);
 
@@ -49,10 +52,12 @@ std::optional<ButtonCaptions> captionsToSave(const StrIni& strIni, Language lang
 void reportUnsaved(const DataPaths& paths, const ProfileState& state,
                    const StrIni* strIni = nullptr, const ButtonCaptions* captions = nullptr);
 
-// As OK saves without the mouse: the names first when they changed (a fresh installation's
-// always), then config.bin. 0, or 3 after saying what was not saved.
+// As `rx240ctl apply` saves, without the mouse: config.bin and the names of every language as
+// one change of the folder, joined to tx when given (and committing it). 0, or 3 after saying
+// what was not saved; nothing was changed then.
 int saveAsOk(const DataPaths& paths, const ProfileState& state, const StrIni& strIni,
-             const ButtonCaptions& captions, const char* nothingDone, Messages& messages);
+             const ButtonCaptions& captions, const char* nothingDone, Messages& messages,
+             DataTransaction* tx = nullptr);
 
 // Exit status when the mouse is there but cannot be opened (no permission, mostly).
 inline constexpr int kCannotOpen = 4;
@@ -65,7 +70,8 @@ int connect(DeviceLink& link);
 int sensorTypeOf(DeviceLink& link, int fallback);
 // The whole Apply on a connected mouse, then the files saved as OK saves them.
 int sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
-                const StrIni& strIni, const ButtonCaptions& captions, Messages& messages);
+                const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
+                DataTransaction* tx = nullptr);
 
 // A value that does not take: one line, exit status 2.
 int refused(const std::string& why);

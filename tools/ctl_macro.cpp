@@ -1,7 +1,6 @@
 #include "ctl_macro.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cstring>
 #include <iostream>
@@ -16,8 +15,10 @@
 #include "macros/macro_store.h"
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
 #include "profile/ini_file.h"
 #include "profile/ui_texts.h"
+#include "profile/validators.h"
 
 namespace rx::ctl {
 
@@ -62,24 +63,18 @@ class StoreMessages : public Messages {
 
 // Section names compare as record.ini compares them.
 int indexOf(const QStringList& sections, const QString& name) {
+    const QString key = MacroNameKey(name);
     for (qsizetype i = 0; i < sections.size(); ++i)
-        if (sections[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (MacroNameKey(sections[i]) == key) return int(i);
     return -1;
 }
 
 int unknownMacro(const DataPaths& paths, const QString& name, const QStringList& sections) {
     std::string which = sections.isEmpty()
                             ? std::string("it holds none")
-                            : "it holds " + text(sections.join(QStringLiteral(", ")));
+                            : "it holds " + printable(sections.join(QStringLiteral(", ")));
     return refused("there is no macro '" + shown(name) + "' in " + text(paths.recordIni()) + "; " +
                    which);
-}
-
-int eventCount(const QStringList& entries) {
-    int n = 0;
-    for (const QString& e : entries)
-        if (macroEntryKind(e) != MacroEntryKind::Other) ++n;
-    return n;
 }
 
 // The loop counts as config.bin holds them, read without LoadConfig: reading commands never
@@ -118,9 +113,9 @@ int runList(const DataPaths& paths) {
     std::optional<ProfileRecord> record;
     if (!sections.isEmpty()) record = savedRecord(paths, problem);
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        const int events = eventCount(MacroStore::readEntries(doc, sections[i]));
         std::cout << (i < kBindable ? std::to_string(i + 1) : std::string("-")) << "  "
-                  << text(sections[i]) << "  (" << events << (events == 1 ? " event" : " events");
+                  << printable(sections[i]) << "  ("
+                  << eventsText(MacroStore::readEntries(doc, sections[i]));
         if (i >= kBindable)
             std::cout << ", not bindable: only the first " << kBindable << " are";
         else if (record)
@@ -139,8 +134,9 @@ int runShowMacro(const DataPaths& paths, const QString& name) {
     const QStringList sections = doc.sectionNames();
     const int index = indexOf(sections, name);
     if (index < 0) return unknownMacro(paths, name, sections);
+    // Ordinary events print as they are, so that show's output imports as it stands.
     for (const QString& entry : MacroStore::readEntries(doc, sections[index]))
-        std::cout << text(entry) << '\n';
+        std::cout << printable(entry) << '\n';
     std::cout << std::flush;
     return 0;
 }
@@ -150,30 +146,22 @@ constexpr const char* kKeysAccepted =
 
 // One line of a macro file as the event list shows it, or why it is none.
 std::optional<QString> entryOf(const QString& line, std::string& why) {
-    static const QRegularExpression event(QStringLiteral("^(.*\\S)\\s+(dn|up)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression delay(QStringLiteral("^(\\d+)\\s*ms$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = event.match(line); m.hasMatch()) {
-        const std::optional<std::string> key = keyName(text(m.captured(1)));
-        if (!key) {
-            why = "'" + shown(m.captured(1)) + "' is no key name; " + kKeysAccepted;
-            return std::nullopt;
-        }
-        const bool press = m.captured(2).compare(u"dn", Qt::CaseInsensitive) == 0;
-        return QString::fromStdString(*key) + (press ? kPressMarker : kReleaseMarker);
-    }
-    if (const QRegularExpressionMatch m = delay.match(line); m.hasMatch()) {
-        bool ok = false;
-        const int ms = m.captured(1).size() <= 5 ? m.captured(1).toInt(&ok) : -1;
-        if (!ok || ms > kMacroDelayMaxMs) {
+    QString entry;
+    switch (ParseMacroLine(line, entry)) {
+        case MacroEntryProblem::None:
+            return entry;
+        case MacroEntryProblem::UnknownKey:
+            why = "'" + shown(entry) + "' is no key name; " + kKeysAccepted;
+            break;
+        case MacroEntryProblem::DelayOutOfRange:
             why = "a delay is 0 to " + std::to_string(kMacroDelayMaxMs) + " ms";
-            return std::nullopt;
-        }
-        return QStringLiteral("%1 ms").arg(ms);
+            break;
+        case MacroEntryProblem::NotAnEntry:
+        case MacroEntryProblem::NotAsWritten:
+            why = "a line is 'KEY Dn' (press), 'KEY Up' (release) or 'N ms' (delay, N 0 to " +
+                  std::to_string(kMacroDelayMaxMs) + "); " + kKeysAccepted;
+            break;
     }
-    why = "a line is 'KEY Dn' (press), 'KEY Up' (release) or 'N ms' (delay, N 0 to " +
-          std::to_string(kMacroDelayMaxMs) + "); " + kKeysAccepted;
     return std::nullopt;
 }
 
@@ -203,8 +191,7 @@ std::optional<QStringList> readMacroFile(const std::string& file, int& status) {
         }
         entries.append(*entry);
     }
-    const size_t bytes = encodeMacroEvents(entries).size();
-    if (bytes > kMacroEventBytes) {
+    if (const size_t bytes = MacroEventBytes(entries); bytes > kMacroEventBytes) {
         status =
             refused(file + ": the events need " + std::to_string(bytes) + " bytes, a macro holds " +
                     std::to_string(kMacroEventBytes) + "; nothing was saved");
@@ -215,27 +202,24 @@ std::optional<QStringList> readMacroFile(const std::string& file, int& status) {
 
 // New's rules, checked before the store is asked so that a refusal is one line of ours.
 std::string newNameProblem(const QString& name, const QStringList& sections) {
-    if (name.trimmed().isEmpty()) return "a macro name cannot be blank";
-    if (name.size() > kMacroNameMaxLength)
-        return "the macro name '" + shown(name) +
-               "' is too long: " + std::to_string(kMacroNameMaxLength) + " characters at most";
-    if (!IniDocument::canHoldSectionName(name))
-        return "the macro name '" + shown(name) +
-               "' cannot be stored: no [ or ] or line break, no ; or # first, no blank first or "
-               "last";
-    if (const int i = indexOf(sections, name); i >= 0)
-        return "there is a macro '" + text(sections[i]) + "' already";
-    if (sections.size() >= kMacroCount)
-        return "Macro numbers up to 12. Delete one before adding '" + shown(name) + "'.";
+    switch (CheckNewMacroName(name, sections)) {
+        case MacroNameProblem::None:
+            return {};
+        case MacroNameProblem::Blank:
+            return "a macro name cannot be blank";
+        case MacroNameProblem::TooLong:
+            return "the macro name '" + shown(name) +
+                   "' is too long: " + std::to_string(kMacroNameMaxLength) + " characters at most";
+        case MacroNameProblem::NotStorable:
+            return "the macro name '" + shown(name) +
+                   "' cannot be stored: no [ or ], no line break or other control character, no "
+                   "; or # first, no blank first or last";
+        case MacroNameProblem::TooMany:
+            return "Macro numbers up to 12. Delete one before adding '" + shown(name) + "'.";
+        case MacroNameProblem::Exists:
+            return "there is a macro '" + text(sections[indexOf(sections, name)]) + "' already";
+    }
     return {};
-}
-
-std::optional<uint16_t> loopCountOf(const std::string& word) {
-    if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != word.npos)
-        return std::nullopt;
-    const int n = std::stoi(word);
-    if (n < 1 || n > 65535) return std::nullopt;
-    return uint16_t(n);
 }
 
 int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool force,
@@ -245,7 +229,7 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
     // What needs no files first.
     std::optional<uint16_t> loop;
     if (command == "loop") {
-        loop = loopCountOf(request.args[1]);
+        loop = ParseLoopCount(request.args[1]);
         if (!loop)
             return refused("the loop count is a number from 1 to 65535, not '" + request.args[1] +
                            "'");
@@ -258,8 +242,9 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
         entries = *read;
     }
     if (!configuratorAllows(paths, force)) return 3;
-    const FolderLock folderLock(paths.folder());
-    if (!lockFolder(folderLock)) return 3;
+    // record.ini and config.bin change together or not at all.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
     const char* nothingDone =
         request.apply ? "nothing was saved or sent to the mouse" : "nothing was saved";
     ProfileState state;
@@ -293,6 +278,7 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
     const UiTexts texts(language);
     StoreMessages storeMessages(messages);
     MacroStore store(paths.recordIni(), state.record, texts, storeMessages);
+    store.setTransaction(&tx);
     store.load();
     const IniFile file(paths.recordIni(), legacyEncodingFor(language));
     QString error;
@@ -307,10 +293,17 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
         store.setLoopCount(index, *loop);
     } else if (index >= kBindable) {
         // Beyond the slots: only the section changes, as the store would write it.
-        const bool written =
-            command == "delete"
-                ? file.deleteSection(sections[index], &error)
-                : file.replaceSection(sections[index], MacroStore::sectionEntries(entries), &error);
+        const QString section = sections[index];
+        const bool written = file.stage(
+            tx,
+            [&](IniDocument& d) {
+                if (command == "delete") {
+                    d.removeSection(section);
+                    return true;
+                }
+                return d.replaceSection(section, MacroStore::sectionEntries(entries));
+            },
+            &error);
         if (!written) {
             std::cerr << "rx240ctl: " << text(error) << "; " << nothingDone << "." << std::endl;
             return 3;
@@ -328,10 +321,8 @@ int runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
         store.setLoopCount(store.selectedIndex(), kept ? kept : 1);
     }
 
-    if (request.apply) return sendProfile(link, paths, state, strIni, *captions, messages);
-    const char* configNotSaved =
-        command == "loop" ? "nothing was saved" : "record.ini was saved, config.bin was not";
-    if (const int status = saveAsOk(paths, state, strIni, *captions, configNotSaved, messages))
+    if (request.apply) return sendProfile(link, paths, state, strIni, *captions, messages, &tx);
+    if (const int status = saveAsOk(paths, state, strIni, *captions, nothingDone, messages, &tx))
         return status;
     std::cout << "saved " << text(paths.configBin()) << std::endl;
     return 0;

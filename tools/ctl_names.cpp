@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+#include "macros/macro_codec.h"
 #include "profile/function_list.h"
 #include "profile/key_codes.h"
 
@@ -115,10 +116,10 @@ std::string fireKeysAccepted() {
     return acceptedList(fireNames());
 }
 
-std::string shown(const QString& text) {
-    constexpr qsizetype kLongest = 80;
+std::string printable(const QString& text) {
     QString out;
-    for (const QChar c : text.left(kLongest)) {
+    out.reserve(text.size());
+    for (const QChar c : text) {
         const auto category = c.category();
         if (category == QChar::Other_Control || category == QChar::Separator_Line ||
             category == QChar::Separator_Paragraph || category == QChar::Other_Format)
@@ -126,8 +127,26 @@ std::string shown(const QString& text) {
         else
             out += c;
     }
-    if (text.size() > kLongest) out += QStringLiteral("...");
     return out.toStdString();
+}
+
+std::string shown(const QString& text) {
+    constexpr qsizetype kLongest = 80;
+    std::string out = printable(text.left(kLongest));
+    if (text.size() > kLongest) out += "...";
+    return out;
+}
+
+int macroEventCount(const QStringList& entries) {
+    int n = 0;
+    for (const QString& e : entries)
+        if (macroEntryKind(e) != MacroEntryKind::Other) ++n;
+    return n;
+}
+
+std::string eventsText(const QStringList& entries) {
+    const int n = macroEventCount(entries);
+    return std::to_string(n) + (n == 1 ? " event" : " events");
 }
 
 int reportRateHz(uint8_t code) {

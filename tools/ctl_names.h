@@ -1,8 +1,10 @@
 // The English words rx240ctl accepts and prints for functions, list entries and lighting, kept
-// beside the tables of the core they stand for. QtCore only: the tool links no widgets.
+// beside the tables of the core they stand for, and how it prints the texts of the user's files.
+// QtCore only: the tool links no widgets.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,8 +53,16 @@ std::optional<int> fireKeyIndex(std::string_view word);
 std::string keyNamesAccepted();
 std::string fireKeysAccepted();
 
-// Text from a file or the command line inside a one-line message: control characters and line
-// breaks escaped, a long text shortened.
+// Text from the user's files as a line of ours prints it: control characters (C0, DEL, C1),
+// line breaks and format characters as \uXXXX, so that a shared file cannot drive the terminal.
+// Nothing else changes, so ordinary names and events print as they are.
+std::string printable(const QString& text);
+// The same inside a one-line message, a long text shortened.
 std::string shown(const QString& text);
+
+// Events of a macro's entries: its presses and releases, delays and other lines not counted;
+// "1 event", "13 events" as show and macro list print it.
+int macroEventCount(const QStringList& entries);
+std::string eventsText(const QStringList& entries);
 
 }  // namespace rx::ctl

@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "ctl_folder.h"
+#include "ctl_names.h"
 #include "device/device_link.h"
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
 #include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
 #include "profile/ini_file.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
@@ -18,8 +20,9 @@ namespace rx::ctl {
 
 namespace {
 
-// A profile file is small; anything far bigger is not one.
-constexpr qint64 kMaxProfileFileBytes = 4 * 1024 * 1024;
+// Room for the export of a record.ini of 100,000 short macros, which runs to about three times
+// the ini's size; anything far bigger is not a profile file.
+constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
 
 std::optional<ProfileFile> loadFolder(DeviceLink& link, const DataPaths& paths, Messages& messages,
                                       std::optional<int> sensorOption) {
@@ -132,9 +135,17 @@ int runImport(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
                   << " does not exist; nothing was imported." << std::endl;
         return 3;
     }
+    // What record.ini would become must be readable again; found before anything is locked.
+    IniDocument macros;
+    for (const FileMacro& macro : p.macros)
+        if (!macros.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
+            return refused("macros: '" + shown(macro.name) +
+                           "' cannot be stored in record.ini; nothing was imported");
+    if (const qsizetype size = macros.toBytes().size(); size > kMaxIniFileBytes)
+        return refused("macros: record.ini would hold " + std::to_string(size) +
+                       " bytes, more than the " + std::to_string(kMaxIniFileBytes) +
+                       " bytes that can be read back; nothing was imported");
     if (!configuratorAllows(paths, force)) return 3;
-    const FolderLock folderLock(paths.folder());
-    if (!lockFolder(folderLock)) return 3;
     // A file that is there but cannot be used would stop the import half way: find out first.
     for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
         const FileReadResult existing = readRegularFile(path, kMaxIniFileBytes);
@@ -148,44 +159,33 @@ int runImport(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
         if (const int status = connect(link)) return status;
     }
 
-    // The names first and config.bin last, as OK saves: a failure part way leaves the old
-    // config.bin, which a fresh installation still marks as owing its first names.
-    const char* kNotAll = "the profile was not imported completely";
+    // The names of every language, the macros and config.bin: one change, all or nothing.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
+    const auto notImported = [&](const QString& why) {
+        std::cerr << "rx240ctl: " << why.toStdString() << "; nothing was imported." << std::endl;
+        return 3;
+    };
+    QString writeError;
     for (int l = 0; l < kProfileLanguageCount; ++l) {
         const StrIni strIni(paths.strIni(), kProfileLanguages[l]);
-        const ButtonCaptions onDisk = strIni.readCaptions();
-        const ButtonCaptions& wanted = p.captions[size_t(l)];
-        QString error;
-        if ((onDisk.modeA != wanted.modeA || onDisk.modeB != wanted.modeB) &&
-            !strIni.writeCaptions(wanted, &error)) {
-            std::cerr << "rx240ctl: the button names could not be saved to "
-                      << paths.strIni().toStdString() << ": " << error.toStdString() << "; "
-                      << kNotAll << "." << std::endl;
-            return 3;
-        }
+        if (!strIni.stageCaptions(tx, p.captions[size_t(l)], &writeError))
+            return notImported(writeError);
     }
-    QString writeError;
     const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
-    const bool macrosSaved = record.update(
+    const bool macrosStaged = record.stage(
+        tx,
         [&](IniDocument& doc) {
-            for (const QString& name : doc.sectionNames()) doc.removeSection(name);
+            doc.removeSections(doc.sectionNames());
             for (const FileMacro& macro : p.macros)
                 if (!doc.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
                     return false;
             return true;
         },
         &writeError);
-    if (!macrosSaved) {
-        std::cerr << "rx240ctl: the macros could not be saved to "
-                  << paths.recordIni().toStdString() << ": " << writeError.toStdString() << "; "
-                  << kNotAll << "." << std::endl;
-        return 3;
-    }
-    if (!writeFileAtomically(paths.configBin(), configFileBytes(p.record, 1), &writeError)) {
-        std::cerr << "rx240ctl: " << writeError.toStdString() << "; " << kNotAll << "."
-                  << std::endl;
-        return 3;
-    }
+    if (!macrosStaged) return notImported(writeError);
+    tx.put(paths.configBin(), configFileBytes(p.record, 1));
+    if (!tx.commit()) return notImported(tx.error());
     std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
     if (!apply) return 0;
     ProfileState state;

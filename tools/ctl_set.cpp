@@ -8,6 +8,7 @@
 #include "profile/dpi_tables.h"
 #include "profile/key_choice.h"
 #include "profile/key_codes.h"
+#include "profile/validators.h"
 
 namespace rx::ctl {
 
@@ -64,6 +65,7 @@ class Editor {
                         "'; accepted: 'report-rate', 'dpi', 'button', 'lighting', 'colour' or "
                         "'led'";
         }
+        if (error.empty()) error = leftClickKept();
         if (!error.empty()) return error;
         t_.record = record_;
         t_.captions = captions_;
@@ -83,6 +85,15 @@ class Editor {
         if ((req_.level || req_.sensor) && what != "dpi")
             return "--level and --sensor go with set dpi";
         return {};
+    }
+
+    // Shift goes to both modes, so a pick the guard let through can still take the other
+    // mode's only "Left Click".
+    std::string leftClickKept() const {
+        const auto lost = LeftClickLost(t_.record, record_);
+        if (!lost) return {};
+        return "this would leave " + modeName(*lost) +
+               " without a Left Click on any button: Left key must be selected!";
     }
 
     std::string wordCount(size_t lo, size_t hi, const char* syntax) const {

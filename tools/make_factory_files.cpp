@@ -1,6 +1,7 @@
 // Writes the files a fresh installation starts from: config.bin with the factory profile and
-// str.ini naming the default skin. Files already there are left alone, so a rebuild never
-// overwrites what the user set in a build folder.
+// str.ini with the profile's button captions in every UI language and the default skin. Files
+// already there are left alone, so a rebuild never overwrites what the user set in a build
+// folder.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include "folder_argument.h"
 #include "profile/atomic_file.h"
+#include "profile/button_captions.h"
 #include "profile/data_paths.h"
 #include "profile/factory_profile.h"
 #include "profile/str_ini.h"
@@ -51,10 +53,25 @@ int main(int argc, char** argv) {
         skins.red = 235;
         skins.green = 235;
         skins.blue = 235;
+        // Every language's captions, so that a first start in any language shows the
+        // factory functions; the first-run reset only covers slots 0-7 of its own language.
+        const rx::ProfileRecord factory = rx::factoryProfileRecord();
         QString error;
-        if (!rx::StrIni(paths.strIni(), rx::Language::English).writeSkins(skins, &error)) {
+        bool written = true;
+        for (rx::Language language : {rx::Language::English, rx::Language::SimplifiedChinese,
+                                      rx::Language::TraditionalChinese}) {
+            const rx::ButtonCaptions captions =
+                rx::derivedCaptions(factory, rx::UiTexts(language), {}, {});
+            written =
+                written && rx::StrIni(paths.strIni(), language).writeCaptions(captions, &error);
+        }
+        written =
+            written && rx::StrIni(paths.strIni(), rx::Language::English).writeSkins(skins, &error);
+        if (!written) {
             std::fprintf(stderr, "rx240-factory: %s: %s\n", qPrintable(paths.strIni()),
                          qPrintable(error));
+            // A part-written file would be kept by the next run as if it were complete.
+            QFile::remove(paths.strIni());
             ok = false;
         }
     }

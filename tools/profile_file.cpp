@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "profile/ini_file.h"
 #include "profile/key_codes.h"
 #include "profile/ui_texts.h"
+#include "profile/validators.h"
 
 namespace rx::ctl {
 
@@ -175,7 +177,11 @@ QJsonObject namedFields(const ProfileFile& p) {
 
 class Reader {
   public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
+    // rules: also refuse what the pages and the other commands refuse; export reads its own
+    // text back without them, so that what it finds in the folder can always be written.
+    explicit Reader(std::string file, bool rules = true) : file_(std::move(file)), rules_(rules) {}
+
+    bool rules() const { return rules_; }
 
     const std::string& error() const { return error_; }
     bool ok() const { return error_.empty(); }
@@ -312,6 +318,7 @@ class Reader {
 
   private:
     std::string file_;
+    bool rules_;
     std::string error_;
 };
 
@@ -517,9 +524,10 @@ bool readCaptions(Reader& in, const QJsonValue& value, ProfileFile& p) {
             for (int slot = 0; slot < kCaptionSlots; ++slot) {
                 const auto text = in.string((*list)[slot], at(modeWhere, slot));
                 if (!text) return false;
-                if (!IniDocument::canHoldValue(*text) || text->size() >= kIniReadBufferChars)
+                if (in.rules() && CheckCaption(*text) != CaptionProblem::None)
                     return in.fail(at(modeWhere, slot),
-                                   "a button name is one line of at most 1023 characters");
+                                   "a button name is one line of at most 1023 characters, "
+                                   "without control characters or half of a surrogate pair");
                 target[size_t(slot)] = *text;
             }
         }
@@ -527,9 +535,38 @@ bool readCaptions(Reader& in, const QJsonValue& value, ProfileFile& p) {
     return true;
 }
 
+// Why a macro name cannot be, as the macro page and rx240ctl macro new refuse it.
+std::string macroNameRule(MacroNameProblem problem) {
+    switch (problem) {
+        case MacroNameProblem::Blank:
+            return "a macro name is not blank";
+        case MacroNameProblem::TooLong:
+            return "a macro name has 1 to " + std::to_string(kMacroNameMaxLength) + " characters";
+        default:
+            return "no [ or ], no line break or other control character, no ; or # first, no "
+                   "blank first or last";
+    }
+}
+
+std::string macroEntryRule(MacroEntryProblem problem, const QString& expected) {
+    switch (problem) {
+        case MacroEntryProblem::UnknownKey:
+            return "the key name is not one of those 'rx240ctl complete keys' lists, nor "
+                   "L-Button, R-Button or M-Button";
+        case MacroEntryProblem::DelayOutOfRange:
+            return "a delay is 0 to " + std::to_string(kMacroDelayMaxMs) + " ms";
+        case MacroEntryProblem::NotAsWritten:
+            return "the event list writes it '" + shown(expected) + "'";
+        default:
+            return "an event is 'KEY   Dn' or 'KEY   Up', a delay 'N ms'";
+    }
+}
+
 bool readMacros(Reader& in, const QJsonValue& value, ProfileFile& p) {
     const auto list = in.array(value, "macros", -1);
     if (!list) return false;
+    QSet<QString> names;  // as record.ini tells sections apart
+    names.reserve(list->size());
     for (qsizetype k = 0; k < list->size(); ++k) {
         const QString where = at("macros", k);
         const auto o = in.object((*list)[k], where);
@@ -544,37 +581,41 @@ bool readMacros(Reader& in, const QJsonValue& value, ProfileFile& p) {
         FileMacro macro;
         const auto name = in.string((*o)["name"], at(where, "name"));
         if (!name) return false;
-        if (name->trimmed().isEmpty() || !IniDocument::canHoldSectionName(*name))
-            return in.fail(at(where, "name"),
-                           "'" + shown(*name) +
-                               "' cannot be a macro name: no [ or ] or line break, no ; or # "
-                               "first, no blank first or last");
-        for (const FileMacro& other : p.macros)
-            if (other.name.compare(*name, Qt::CaseInsensitive) == 0)
-                return in.fail(at(where, "name"),
-                               "the macro '" + shown(*name) + "' is given twice");
+        if (const MacroNameProblem problem = CheckMacroNameForm(*name);
+            in.rules() && problem != MacroNameProblem::None)
+            return in.fail(at(where, "name"), "'" + shown(*name) + "' cannot be a macro name: " +
+                                                  macroNameRule(problem));
+        const QString key = MacroNameKey(*name);
+        if (in.rules() && names.contains(key))
+            return in.fail(at(where, "name"), "the macro '" + shown(*name) + "' is given twice");
+        names.insert(key);
         macro.name = *name;
-        if (k < kMacroCount) {
-            const auto loop = in.integer((*o)["loop-count"], at(where, "loop-count"), 0, 65535);
-            if (!loop) return false;
-            macro.loopCount = uint16_t(*loop);
-        }
         const auto events = in.array((*o)["events"], at(where, "events"), -1);
         if (!events) return false;
         for (qsizetype j = 0; j < events->size(); ++j) {
-            const auto text = in.string((*events)[j], at(at(where, "events"), j));
+            const QString eventWhere = at(at(where, "events"), j);
+            const auto text = in.string((*events)[j], eventWhere);
             if (!text) return false;
-            if (!IniDocument::canHoldValue(*text) || text->size() >= kIniReadBufferChars)
-                return in.fail(at(at(where, "events"), j),
-                               "an event is one line of at most 1023 characters");
+            QString expected;
+            if (const MacroEntryProblem problem =
+                    in.rules() ? CheckMacroEntry(*text, &expected) : MacroEntryProblem::None;
+                problem != MacroEntryProblem::None)
+                return in.fail(eventWhere, "'" + shown(*text) + "' is no event or delay: " +
+                                               macroEntryRule(problem, expected));
             macro.events.append(*text);
         }
+        if (const size_t bytes = MacroEventBytes(macro.events);
+            in.rules() && bytes > kMacroEventBytes)
+            return in.fail(where, "the events of '" + shown(*name) + "' need " +
+                                      std::to_string(bytes) +
+                                      " bytes; a macro of the mouse holds 126");
         if (k < kMacroCount) {
-            const size_t bytes = encodeMacroEvents(macro.events).size();
-            if (bytes > kMacroEventBytes)
-                return in.fail(where, "the events of '" + shown(*name) + "' need " +
-                                          std::to_string(bytes) +
-                                          " bytes; a macro of the mouse holds 126");
+            // A macro without events may keep the zero its slot was cleared to.
+            const int lowest = macro.events.isEmpty() || !in.rules() ? 0 : kLoopCountMin;
+            const auto loop =
+                in.integer((*o)["loop-count"], at(where, "loop-count"), lowest, kLoopCountMax);
+            if (!loop) return false;
+            macro.loopCount = uint16_t(*loop);
         }
         p.macros.push_back(macro);
     }
@@ -656,19 +697,37 @@ bool readOtherBytes(Reader& in, const QJsonValue& value, ProfileRecord& r) {
     return true;
 }
 
-// What the configurator would refuse to leave behind.
-bool checkRules(Reader& in, const ProfileRecord& r) {
+// What the configurator and the other commands would refuse to leave behind.
+bool checkRules(Reader& in, const ProfileFile& p) {
+    const ProfileRecord& r = p.record;
     bool anyStage = false;
     for (int flag = 0; flag < ProfileRecord::kStageFlags; ++flag)
         anyStage = anyStage || r.stageEnabled(flag);
     if (!anyStage) return in.fail("dpi", "no stage is enabled; at least one stays enabled");
+    if (const auto m = ModeWithoutLeftClick(r))
+        return in.fail("buttons." + modeKey(*m),
+                       "none of the 12 buttons is left-click: Left key must be selected!");
     for (Mode m : {Mode::A, Mode::B}) {
-        bool left = false;
-        for (int slot = 0; slot < 7; ++slot)
-            left = left || r.functionType(m, slot) == uint8_t(FunctionType::LeftClick);
-        if (!left)
-            return in.fail("buttons." + modeKey(m),
-                           "no button 1-7 is left-click: Left key must be selected!");
+        for (int slot = 0; slot < ProfileRecord::kSlots; ++slot) {
+            if (r.functionType(m, slot) != uint8_t(FunctionType::MacroKey)) continue;
+            const QString where = at("buttons." + modeKey(m), slot);
+            const int index = r.macroNumber(m, slot);
+            switch (CheckMacroBinding(index, r.macroRepeat(m, slot), int(p.macros.size()))) {
+                case MacroBindingProblem::None:
+                    break;
+                case MacroBindingProblem::IndexOutOfRange:
+                    return in.fail(at(where, "macro-index"),
+                                   "a macro button names one of the first twelve macros, 0 "
+                                   "to 11");
+                case MacroBindingProblem::NoSuchMacro:
+                    return in.fail(at(where, "macro-index"),
+                                   std::to_string(index) + " names no macro: the file has " +
+                                       std::to_string(p.macros.size()) + " macros");
+                case MacroBindingProblem::RepeatOutOfRange:
+                    return in.fail(at(where, "macro-repeat"),
+                                   "a macro button repeats by " + acceptedList(repeatWords()));
+            }
+        }
     }
     return true;
 }
@@ -678,9 +737,15 @@ bool checkRules(Reader& in, const ProfileRecord& r) {
 QJsonObject profileDocument(const ProfileFile& p) {
     QJsonObject root = namedFields(p);
     // Read back what the names give, and keep the bytes they do not as they are.
-    Reader again("export");
+    Reader again("export", false);
     ProfileFile rebuilt;
-    if (!readNamed(again, root, rebuilt)) return {};
+    // Only the first twelve macros reach the record; reading back the rest would only cost.
+    const QJsonArray macros = root["macros"].toArray();
+    QJsonArray slotted;
+    for (qsizetype k = 0; k < kMacroCount && k < macros.size(); ++k) slotted.append(macros[k]);
+    QJsonObject slottedRoot = root;
+    slottedRoot["macros"] = slotted;
+    if (!readNamed(again, slottedRoot, rebuilt)) return {};
     QJsonObject other;
     for (size_t i = 0; i < ProfileRecord::kSize; ++i)
         if (rebuilt.record.data()[i] != p.record.data()[i])
@@ -708,6 +773,14 @@ int keyRank(const QString& key) {
 }
 
 QByteArray scalarText(const QJsonValue& v) {
+    // Most texts are printable ASCII that needs no escaping; a document per macro event would
+    // dominate a big export.
+    if (v.isString()) {
+        const QString s = v.toString();
+        if (std::all_of(s.begin(), s.end(),
+                        [](QChar c) { return c >= u' ' && c <= u'~' && c != u'"' && c != u'\\'; }))
+            return '"' + s.toLatin1() + '"';
+    }
     // One-element array: the library's escaping, without the brackets.
     QByteArray text = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
@@ -715,6 +788,10 @@ QByteArray scalarText(const QJsonValue& v) {
 
 // Indented JSON with keys in keyRank order; lists of plain values on one line.
 void writeJson(const QJsonValue& v, int depth, QByteArray& out) {
+    if (!v.isObject() && !v.isArray()) {
+        out += scalarText(v);
+        return;
+    }
     const QByteArray indent(4 * (depth + 1), ' '), closing(4 * depth, ' ');
     if (v.isObject()) {
         const QJsonObject o = v.toObject();
@@ -757,8 +834,6 @@ void writeJson(const QJsonValue& v, int depth, QByteArray& out) {
             out += i + 1 < a.size() ? ",\n" : "\n";
         }
         out += closing + "]";
-    } else {
-        out += scalarText(v);
     }
 }
 
@@ -801,7 +876,7 @@ std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::st
         in.fail({}, "not an RX-240 profile (no { ... } around it)");
     } else if (readNamed(in, document.object(), p) &&
                readOtherBytes(in, document.object().value("other-bytes"), p.record)) {
-        checkRules(in, p.record);
+        checkRules(in, p);
     }
     if (!in.ok()) {
         error = in.error();

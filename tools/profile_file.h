@@ -42,8 +42,10 @@ struct ProfileFile {
 QByteArray writeProfileFile(const ProfileFile& profile);
 
 // The profile a file holds, or nullopt with error: one line naming fileName, where in the file
-// and what is accepted. Checks what the configurator would refuse too: no enabled DPI stage,
-// no left click on a mode's buttons 1-7, a macro whose events do not fit the mouse. The record's
+// and what is accepted. Refuses what the configurator and the other commands refuse too (see
+// profile/validators.h): no enabled DPI stage, a mode without a left click on any of its twelve
+// buttons, a macro button naming no macro, macro names, events and loop counts that macro new
+// and macro import would not take, button names str.ini cannot hold as they are. The record's
 // macro slots are encoded from the macros' events.
 std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::string& fileName,
                                            std::string& error);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "ctl_names.h"
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
 #include "profile/config_file.h"
@@ -106,8 +107,9 @@ ProfileReport describeProfile(const DataPaths& paths, int sensorType, Language l
     out += format("DPI stages (sensor type %d):\n", sensorType);
     for (int s = 0; s < ProfileRecord::kDpiStages; ++s) {
         const std::string dpi(DpiLevelText(sensorType, r.dpiLevel(s)));
-        out += format("  stage %d: %s (level %u)%s\n", s + 1, dpi.empty() ? "?" : dpi.c_str(),
-                      r.dpiLevel(s), r.stageEnabled(s) ? "" : ", disabled");
+        // Levels count from 1, as set dpi --level and show --json count them.
+        out += format("  stage %d: %s (level %d)%s\n", s + 1, dpi.empty() ? "?" : dpi.c_str(),
+                      r.dpiLevel(s) + 1, r.stageEnabled(s) ? "" : ", disabled");
     }
 
     const int effect = r.effectMode();
@@ -139,7 +141,7 @@ ProfileReport describeProfile(const DataPaths& paths, int sensorType, Language l
                                (entry ? texts.text(entry) : format("type %d", type));
             const std::string p = parameters(r, mode, slot);
             if (!p.empty()) line += " (" + p + ")";
-            if (!names[slot].isEmpty()) line += " \"" + names[slot].toStdString() + "\"";
+            if (!names[slot].isEmpty()) line += " \"" + ctl::printable(names[slot]) + "\"";
             out += line + "\n";
         }
     }
@@ -153,13 +155,13 @@ ProfileReport describeProfile(const DataPaths& paths, int sensorType, Language l
     for (int k = 0; k < sections.size(); ++k) {
         const QStringList events = MacroStore::readEntries(macros, sections[k]);
         if (k < kMacroCount) {
-            out += format("  %d ", k + 1) + sections[k].toStdString() +
-                   format(": loop count %u, %lld events\n", macroLoopCount(r.macroSlot(k)),
-                          static_cast<long long>(events.size()));
+            out += format("  %d ", k + 1) + ctl::printable(sections[k]) +
+                   format(": loop count %u, ", macroLoopCount(r.macroSlot(k))) +
+                   ctl::eventsText(events) + "\n";
         } else {
-            out += "  (not sent to the mouse) " + sections[k].toStdString() + "\n";
+            out += "  (not sent to the mouse) " + ctl::printable(sections[k]) + "\n";
         }
-        for (const QString& e : events) out += "      " + e.toStdString() + "\n";
+        for (const QString& e : events) out += "      " + ctl::printable(e) + "\n";
     }
     return report;
 }

@@ -32,6 +32,7 @@
 #include "profile/atomic_file.h"
 #include "profile/config_file.h"
 #include "profile/data_paths.h"
+#include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
 #include "profile/ini_file.h"
 #include "profile/language.h"
@@ -51,14 +52,15 @@ constexpr const char* kUsage =
     "  status [--json]  find the RX-240, run the handshake and print its sensor block\n"
     "  listen           print every notice of the mouse as it arrives, until interrupted\n"
     "  show [--json]    print the saved profile: config.bin, str.ini and record.ini\n"
-    "  apply            write the saved profile to the mouse and save it, as OK does\n"
+    "  apply            write the saved profile to the mouse, then save config.bin and the\n"
+    "                   button names of str.ini\n"
     "  macros --encode  rebuild the macros of config.bin from record.ini\n"
     "  complete LIST    the words shell completion offers, one a line: commands, set,\n"
     "                   functions, keys, media, windows, modifiers, effects, repeat,\n"
     "                   dpi-kinds, macros (those of record.ini)\n"
     "  set WHAT ... [--apply]\n"
-    "                   change one setting with the configurator's rules and save it as OK\n"
-    "                   does; --apply also sends the whole profile to the mouse:\n"
+    "                   change one setting with the configurator's rules and save it as apply\n"
+    "                   saves; --apply also sends the whole profile to the mouse:\n"
     "    report-rate 125|250|500|1000\n"
     "    dpi N VALUE [--sensor T]   stage N (1-4) to a DPI value of the sensor's table (the\n"
     "                               connected mouse's sensor, else T, default 0)\n"
@@ -310,26 +312,15 @@ int runEncodeMacros(const rx::DataPaths& paths, rx::Messages& messages, bool for
                   << std::endl;
         return 3;
     }
-    if (state.firstRunFlag == 0) {
-        // Saving sets the flag: the names go first, so a failure leaves the first run owed.
-        const rx::StrIni strIni(paths.strIni(), language);
-        const std::optional<rx::ButtonCaptions> captions =
-            captionsToSave(strIni, language, state, kNothingEncoded);
-        if (!captions) return 3;
-        if (!strIni.writeCaptions(*captions, &error)) {
-            std::cerr << "rx240ctl: the button names could not be saved to "
-                      << strIni.path().toStdString() << ": " << error.toStdString() << "; "
-                      << kNothingEncoded << "." << std::endl;
-            return 3;
-        }
-    }
+    const rx::StrIni strIni(paths.strIni(), language);
+    const std::optional<rx::ButtonCaptions> captions =
+        captionsToSave(strIni, language, state, kNothingEncoded);
+    if (!captions) return 3;
     const rx::UiTexts texts(language);
     rx::MacroStore store(paths.recordIni(), state.record, texts, messages);
     const bool allFit = store.encodeAllSlots();
-    if (!rx::SaveConfig(paths.folder(), state, messages)) {
-        reportUnsaved(paths, state);
-        return 3;
-    }
+    if (const int status = saveAsOk(paths, state, strIni, *captions, kNothingEncoded, messages))
+        return status;
     std::cout << "macros encoded into " << paths.configBin().toStdString() << std::endl;
     if (allFit) return 0;
     std::cerr << "rx240ctl: " << paths.recordIni().toStdString()
@@ -432,9 +423,12 @@ int printCompletions(const std::string& list, const rx::DataPaths& paths) {
     } else if (list == "dpi-kinds") {
         print(rx::ctl::dpiKindWords());
     } else if (list == "macros") {
+        // A name with control characters is left out: raw it would reach the terminal through
+        // the shell's menu, and escaped it would name no macro once the shell inserts it.
         QString error;
         for (const QString& name : macroNames(paths, userLanguage(), &error))
-            std::cout << name.toStdString() << '\n';
+            if (const std::string word = name.toStdString(); printable(name) == word)
+                std::cout << word << '\n';
     } else {
         return usageError(
             "complete knows commands, set, macro-commands, functions, keys, media, windows, "
@@ -510,6 +504,7 @@ int main(int argc, char** argv) {
         if (opt.words.size() != 1) return usageError("complete takes one list name");
         const rx::DataPaths paths = opt.dir ? rx::DataPaths(QString::fromStdString(*opt.dir))
                                             : rx::DataPaths::forRunningProgram();
+        rx::recoverDataFolder(paths.folder());
         return printCompletions(opt.words[0], paths);
     }
 
@@ -534,6 +529,9 @@ int main(int argc, char** argv) {
         std::cerr << "rx240ctl: the user's folder is not ready: " << pathsProblem.toStdString()
                   << std::endl;
     if (opt.command == "status") return runStatus(link, opt.json);
+    // A change that a crash cut short is finished or undone before anything is read.
+    if (QString error; !rx::recoverDataFolder(paths.folder(), &error))
+        std::cerr << "rx240ctl: " << error.toStdString() << std::endl;
     if (opt.command == "show") return runShow(link, paths, messages, opt.json);
     if (opt.command == "set") return runSet(link, paths, messages, opt.force, opt.words);
     if (opt.command == "macro") return runMacro(link, paths, messages, opt.force, opt.words);

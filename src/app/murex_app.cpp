@@ -19,6 +19,7 @@
 #include "device/protocol.h"
 #include "platform/hidraw_backend.h"
 #include "platform/pointer_settings.h"
+#include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
 #include "profile/language.h"
 #include "vmouse/virtual_mouse.h"
@@ -87,6 +88,9 @@ int CMurexApp::run(const StartOptions& options) {
     if (!pathsProblem.isEmpty())
         std::fprintf(stderr, "rx240: the user's folder is not ready: %s\n",
                      qPrintable(pathsProblem));
+    // A change that a crash cut short is finished or undone before anything is read.
+    if (QString error; !recoverDataFolder(paths.folder(), &error))
+        std::fprintf(stderr, "rx240: %s\n", qPrintable(error));
     // rx240ctl refuses to change files under a running configurator, whose next OK would
     // overwrite them. A folder where the mark cannot be made just goes without it.
     ConfiguratorPresence presence;

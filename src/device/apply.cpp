@@ -6,6 +6,11 @@
 #include "device/pause.h"
 #include "platform/messages.h"
 #include "profile/config_file.h"
+#include "profile/data_transaction.h"
+#include "profile/profile_save.h"
+
+#include <QFileInfo>
+#include <cerrno>
 
 namespace rx {
 
@@ -101,14 +106,26 @@ bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, cons
            Messages& messages) {
     sendProfile(link, image, state.record);
 
-    bool saved = SaveConfig(files.dataDir, state, messages);
-    if (files.strIni && files.captions) {
-        QString error;
-        if (!files.strIni->writeCaptions(*files.captions, &error)) {
-            messages.show("The button names could not be saved to " +
-                          files.strIni->path().toStdString() + ": " + error.toStdString());
-            saved = false;
-        }
+    SavedCaptions names;
+    if (files.strIni && files.captions)
+        names = {files.strIni->path(), files.strIni->language(), files.captions};
+    QString error;
+    errno = 0;
+    bool saved;
+    if (files.tx) {
+        saved = stageProfile(*files.tx, state.record, names, &error) && files.tx->commit();
+        if (!saved && error.isEmpty()) error = files.tx->error();
+    } else {
+        saved = saveProfile(files.dataDir, state.record, names, &error);
+    }
+    if (!saved) {
+        const int code = errno != 0 ? errno : -1;
+        qWarning("the profile was not saved: %s", qUtf8Printable(error));
+        if (!QFileInfo::exists(configFilePath(files.dataDir)))
+            messages.show(error.toStdString());
+        else
+            messages.show("Error Code is: " + std::to_string(code) + " \n" + error.toStdString(),
+                          "NULL ==fp ");
     }
     return saved;
 }

@@ -14,6 +14,7 @@ namespace rx {
 
 class DeviceLink;
 class Messages;
+class DataTransaction;
 
 // What Apply last built and sent; it lives as long as the link, between Applies.
 struct DeviceImage {
@@ -33,6 +34,9 @@ struct ApplyFiles {
     QString dataDir;
     const StrIni* strIni = nullptr;
     const ButtonCaptions* captions = nullptr;
+    // A change of the folder begun by the caller (record.ini, say), which the profile joins
+    // and which is committed with it; nullptr: the profile is a change of its own.
+    DataTransaction* tx = nullptr;
 };
 
 // Sends the record to the mouse in the fixed order with its pauses, then saves config.bin and

@@ -5,6 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "profile/data_transaction.h"
+#include "profile/validators.h"
+
 namespace rx {
 namespace {
 
@@ -36,10 +39,10 @@ std::string macroText(MacroText id, Language language) {
     static const char* const table[][3] = {
         {"Macro name is too long (31 characters at most)", "宏名称过长（最多31个字符）",
          "巨集名稱過長（最多31個字元）"},
-        {"Macro name cannot contain [ or ] or a line break, start with ; or #, or begin or end "
-         "with a blank",
-         "宏名称不能包含 [ 或 ] 或换行，不能以 ; 或 # 开头，也不能以空格开头或结尾",
-         "巨集名稱不能包含 [ 或 ] 或換行，不能以 ; 或 # 開頭，也不能以空格開頭或結尾"},
+        {"Macro name cannot contain [ or ], a line break or another control character, start "
+         "with ; or #, or begin or end with a blank",
+         "宏名称不能包含 [ 或 ]、换行或其他控制字符，不能以 ; 或 # 开头，也不能以空格开头或结尾",
+         "巨集名稱不能包含 [ 或 ]、換行或其他控制字元，不能以 ; 或 # 開頭，也不能以空格開頭或結尾"},
         {"Macro \"%1\" has too many events for the mouse: they need %2 bytes, a macro holds 126. "
          "It was not saved; remove some entries.",
          "宏“%1”的事件太多：需要%2字节，一个宏最多126字节。未保存，请删除部分条目。",
@@ -70,6 +73,12 @@ MacroStore::MacroStore(QString recordIniPath, ProfileRecord& record, const UiTex
 
 IniFile MacroStore::file() const {
     return IniFile(path_, legacyEncodingFor(texts_.language()));
+}
+
+bool MacroStore::write(const std::function<bool(IniDocument&)>& edit, QString* error,
+                       IniDocument* saved) const {
+    if (tx_) return file().stage(*tx_, edit, error, saved);
+    return file().update(edit, error, saved);
 }
 
 void MacroStore::show(const std::string& text, const std::string& caption) {
@@ -106,12 +115,17 @@ int MacroStore::itemCount(const IniDocument& doc, const QString& section) {
 }
 
 QStringList MacroStore::readEntries(const IniDocument& doc, const QString& section) {
-    const int count = itemCount(doc, section);
+    // The section is looked up once: its count is its first "ItemCount", as itemCount reads it.
+    const IniEntries all = doc.entries(section);
+    const auto counted = std::find_if(all.begin(), all.end(), [](const auto& entry) {
+        return entry.first.compare(kItemCount, Qt::CaseInsensitive) == 0;
+    });
+    const int count = counted == all.end() ? 0 : std::max(0, leadingInt(counted->second));
     if (count <= 0) return {};
     // The items the section holds below the count, by number; the first of a number wins, as
     // in a lookup.
     std::map<int, QString> items;
-    for (const auto& [key, value] : doc.entries(section)) {
+    for (const auto& [key, value] : all) {
         const std::optional<int> j = itemNumber(key);
         if (j && *j < count) items.try_emplace(*j, value);
     }
@@ -162,31 +176,30 @@ void MacroStore::select(int index) {
 
 bool MacroStore::addNew() {
     const QString name = nameText_;
-    if (name.trimmed().isEmpty()) {
-        show(texts_.text(ui_text::kMacroNameBlank), appName_);
-        return false;
-    }
-    if (name.size() > kMacroNameMaxLength) {
-        show(MacroText::NameTooLong);
-        return false;
-    }
-    if (!IniDocument::canHoldSectionName(name)) {
-        show(MacroText::NameNotStorable);
-        return false;
+    switch (CheckNewMacroName(name, names_)) {
+        case MacroNameProblem::None:
+            break;
+        case MacroNameProblem::Blank:
+            show(texts_.text(ui_text::kMacroNameBlank), appName_);
+            return false;
+        case MacroNameProblem::TooLong:
+            show(MacroText::NameTooLong);
+            return false;
+        case MacroNameProblem::NotStorable:
+            show(MacroText::NameNotStorable);
+            return false;
+        case MacroNameProblem::TooMany:
+            show("Macro numbers up to 12.", "Warning");
+            return false;
+        case MacroNameProblem::Exists:
+            show(texts_.text(ui_text::kMacroNameExists), appName_);
+            return false;
     }
     if (names_.isEmpty()) {
         // The event list is left as it was.
         names_.append(name);
         selected_ = 0;
         return true;
-    }
-    if (names_.size() >= kMacroCount) {
-        show("Macro numbers up to 12.", "Warning");
-        return false;
-    }
-    if (names_.contains(name, Qt::CaseInsensitive)) {
-        show(texts_.text(ui_text::kMacroNameExists), appName_);
-        return false;
     }
     names_.append(name);
     entries_.clear();
@@ -198,7 +211,14 @@ bool MacroStore::deleteSelected() {
     if (selected_ < 0 || selected_ >= names_.size()) return false;
     QString error;
     IniDocument saved;
-    if (!file().deleteSection(names_[selected_], &error, &saved)) {
+    const QString name = names_[selected_];
+    const bool written = write(
+        [&](IniDocument& doc) {
+            doc.removeSection(name);
+            return true;
+        },
+        &error, &saved);
+    if (!written) {
         show(MacroText::SaveFailed, {}, error);
         return false;
     }
@@ -259,7 +279,8 @@ bool MacroStore::confirm() {
     const IniEntries values = sectionEntries(entries_);
     QString error;
     IniDocument saved;
-    if (!file().replaceSection(name, values, &error, &saved)) {
+    if (!write([&](IniDocument& doc) { return doc.replaceSection(name, values); }, &error,
+               &saved)) {
         show(MacroText::SaveFailed, {}, error);
         return false;
     }

@@ -3,6 +3,8 @@
 // keep record.ini and the record's macro slots in step. Widgets drive it and redraw from it.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,10 +30,16 @@ enum class MacroText {
 // UTF-8; %1 is a macro name, %2 a byte count or an error, where the text has them.
 std::string macroText(MacroText id, Language language);
 
+class DataTransaction;
+
 class MacroStore {
   public:
     MacroStore(QString recordIniPath, ProfileRecord& record, const UiTexts& texts,
                Messages& messages, KeyCodeLookup keyCode = {});
+
+    // Where Delete and Confirm write: into tx, to be committed with other files by the
+    // caller, instead of a change of their own. nullptr (the default) writes at once.
+    void setTransaction(DataTransaction* tx) { tx_ = tx; }
 
     // Caption of the store's messages other than the "Warning" ones.
     void setApplicationName(std::string name) { appName_ = std::move(name); }
@@ -85,6 +93,8 @@ class MacroStore {
 
   private:
     IniFile file() const;
+    bool write(const std::function<bool(IniDocument&)>& edit, QString* error,
+               IniDocument* saved) const;
     void show(const std::string& text, const std::string& caption);
     void show(MacroText id, const QString& arg1 = {}, const QString& arg2 = {});
     void reorderAfterSave(const IniDocument& doc);
@@ -96,6 +106,7 @@ class MacroStore {
     Messages& messages_;
     KeyCodeLookup keyCode_;
     std::string appName_ = "RX-240";
+    DataTransaction* tx_ = nullptr;
 
     QStringList names_;
     int selected_ = -1;

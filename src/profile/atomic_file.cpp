@@ -1,5 +1,7 @@
 #include "profile/atomic_file.h"
 
+#include "profile/file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,82 +17,16 @@ namespace rx {
 
 namespace {
 
-// As many hops as the kernel follows before it gives up with ELOOP.
-constexpr int kMaxLinkHops = 40;
-
-std::string reason(int err) {
-    return std::strerror(err);
-}
+using fileio::Fd;
+using fileio::folderOf;
+using fileio::kindOf;
+using fileio::nameOf;
+using fileio::openRetrying;
+using fileio::reason;
+using fileio::writeAllAt;
 
 QString toQString(const std::string& text) {
     return QFile::decodeName(text.c_str());
-}
-
-// "a FIFO" and so on, for messages about something that is not a regular file.
-const char* kindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISDIR(mode)) return "a folder";
-    return "something else";
-}
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // close() can report a late write error (NFS); it is closed either way.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Writes size bytes at offset 0 on, through short writes and interruptions.
-bool writeAllAt(int fd, const char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 class Writer {
@@ -125,38 +61,14 @@ class Writer {
 
     // Follows symbolic links to the file that is really written.
     bool resolve() {
-        std::string p = path_;
-        for (int hops = 0;; ++hops) {
-            struct stat st {};
-            if (::lstat(p.c_str(), &st) != 0) {
-                if (errno == ENOENT) {
-                    target_ = p;
-                    exists_ = false;
-                    return true;
-                }
-                const int err = errno;
-                return fail(err, path_ + " cannot be written: " + p + ": " + reason(err));
-            }
-            if (!S_ISLNK(st.st_mode)) {
-                target_ = p;
-                exists_ = true;
-                st_ = st;
-                return true;
-            }
-            if (hops == kMaxLinkHops) {
-                return fail(ELOOP, path_ + " leads through more than " +
-                                       std::to_string(kMaxLinkHops) +
-                                       " symbolic links; nothing was written");
-            }
-            std::string dest(4096, '\0');
-            const ssize_t n = ::readlink(p.c_str(), dest.data(), dest.size());
-            if (n < 0 || static_cast<size_t>(n) >= dest.size()) {
-                const int err = n < 0 ? errno : ENAMETOOLONG;
-                return fail(err, path_ + " cannot be written: link " + p + ": " + reason(err));
-            }
-            dest.resize(static_cast<size_t>(n));
-            p = dest.starts_with('/') ? dest : folderOf(p) + "/" + dest;
-        }
+        fileio::Target t;
+        int err = 0;
+        std::string why;
+        if (!fileio::resolveTarget(path_, t, err, why)) return fail(err, why);
+        target_ = t.path;
+        exists_ = t.exists;
+        st_ = t.st;
+        return true;
     }
 
     bool replace() {
@@ -220,7 +132,8 @@ class Writer {
             return fail(err, subject() + " was not written: renaming " + temp +
                                  " over it failed: " + reason(err) + "; the old file is kept");
         }
-        syncFolder();
+        // The new file is in place already; a folder that cannot be synced is no failure.
+        fileio::syncFolder(folderOf(target_));
         return true;
     }
 
@@ -240,6 +153,14 @@ class Writer {
         if (!S_ISREG(st.st_mode)) {
             return fail(EINVAL, subject() + " is " + kindOf(st.st_mode) +
                                     ", not a regular file; nothing was written");
+        }
+        // The old content goes only once the new one is sure to fit: a full disk must not
+        // leave half a file.
+        if (!fileio::reserve(fd.get(), st, static_cast<off_t>(data_.size()))) {
+            const int err = errno;
+            return fail(err, subject() + " cannot be written in place: the space for " +
+                                 std::to_string(data_.size()) + " bytes cannot be reserved (" +
+                                 reason(err) + "); it was left as it was");
         }
         const auto broken = [&](const char* what) {
             const int err = errno;
@@ -273,13 +194,6 @@ class Writer {
                                  std::to_string(data_.size()) + " bytes reached the disk");
         }
         return true;
-    }
-
-    // Makes the rename itself durable. The new file is in place already, so a folder that
-    // cannot be synced (some file systems refuse) is no reason to report a failure.
-    void syncFolder() const {
-        Fd dir(openRetrying(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.get() >= 0) ::fsync(dir.get());
     }
 
     const std::string path_;

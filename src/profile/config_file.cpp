@@ -15,6 +15,7 @@
 
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
 #include "profile/folder_lock.h"
 
@@ -117,7 +118,10 @@ LoadStatus replaceUnusable(const QString& path, const FileReadResult& read, Prof
                     .arg(why);
         return done(LoadStatus::Ignored);
     }
-    if (!writeFileAtomically(path, configFileBytes(state.record, 1), &why)) {
+    DataTransaction tx(QFileInfo(path).absolutePath());
+    tx.put(path, configFileBytes(state.record, 1));
+    if (!tx.commit()) {
+        why = tx.error();
         // Put it back, so that the folder is as it was and a later save can replace it.
         const QString keptPath = QFileInfo(path).dir().filePath(kept);
         ::rename(QFile::encodeName(keptPath).constData(), QFile::encodeName(path).constData());
@@ -171,24 +175,34 @@ LoadStatus LoadConfig(const QString& dataDir, ProfileState& state, Messages& mes
     return status;
 }
 
+bool stageConfig(DataTransaction& tx, const ProfileRecord& record, QString* error) {
+    const QString path = configFilePath(tx.folder());
+    // Saving never creates the file; a missing one means the installation is incomplete.
+    if (!QFileInfo::exists(path)) {
+        if (error) *error = QString::fromLatin1(kMissingText);
+        return false;
+    }
+    tx.put(path, configFileBytes(record, 1));
+    return true;
+}
+
 bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages) {
     const QString path = configFilePath(dataDir);
-    // Saving never creates the file; a missing one means the installation is incomplete.
     if (!QFileInfo::exists(path)) {
         messages.show(kMissingText);
         return false;
     }
     const QByteArray bytes = configFileBytes(state.record, 1);
     // Another of our processes may be saving into the same folder.
-    const FolderLock lock(dataDir);
-    if (!lock.locked()) {
-        messages.show("config.bin was not saved: " + lock.error().toStdString(),
-                      kSaveErrorCaption);
+    DataTransaction tx(dataDir);
+    if (!tx.locked()) {
+        messages.show("config.bin was not saved: " + tx.error().toStdString(), kSaveErrorCaption);
         return false;
     }
     errno = 0;
     QString error;
-    bool ok = writeFileAtomically(path, bytes, &error);
+    bool ok = stageConfig(tx, state.record, &error) && tx.commit();
+    if (!ok && error.isEmpty()) error = tx.error();
     // Read it back: what the next start loads must be what was meant to be saved.
     if (ok && readBack(path) != bytes) {
         ok = false;

@@ -9,6 +9,7 @@
 namespace rx {
 
 class Messages;
+class DataTransaction;
 
 inline constexpr qsizetype kConfigFileSize = 1 + static_cast<qsizetype>(ProfileRecord::kSize);
 inline constexpr char kConfigFileName[] = "config.bin";
@@ -49,6 +50,11 @@ LoadStatus LoadConfig(const QString& dataDir, ProfileState& state, Messages& mes
 // reported and not created. On a failed write the old file stays whole and the error code is
 // shown. state.firstRunFlag keeps its loaded value.
 bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages);
+
+// Puts flag 1 and the record into tx as the config.bin of tx's folder, to be written with
+// the transaction's other files. False (error "Config file is not exist.") when there is no
+// config.bin: saving never creates it.
+bool stageConfig(DataTransaction& tx, const ProfileRecord& record, QString* error = nullptr);
 
 // The 2022 file bytes of a record with the given first-run flag.
 QByteArray configFileBytes(const ProfileRecord& record, uint8_t firstRunFlag);

@@ -1,5 +1,7 @@
 #include "profile/factory_profile.h"
 
+#include <iterator>
+
 #include "profile/config_file.h"
 #include "profile/key_choice.h"
 
@@ -8,6 +10,11 @@ namespace rx {
 ProfileRecord factoryProfileRecord() {
     ProfileRecord r;
     SetDefaultAssignments(r);
+    // Slots 9-11 are never shown: "Key Off" there, as on 7 and 8, leaves button 1 the only
+    // "Left Click" of its mode, which the page's guard then keeps.
+    for (Mode m : {Mode::A, Mode::B})
+        for (int s = int(std::size(kDefaultFunctionTypes)); s < ProfileRecord::kSlots; ++s)
+            r.setFunctionType(m, s, static_cast<uint8_t>(FunctionType::KeyOff));
     // DPI switch kind 3 on slot 6 comes with the defaults; the other slots get DPI Loop too so
     // a later pick of "DPI Switch" never sends kind 0.
     for (Mode m : {Mode::A, Mode::B}) {

@@ -7,8 +7,8 @@
 
 namespace rx {
 
-// The record of a fresh installation: the Default button assignments, 1000 Hz, four enabled
-// DPI stages, eight enabled loop colours, the standard lighting effect and Windows' own
+// The record of a fresh installation: the Default button assignments with "Key Off" on the
+// slots beyond them, 1000 Hz, four enabled DPI stages, eight enabled loop colours, the standard lighting effect and Windows' own
 // pointer defaults.
 ProfileRecord factoryProfileRecord();
 

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
 
 namespace rx {
@@ -195,7 +196,10 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, const QByteArray& fa
     for (const RawLine& raw : splitLines(body, unitBytes, doc.form_ == Form::Utf16BE)) {
         Line line;
         line.raw = body.sliced(raw.begin, raw.length).toByteArray();
-        line.eol = body.sliced(raw.begin + raw.length, raw.eolLength).toByteArray();
+        const QByteArrayView eol = body.sliced(raw.begin + raw.length, raw.eolLength);
+        // Most line ends are alike: share their bytes rather than keep a copy per line.
+        static const QByteArray lf("\n"), crlf("\r\n");
+        line.eol = eol == lf ? lf : eol == crlf ? crlf : eol.toByteArray();
         if (!newLineSeen && raw.eolLength > 0) {
             newLineSeen = true;
             doc.newLine_ =
@@ -281,12 +285,16 @@ QByteArray IniDocument::toBytes(bool* convertedToUtf8) const {
         if (writesUtf8(s)) return line.text.toUtf8();
         return encodeLegacy(line.text, s.codePage);
     };
+    // Only changed lines in a code page can fail; the others need not be encoded twice.
+    auto encodable = [&](const Section& s, const Line& line) {
+        return !line.edited || utf16 || writesUtf8(s) || encodeLegacy(line.text, s.codePage);
+    };
     bool toUtf8 = false;
     for (size_t i = 0; i < sections_.size() && !toUtf8; ++i) {
         const Section& s = sections_[i];
-        if (i > 0 && !encoded(s, s.header)) toUtf8 = true;
+        if (i > 0 && !encodable(s, s.header)) toUtf8 = true;
         for (const Line& line : s.lines)
-            if (!toUtf8 && !encoded(s, line)) toUtf8 = true;
+            if (!toUtf8 && !encodable(s, line)) toUtf8 = true;
     }
     if (convertedToUtf8) *convertedToUtf8 = toUtf8;
 
@@ -358,16 +366,22 @@ IniDocument::Line IniDocument::newEntry(const QString& key, const QString& value
     return line;
 }
 
-IniDocument::Section* IniDocument::findSection(const QString& name) {
+const QHash<QString, int>& IniDocument::sectionIndex() const {
     if (!sectionIndexValid_) {
         sectionIndex_.clear();
         sectionIndex_.reserve(qsizetype(sections_.size()));
         for (size_t i = sections_.size(); i-- > 1;)
             sectionIndex_.insert(sections_[i].folded, int(i));  // the first one wins
+        duplicateSections_ = size_t(sectionIndex_.size()) + 1 != sections_.size();
         sectionIndexValid_ = true;
     }
-    const auto it = sectionIndex_.constFind(fold(name));
-    return it == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(*it)];
+    return sectionIndex_;
+}
+
+IniDocument::Section* IniDocument::findSection(const QString& name) {
+    const QHash<QString, int>& index = sectionIndex();
+    const auto it = index.constFind(fold(name));
+    return it == index.constEnd() ? nullptr : &sections_[size_t(*it)];
 }
 
 const IniDocument::Section* IniDocument::findSection(const QString& name) const {
@@ -385,15 +399,15 @@ const QHash<QString, int>& IniDocument::keyIndex(const Section& s) const {
 }
 
 QStringList IniDocument::sectionNames() const {
+    // The index the look-ups use anyway tells where each name first occurs.
+    const QHash<QString, int>& index = sectionIndex();
     QStringList names;
-    QSet<QString> seen;
-    seen.reserve(qsizetype(sections_.size()));
+    names.reserve(index.size());
     for (size_t i = 1; i < sections_.size(); ++i) {
         const Section& s = sections_[i];
         if (s.name.isEmpty()) continue;
-        const qsizetype before = seen.size();
-        seen.insert(s.folded);
-        if (seen.size() != before) names.append(s.name);
+        if (duplicateSections_ && index.value(s.folded) != int(i)) continue;
+        names.append(s.name);
     }
     return names;
 }
@@ -459,8 +473,16 @@ IniDocument::Section& IniDocument::newSection(const QString& name) {
     s.codePage = sectionCodePage(name, fallback_);
     s.header.text = u'[' + name + u']';
     s.header.edited = true;
+    // Kept up to date rather than rebuilt, so that adding many sections stays linear. No
+    // named section has index 0, so 0 here is a name not seen before.
+    if (sectionIndexValid_) {
+        int& first = sectionIndex_[s.folded];
+        if (first == 0)
+            first = int(sections_.size());
+        else
+            duplicateSections_ = true;
+    }
     sections_.push_back(std::move(s));
-    sectionsChanged();
     changed_ = true;
     return sections_.back();
 }
@@ -482,16 +504,18 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     // After the last entry, so that trailing blank lines and comments stay at the end.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && !(pos - 1)->isEntry) --pos;
+    // Only lines that are no entries move, so the key index stays right with the new key in it.
+    s->keyIndex.insert(fold(key), int(pos - s->lines.begin()));
     s->lines.insert(pos, newEntry(key, value));
-    s->keyIndexValid = false;
     changed_ = true;
     return true;
 }
 
 void IniDocument::removeKey(const QString& section, const QString& key) {
+    const QString folded = fold(section);
     for (size_t i = 1; i < sections_.size(); ++i) {
         Section& s = sections_[i];
-        if (s.folded != fold(section)) continue;
+        if (s.folded != folded) continue;
         if (std::erase_if(s.lines, [&](const Line& line) {
                 return line.isEntry && sameName(line.key, key);
             }) > 0)
@@ -505,16 +529,31 @@ void IniDocument::removeSection(const QString& section) {
     eraseSections(section, 0);
 }
 
+void IniDocument::removeSections(const QStringList& sections) {
+    QSet<QString> folded;
+    folded.reserve(sections.size());
+    for (const QString& section : sections)
+        if (!section.isEmpty()) folded.insert(fold(section));
+    if (folded.isEmpty()) return;
+    eraseSectionsIf([&](const Section& s, size_t) { return folded.contains(s.folded); });
+}
+
 void IniDocument::eraseSections(const QString& section, size_t keepIndex) {
-    // Index 0 is the nameless lead-in and never goes.
     const QString folded = fold(section);
+    eraseSectionsIf(
+        [&](const Section& s, size_t i) { return i != keepIndex && s.folded == folded; });
+}
+
+void IniDocument::eraseSectionsIf(const std::function<bool(const Section&, size_t)>& erase) {
+    // Index 0 is the nameless lead-in and never goes.
     size_t to = 1;
     for (size_t from = 1; from < sections_.size(); ++from) {
-        if (from != keepIndex && sections_[from].folded == folded) continue;
+        if (erase(sections_[from], from)) continue;
         if (to != from) sections_[to] = std::move(sections_[from]);
         ++to;
     }
-    if (to != sections_.size()) changed_ = true;
+    if (to == sections_.size()) return;  // nothing moved: the index still holds
+    changed_ = true;
     sections_.resize(to);
     sectionsChanged();
 }
@@ -537,7 +576,7 @@ bool IniDocument::replaceSection(const QString& section, const IniEntries& entri
     // The first copy stays where it is; later duplicates go, so the section is exactly this.
     s->lines = std::move(lines);
     s->keyIndexValid = false;
-    eraseSections(section, size_t(s - sections_.data()));
+    if (duplicateSections_) eraseSections(section, size_t(s - sections_.data()));
     return true;
 }
 
@@ -586,19 +625,14 @@ QStringList IniFile::sectionNames() const {
     return load().sectionNames();
 }
 
-bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* error,
-                     IniDocument* written) const {
-    // Another of our processes may be rewriting the same file: read and replace under the
-    // folder's lock, or its change and ours would overwrite each other.
-    const FolderLock lock(QFileInfo(path_).absolutePath());
-    if (!lock.locked()) {
-        if (error) *error = QStringLiteral("%1 was not written: %2").arg(path_, lock.error());
-        return false;
-    }
+bool IniFile::stage(DataTransaction& tx, const std::function<bool(IniDocument&)>& edit,
+                    QString* error, IniDocument* written) const {
     IniDocument doc;
     QString why;
-    // A file we cannot read must not be replaced by our partial idea of it.
-    if (!load(&doc, &why)) {
+    if (const std::optional<QByteArray> staged = tx.staged(path_)) {
+        doc = IniDocument::fromBytes(*staged, legacyEncoding_);
+    } else if (!load(&doc, &why)) {
+        // A file we cannot read must not be replaced by our partial idea of it.
         if (error) *error = QStringLiteral("%1 was not written: %2").arg(path_, why);
         return false;
     }
@@ -606,13 +640,38 @@ bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* err
         if (error) *error = QStringLiteral("a name or value cannot be stored in an ini file");
         return false;
     }
-    if (!doc.changed()) {
-        if (written) *written = std::move(doc);
-        return true;
+    if (doc.changed()) {
+        const QByteArray bytes = doc.toBytes();
+        // What is written must be readable again.
+        if (bytes.size() > kMaxIniFileBytes) {
+            if (error)
+                *error = QStringLiteral(
+                             "%1 was not written: it would hold %2 bytes, more than the %3 "
+                             "bytes that can be read back")
+                             .arg(path_)
+                             .arg(bytes.size())
+                             .arg(kMaxIniFileBytes);
+            return false;
+        }
+        tx.put(path_, bytes);
     }
-    const QByteArray bytes = doc.toBytes();
-    if (!writeFileAtomically(path_, bytes, &why)) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path_, why);
+    if (written) *written = std::move(doc);
+    return true;
+}
+
+bool IniFile::update(const std::function<bool(IniDocument&)>& edit, QString* error,
+                     IniDocument* written) const {
+    // Another of our processes may be rewriting the same file: read and replace under the
+    // folder's lock, or its change and ours would overwrite each other.
+    DataTransaction tx(QFileInfo(path_).absolutePath());
+    if (!tx.locked()) {
+        if (error) *error = QStringLiteral("%1 was not written: %2").arg(path_, tx.error());
+        return false;
+    }
+    IniDocument doc;
+    if (!stage(tx, edit, error, &doc)) return false;
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
         return false;
     }
     if (written) *written = std::move(doc);

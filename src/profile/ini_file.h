@@ -17,6 +17,8 @@
 
 namespace rx {
 
+class DataTransaction;
+
 // The read buffer the program uses for every value: at most 1023 characters come back.
 inline constexpr int kIniReadBufferChars = 1024;
 
@@ -78,6 +80,8 @@ class IniDocument {
     void removeKey(const QString& section, const QString& key);
     // Removes every section of that name.
     void removeSection(const QString& section);
+    // Removes every section of any of these names in one pass; the rest keep their order.
+    void removeSections(const QStringList& sections);
     // Replaces the section's keys with entries, keeping the section where it is in the file;
     // a missing section is appended.
     bool replaceSection(const QString& section, const IniEntries& entries);
@@ -111,6 +115,7 @@ class IniDocument {
         mutable bool keyIndexValid = false;
     };
 
+    const QHash<QString, int>& sectionIndex() const;
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
     const QHash<QString, int>& keyIndex(const Section& s) const;
@@ -120,6 +125,7 @@ class IniDocument {
     Section& newSection(const QString& name);
     void eraseSections(const QString& section, size_t keepIndex);
     void sectionsChanged() { sectionIndexValid_ = false; }
+    void eraseSectionsIf(const std::function<bool(const Section&, size_t)>& erase);
     // UTF-8 for new text of section s, or its code page.
     bool writesUtf8(const Section& s) const;
     QByteArray lineEnd(const Line& line) const;
@@ -134,6 +140,7 @@ class IniDocument {
     std::vector<Section> sections_;
     mutable QHash<QString, int> sectionIndex_;  // folded name -> first section
     mutable bool sectionIndexValid_ = false;
+    mutable bool duplicateSections_ = false;  // some name heads two sections; with the index
 };
 
 // An ini file on disk. Every read goes to the file, every write replaces it, as with the
@@ -168,6 +175,12 @@ class IniFile {
     bool deleteKey(const QString& section, const QString& key, QString* error = nullptr) const;
     bool replaceSection(const QString& section, const IniEntries& entries, QString* error = nullptr,
                         IniDocument* written = nullptr) const;
+    // Reads the file (or what tx holds for it already), lets edit change it and puts the
+    // result into tx, to be written with the transaction's other files. Refuses (false, with
+    // error) what cannot be read back: a file over kMaxIniFileBytes. written (if given) gets
+    // the document as staged.
+    bool stage(DataTransaction& tx, const std::function<bool(IniDocument&)>& edit,
+               QString* error = nullptr, IniDocument* written = nullptr) const;
     // Reads the file, lets edit change it and writes it back in one replacement. edit returns
     // false to refuse; nothing is written then, nor when the edit changed nothing. written (if
     // given) gets the document as it now is on disk.

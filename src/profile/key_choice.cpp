@@ -111,15 +111,6 @@ ChoiceResult ChooseMacroKey(ProfileRecord& r, Mode edited, int slot,
     return storeType(r, edited, slot, static_cast<uint8_t>(FunctionType::MacroKey));
 }
 
-bool IsOnlyLeftClick(const ProfileRecord& r, Mode mode, int slot) {
-    constexpr uint8_t kLeft = static_cast<uint8_t>(FunctionType::LeftClick);
-    if (r.functionType(mode, slot) != kLeft) return false;
-    for (int s = 0; s < ProfileRecord::kSlots; ++s) {
-        if (s != slot && r.functionType(mode, s) == kLeft) return false;
-    }
-    return true;
-}
-
 void SetDefaultAssignments(ProfileRecord& r) {
     for (Mode m : {Mode::A, Mode::B}) {
         for (int s = 0; s < 9; ++s) r.setFunctionType(m, s, kDefaultFunctionTypes[s]);

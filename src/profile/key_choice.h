@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "profile/profile_record.h"
+#include "profile/validators.h"  // IsOnlyLeftClick, the guard the page applies before a choice
 
 namespace rx {
 
@@ -62,9 +63,6 @@ ChoiceResult ChooseComboKey(ProfileRecord& record, Mode edited, int slot,
                             const std::optional<ComboKeyChoice>& result);
 ChoiceResult ChooseMacroKey(ProfileRecord& record, Mode edited, int slot,
                             const std::optional<MacroKeyChoice>& result);
-
-// True when slot is the only slot of the mode with "Left Click": its list must not open.
-bool IsOnlyLeftClick(const ProfileRecord& record, Mode mode, int slot);
 
 // The Default button: slots 0-8 of both modes and the DPI Loop kind of slot 6.
 void SetDefaultAssignments(ProfileRecord& record);

@@ -240,6 +240,13 @@ uint8_t ModifierBitFromName(const QString& name) {
     return ModifierBitFromName(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+std::string_view ModifierNameFromBit(uint8_t bit) {
+    for (const auto& m : kModifiers) {
+        if (m.bit == bit) return m.name;
+    }
+    return {};
+}
+
 uint8_t KeyUsageFromName(std::string_view name) {
     for (const auto& k : kKeyNames) {
         if (k.name == name) return k.usage;

@@ -53,6 +53,8 @@ uint8_t ModifierBitFromName(const QString& name);
 inline uint8_t ModifierBitFromName(const char* name) {
     return ModifierBitFromName(std::string_view(name ? name : ""));
 }
+// The combo dialog's name of one modifier bit; empty for 0 or several bits.
+std::string_view ModifierNameFromBit(uint8_t bit);
 
 // HID keyboard usage of an English key name (exact, case-sensitive); 0 when not in the table.
 uint8_t KeyUsageFromName(std::string_view name);

@@ -2,6 +2,10 @@
 
 #include "profile/ini_file.h"
 
+#include <QFileInfo>
+
+#include "profile/data_transaction.h"
+
 namespace rx {
 namespace {
 
@@ -49,10 +53,12 @@ ButtonCaptions StrIni::readCaptions(QString* error) const {
     return captions;
 }
 
-bool StrIni::writeCaptions(const ButtonCaptions& captions, QString* error) const {
+bool StrIni::stageCaptions(DataTransaction& tx, const ButtonCaptions& captions,
+                           QString* error) const {
     const IniFile file(path_, legacyEncodingFor(language_));
     const QString sec = section();
-    return file.update(
+    return file.stage(
+        tx,
         [&](IniDocument& doc) {
             for (int slot = 0; slot < kCaptionSlots; ++slot) {
                 if (!doc.setValue(sec, captionKey(0, slot), captions.modeA[size_t(slot)]) ||
@@ -62,6 +68,14 @@ bool StrIni::writeCaptions(const ButtonCaptions& captions, QString* error) const
             return true;
         },
         error);
+}
+
+bool StrIni::writeCaptions(const ButtonCaptions& captions, QString* error) const {
+    DataTransaction tx(QFileInfo(path_).absolutePath());
+    if (!stageCaptions(tx, captions, error)) return false;
+    if (tx.commit()) return true;
+    if (error) *error = tx.error();
+    return false;
 }
 
 SkinSettings StrIni::readSkins(QString* error) const {

@@ -11,6 +11,8 @@
 
 namespace rx {
 
+class DataTransaction;
+
 inline constexpr int kCaptionSlots = 12;
 
 struct ButtonCaptions {
@@ -37,6 +39,7 @@ class StrIni {
     StrIni(QString path, Language language);
 
     const QString& path() const { return path_; }
+    Language language() const { return language_; }
     // "Setting-EN", "Setting-CHS" or "Setting-CHT".
     QString section() const;
 
@@ -44,6 +47,9 @@ class StrIni {
     // regular file, too big, unreadable) reads as missing, and error (if given) says why.
     ButtonCaptions readCaptions(QString* error = nullptr) const;
     bool writeCaptions(const ButtonCaptions& captions, QString* error = nullptr) const;
+    // The same, as part of a larger change of the folder.
+    bool stageCaptions(DataTransaction& tx, const ButtonCaptions& captions,
+                       QString* error = nullptr) const;
 
     SkinSettings readSkins(QString* error = nullptr) const;
     bool writeSkins(const SkinSettings& skins, QString* error = nullptr) const;

@@ -220,6 +220,51 @@ TEST(KeySettingsPage, TheOnlyLeftClickKeepsItsListClosed) {
     EXPECT_EQ(f.page().openButton(), 2);
 }
 
+// Every way a pick could take a mode's last "Left Click" shows the warning and changes nothing:
+// the factory profile's button 1 in either mode, and Shift, which goes to both modes, on a
+// button that holds the other mode's only one.
+TEST(KeySettingsPage, NoPickTakesAModesLastLeftClick) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfileRecord&)> before;
+        Mode shown;
+        int button;
+        int entry;  // -1: the list is not even opened
+    };
+    auto secondLeftInA = [](ProfileRecord& r) { r.setFunctionType(Mode::A, 1, 0); };
+    auto secondLeftInB = [](ProfileRecord& r) { r.setFunctionType(Mode::B, 1, 0); };
+    const Case cases[] = {
+        {"factory, button 1 of A", [](ProfileRecord&) {}, Mode::A, 1, -1},
+        {"factory, button 1 of B", [](ProfileRecord&) {}, Mode::B, 1, -1},
+        {"Shift from A takes B's only one", secondLeftInA, Mode::A, 1, kShift},
+        {"Shift from B takes A's only one", secondLeftInB, Mode::B, 1, kShift},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Page1 f;
+        f.open();
+        c.before(f.record());
+        if (c.shown == Mode::B) f.click(layout::kModeB);
+        const ProfileRecord before = f.record();
+        const ButtonCaptions captions = f.w().captions();
+        f.click(layout::buttonBox(c.button));
+        if (c.entry >= 0) {
+            TempList* list = f.page().buttonList();
+            ASSERT_NE(list, nullptr);
+            f.hover(f.row(list, c.entry));
+            f.click(f.row(list, c.entry));
+            f.pump();
+        }
+        EXPECT_EQ(f.page().buttonList(), nullptr);
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        EXPECT_EQ(f.messages.shown[0].first, "Left key must be selected!");
+        EXPECT_EQ(f.messages.shown[0].second, "Warning");
+        EXPECT_EQ(f.record(), before);
+        EXPECT_EQ(f.w().captions().modeA, captions.modeA);
+        EXPECT_EQ(f.w().captions().modeB, captions.modeB);
+    }
+}
+
 TEST(KeySettingsPage, ShiftIsHeldInBothModes) {
     Page1 f;
     f.open();
@@ -590,6 +635,7 @@ TEST(KeySettingsPage, ARichProfileReachesTheMouseAndTheFiles) {
     f.pick(6, kRgb);
     f.pick(7, kShift);
     f.click(layout::kModeB);
+    f.pick(2, kLeft);  // so that button 1's list opens in "Mode B" too
     f.pick(1, kMedia);
     f.pick(3, kWindows);
     f.pick(4, kMacro);
@@ -765,6 +811,11 @@ TEST(KeySettingsPage, TheRealPopupsPutTheirCodesIntoTheMouse) {
     for (const Case& c : cases)
         EXPECT_TRUE(ini.contains(QString("Item%1=%2").arg(c.button).arg(c.caption).toUtf8()))
             << c.caption;
+    // Named again from the record alone (for another language's section), each button reads
+    // as the page showed it.
+    const ButtonCaptions derived =
+        derivedCaptions(f.record(), UiTexts(Language::English), {"Run", "Jump"}, {});
+    for (const Case& c : cases) EXPECT_EQ(derived.modeA[size_t(c.button - 1)], c.caption);
 }
 
 // The page is asked to rebuild while one of its popups is up (a hot-plug, a tray click): it

@@ -628,6 +628,45 @@ TEST(MacroEditor, NewDeleteAndConfirmReachRecordIni) {
     EXPECT_EQ(f.messages.shown.back().first, "Macro name is blank");
 }
 
+// Names the macro page refuses, each with its message; the list and record.ini stay as they were.
+TEST(MacroEditor, NewRefusesNamesThatCannotBeMacros) {
+    QByteArray twelve;
+    for (int k = 1; k <= 12; ++k) twelve += "[M" + QByteArray::number(k) + "]\nItemCount=0\n";
+    const std::string notStorable = macroText(MacroText::NameNotStorable, Language::English);
+    const struct {
+        const char* what;
+        QByteArray recordIni;
+        QString name;
+        std::string message;
+        std::string caption;
+    } cases[] = {
+        {"blank", kTwoMacros, "   ", "Macro name is blank", "RX-240"},
+        {"an escape", kTwoMacros, QStringLiteral("f\u001bc"), notStorable, "RX-240"},
+        {"a C1 control", kTwoMacros, QStringLiteral("f\u0085c"), notStorable, "RX-240"},
+        {"DEL", kTwoMacros, QStringLiteral("f\u007f"), notStorable, "RX-240"},
+        {"a tab inside", kTwoMacros, "a\tb", notStorable, "RX-240"},
+        {"a lone surrogate", kTwoMacros, QString("f") + QChar(0xD800), notStorable, "RX-240"},
+        {"a bracket", kTwoMacros, "[x]", notStorable, "RX-240"},
+        {"there in other letters", kTwoMacros, "jUMP", "Macro name already exists", "RX-240"},
+        {"a thirteenth", twelve, "Fresh", "Macro numbers up to 12.", "Warning"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MacroPage f(c.recordIni.constData());
+        f.open();
+        const QStringList macros = f.shown(f.macros());
+        // Pasted, as the box takes what it is given.
+        f.editor->macroNameBox()->setText(c.name);
+        f.click(layout::kNewMacro);
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        EXPECT_EQ(f.messages.shown[0].first, c.message);
+        EXPECT_EQ(f.messages.shown[0].second, c.caption);
+        EXPECT_EQ(f.shown(f.macros()), macros);
+        f.click(layout::kConfirmMacro);
+        EXPECT_EQ(f.recordIni(), c.recordIni);
+    }
+}
+
 TEST(MacroEditor, LeavingThePageEndsARecordingAndDropsWhatWasNotConfirmed) {
     MacroPage f(kTwoMacros);
     f.open();

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "profile/button_captions.h"
 #include "profile/factory_profile.h"
+#include "profile/ini_file.h"
+#include "profile/str_ini.h"
 
 namespace {
 
@@ -90,6 +93,37 @@ TEST(Generators, FactoryFilesAreTheFactoryProfile) {
     QFile config(work.filePath("data/config.bin"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_EQ(config.readAll(), rx::factoryConfigBin());
+
+    // str.ini names the factory functions in every language, so a first start in any of them
+    // shows them, and the default skin.
+    const QString str = work.filePath("data/str.ini");
+    EXPECT_EQ(rx::IniFile(str).sectionNames(),
+              QStringList({"Setting-EN", "Setting-CHS", "Setting-CHT", "Skins"}));
+    const rx::ProfileRecord factory = rx::factoryProfileRecord();
+    for (rx::Language language : {rx::Language::English, rx::Language::SimplifiedChinese,
+                                  rx::Language::TraditionalChinese}) {
+        const rx::UiTexts texts(language);
+        SCOPED_TRACE(texts.text(rx::ui_text::kSettingSection));
+        const rx::ButtonCaptions captions = rx::StrIni(str, language).readCaptions();
+        for (int slot = 0; slot < rx::kCaptionSlots; ++slot) {
+            // Slots 9-11 are whatever the factory profile puts there.
+            const QString expected =
+                slot < rx::kDefaultSlots
+                    ? rx::defaultCaption(texts, slot)
+                    : rx::functionEntryText(texts, factory.functionType(rx::Mode::A, slot));
+            EXPECT_EQ(captions.modeA[size_t(slot)], expected) << slot;
+            EXPECT_EQ(captions.modeB[size_t(slot)], expected) << slot;
+        }
+    }
+    EXPECT_EQ(rx::StrIni(str, rx::Language::SimplifiedChinese).readCaptions().modeA[0],
+              QString::fromUtf8("左键"));
+    EXPECT_EQ(rx::StrIni(str, rx::Language::TraditionalChinese).readCaptions().modeB[6],
+              "DPI Loop");
+    const rx::SkinSettings skins = rx::StrIni(str, rx::Language::English).readSkins();
+    EXPECT_EQ(skins.skinName, "Carbon");
+    EXPECT_EQ(skins.red, 235);
+    EXPECT_EQ(skins.green, 235);
+    EXPECT_EQ(skins.blue, 235);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
@@ -112,14 +116,15 @@ TEST(Rx240ctl, ShowPrintsTheSavedProfile) {
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("report rate: 1000 Hz\n"));
     EXPECT_TRUE(r.out.contains("DPI stages (sensor type 1):\n"));
+    // Level index 1 of the record: level 2 as set dpi --level counts.
     const QString stage1 =
-        QString("  stage 1: %1 (level 1)\n").arg(QString::fromUtf8(rx::DpiLevelText(1, 1)));
+        QString("  stage 1: %1 (level 2)\n").arg(QString::fromUtf8(rx::DpiLevelText(1, 1)));
     EXPECT_TRUE(r.out.contains(stage1)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("button names: " + data.file("str.ini") + " [Setting-EN]\n"));
     EXPECT_TRUE(r.out.contains("  button  1: Left Click \"Fire!\"\n"));
     EXPECT_TRUE(r.out.contains("  button  7: DPI Switch (DPI Loop)\n"));
     EXPECT_TRUE(r.out.contains(
-        "  1 Jump: loop count 0, 3 events\n      A   Dn\n      50 ms\n      A   Up\n"));
+        "  1 Jump: loop count 0, 2 events\n      A   Dn\n      50 ms\n      A   Up\n"));
     EXPECT_TRUE(r.out.contains("  2 Long:"));
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
@@ -380,11 +385,145 @@ TEST(Rx240ctl, LongNamesPrintWholeOnTheirOwnLines) {
     const CtlRun r = rx240ctl({"show", "--data-dir", data.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("\n  1 " + macro +
-                               ": loop count 0, 1 events\n      A   Dn\n"
-                               "  2 Next: loop count 0, 1 events\n      B   Up\n"))
+                               ": loop count 0, 1 event\n      A   Dn\n"
+                               "  2 Next: loop count 0, 1 event\n      B   Up\n"))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("\n  button  2: Right Click \"" + caption + "\"\n  button  3: "))
         << r.out.toStdString();
+}
+
+// show's figures are those of the other commands: DPI levels as set takes them and show --json
+// gives them, events (presses and releases, not delays) as macro list counts them.
+TEST(Rx240ctl, ShowCountsAsSetAndMacroListDo) {
+    DataFolder data;
+    QByteArray delays = "[Delays]\nItemCount=26\n";  // 13 events, each followed by a delay
+    for (int e = 0; e < 13; ++e)
+        delays += QStringLiteral("Item%1=C   %2\nItem%3=20 ms\n")
+                      .arg(2 * e)
+                      .arg(e % 2 ? "Up" : "Dn")
+                      .arg(2 * e + 1)
+                      .toUtf8();
+    data.write("record.ini", rx::test::kSampleRecordIni + delays);
+    const CtlRun set = data.run({"set", "dpi", "2", "--level", "5"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+
+    const CtlRun show = data.run({"show"});
+    ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+    const CtlRun json = data.run({"show", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const CtlRun list = data.run({"macro", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+
+    EXPECT_TRUE(show.out.contains(
+        QString("  stage 2: %1 (level 5)\n").arg(QString::fromUtf8(rx::DpiLevelText(0, 4)))))
+        << show.out.toStdString();
+    const QJsonArray dpi = QJsonDocument::fromJson(json.out.toUtf8())["dpi"].toArray();
+    ASSERT_EQ(dpi.size(), 4) << json.out.toStdString();
+    const QRegularExpression stage(R"(^  stage (\d): .* \(level (\d+)\))",
+                                   QRegularExpression::MultilineOption);
+    int stages = 0;
+    for (auto it = stage.globalMatch(show.out); it.hasNext(); ++stages) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_EQ(m.captured(2).toInt(), dpi[m.captured(1).toInt() - 1]["level"].toInt())
+            << m.captured(0).toStdString();
+    }
+    EXPECT_EQ(stages, 4) << show.out.toStdString();
+
+    // Name to "N events", from each command's lines.
+    auto counts = [](const QString& out, const char* pattern) {
+        std::map<QString, QString> found;
+        const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(out); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found[m.captured(1)] = m.captured(2);
+        }
+        return found;
+    };
+    const auto shown = counts(show.out, R"(^  \d+ (\S+): loop count \d+, (\d+ events?)$)");
+    const auto listed = counts(list.out, R"(^\d+  (\S+)  \((\d+ events?)[,)])");
+    EXPECT_EQ(shown.size(), 3u) << show.out.toStdString();
+    EXPECT_EQ(shown, listed) << list.out.toStdString();
+    EXPECT_EQ(shown.at("Jump"), "2 events");
+    EXPECT_EQ(shown.at("Delays"), "13 events");
+}
+
+// A shared profile whose names and events carry terminal controls: an OSC that retitles the
+// window (ESC ] ... BEL), the one-character C1 CSI (U+009B, UTF-8 C2 9B), a full reset (ESC c)
+// and DEL. A section name cannot hold ']', so the macro's name takes the others.
+const QByteArray kRetitle = "\x1b]0;pwned\x07";
+const QByteArray kCsi =
+    "\xc2\x9b"
+    "2J";
+const QByteArray kHostileMacro =
+    "Jump\x1b"
+    "c\x7f\xc2\x9b";
+
+struct HostileFolder : rx::test::DataFolder {
+    HostileFolder()
+        : rx::test::DataFolder(
+              rx::configFileBytes(rx::factoryProfileRecord(), 1),
+              "[Setting-EN]\nItem1=Fire" + kRetitle + "\nItem2=" + kCsi + "\n",
+              "[" + kHostileMacro + "]\nItemCount=3\nItem0=A" + kRetitle +
+                  "   Dn\nItem1=50 ms\x07\nItem2=A   Up\n[Plain]\nItemCount=2\nItem0=B   Dn\n"
+                  "Item1=B   Up\n") {}
+};
+
+// The characters of text that a terminal takes as controls; line breaks end our lines.
+QString rawControls(const QString& text) {
+    QString found;
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\n') || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+            found += QString::asprintf("U+%04X ", c.unicode());
+    return found;
+}
+
+TEST(Rx240ctl, ReadableOutputEscapesTerminalControls) {
+    const HostileFolder data;
+    const QString macro = QString::fromUtf8(kHostileMacro);
+    const QString escapedMacro = "Jump\\u001bc\\u007f\\u009b";
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QStringList contains;  // in standard output and error
+        QString out;           // the whole standard output, when not null
+    };
+    const Case cases[] = {
+        {{"show"},
+         0,
+         {"  button  1: Left Click \"Fire\\u001b]0;pwned\\u0007\"\n",
+          "  button  2: Right Click \"\\u009b2J\"\n",
+          "  1 " + escapedMacro +
+              ": loop count 0, 2 events\n      A\\u001b]0;pwned\\u0007   Dn\n      50 ms\\u0007\n"
+              "      A   Up\n  2 Plain: loop count 0, 2 events\n"},
+         {}},
+        {{"macro", "list"},
+         0,
+         {},
+         "1  " + escapedMacro + "  (2 events, loop 0)\n2  Plain  (2 events, loop 0)\n"},
+        {{"macro", "show", macro}, 0, {}, "A\\u001b]0;pwned\\u0007   Dn\n50 ms\\u0007\nA   Up\n"},
+        {{"macro", "show", "Nope"}, 2, {"it holds " + escapedMacro + ", Plain"}, ""},
+        // An escaped word would name no macro: the name is left out.
+        {{"complete", "macros"}, 0, {}, "Plain\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CtlRun r = data.run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(rawControls(r.out + r.err), "");
+        for (const QString& text : c.contains)
+            EXPECT_TRUE((r.out + r.err).contains(text)) << (r.out + r.err).toStdString();
+        if (!c.out.isNull()) EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+    }
+
+    // JSON is for programs: the texts stay as the files hold them.
+    const CtlRun json = data.run({"show", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray a = o["buttons"].toObject()["A"].toArray();
+    ASSERT_GE(a.size(), 2) << json.out.toStdString();
+    EXPECT_EQ(a[0].toObject()["caption"].toString(), QString::fromUtf8("Fire" + kRetitle));
+    EXPECT_EQ(a[1].toObject()["caption"].toString(), QString::fromUtf8(kCsi));
+    EXPECT_EQ(o["macros"].toArray(), QJsonArray({macro, "Plain"}));
 }
 
 TEST(Rx240ctl, ApplyAndEncodeSaveAsTheConfiguratorDoes) {

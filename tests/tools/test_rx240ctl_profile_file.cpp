@@ -52,8 +52,8 @@ std::vector<RichMacro> richMacros() {
     std::vector<RichMacro> macros = {
         {"跳跃", {"A   Dn", "50 ms", "A   Up"}, 3},
         {"Burst",
-         {"L-Button   Dn", "20 ms", "L-Button   Up", "1500 ms", "Left Ctrl   Dn", "C   Dn",
-          "C   Up", "Left Ctrl   Up"},
+         {"L-Button   Dn", "20 ms", "L-Button   Up", "1500 ms", "Ctrl   Dn", "C   Dn", "C   Up",
+          "Ctrl   Up"},
          65535},
         {"Empty", {}, 1},
     };
@@ -301,6 +301,14 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         for (int s = 0; s < 7; ++s)
             put(QString("buttons/B/%1/function").arg(s), "right-click")(root);
     };
+    auto noLeftClickA = put("buttons/A/0/function", "right-click");
+    const QString loneSurrogate = QString("B") + QChar(0xD800) + "urst";
+    // Two macros left: the B button bound to the third names none.
+    auto keepTwoMacros = [](QJsonObject& root) {
+        QJsonArray macros = root["macros"].toArray();
+        while (macros.size() > 2) macros.removeLast();
+        root["macros"] = macros;
+    };
     const struct {
         const char* what;
         JsonEdit edit;
@@ -322,7 +330,8 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         {"byte range", put("buttons/A/3/fire-speed", 256), "from 0 to 255"},
         {"fraction", put("pointer/speed", 2.5), "pointer.speed: a whole number"},
         {"no stage", allStagesOff, "at least one stays enabled"},
-        {"no left click", noLeftClickB, "buttons.B: no button 1-7 is left-click"},
+        {"no left click", noLeftClickB,
+         "buttons.B: none of the 12 buttons is left-click: Left key must be selected!"},
         {"colour", put("lighting/colours/0/rgb", "#12345"), "is not a colour"},
         {"LED bit", put("lighting/led/0", QJsonArray{5}),
          "lighting.led[1][1]: a whole number from 1"},
@@ -336,6 +345,49 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         {"offset", put("other-bytes/2021", 1), "'2021' is not a byte offset"},
         {"captions language", put("captions/Setting-DE", QJsonObject{}),
          "unknown key 'Setting-DE'"},
+        // What the pages and the other commands refuse, import refuses too.
+        {"left click only on button 1, made right-click", noLeftClickA,
+         "buttons.A: none of the 12 buttons is left-click"},
+        {"escape in a macro name", put("macros/1/name", QStringLiteral("f\u001bc")),
+         "macros[2].name: 'f\\u001bc' cannot be a macro name: no [ or ], no line break or other "
+         "control character"},
+        {"C1 control in a macro name", put("macros/1/name", "f" + QString(QChar(0x9B)) + "c"),
+         "macros[2].name: 'f\\u009bc' cannot be a macro name"},
+        {"lone surrogate in a macro name", put("macros/1/name", loneSurrogate), "macros[2].name:"},
+        {"macro name of 32", put("macros/0/name", QString(32, 'n')), "1 to 31 characters"},
+        {"blank macro name", put("macros/0/name", " "), "a macro name is not blank"},
+        {"twice in other letters beyond the twelfth", put("macros/12/name", "BURST"),
+         "macros[13].name: the macro 'BURST' is given twice"},
+        {"a command for an event", put("macros/0/events/1", "rm -rf /"),
+         "macros[1].events[2]: 'rm -rf /' is no event or delay"},
+        {"a negative delay", put("macros/0/events/1", "-5 ms"), "macros[1].events[2]: '-5 ms'"},
+        {"a delay of twelve digits", put("macros/0/events/1", "999999999999 ms"),
+         "a delay is 0 to 25599 ms"},
+        {"an unknown key", put("macros/1/events/0", "Hyper   Dn"),
+         "macros[2].events[1]: 'Hyper   Dn' is no event or delay: the key name"},
+        {"a key in other letters", put("macros/0/events/0", "a   Dn"),
+         "macros[1].events[1]: 'a   Dn' is no event or delay: the event list writes it 'A   Dn'"},
+        {"an empty entry", put("macros/0/events/1", ""), "macros[1].events[2]: '' is no event"},
+        {"a bad event beyond the twelfth", put("macros/12/events/0", "Z Dn"),
+         "macros[13].events[1]"},
+        {"too many events beyond the twelfth", put("macros/12/events", manyEvents),
+         "macros[13]: the events of 'Macro 12' need 160 bytes"},
+        {"loop count 0 for a macro with events", put("macros/0/loop-count", 0),
+         "macros[1].loop-count: a whole number from 1 to 65535"},
+        {"a macro button naming no macro", keepTwoMacros,
+         "buttons.B[7].macro-index: 2 names no macro: the file has 2 macros"},
+        {"a macro button beyond the twelve", put("buttons/A/6/macro-index", 12),
+         "buttons.A[7].macro-index: a macro button names one of the first twelve macros"},
+        {"a macro button repeat", put("buttons/A/6/macro-repeat", 3),
+         "buttons.A[7].macro-repeat: a macro button repeats by 'count', 'until-key' or "
+         "'while-held'"},
+        {"tab in a button name", put("captions/Setting-EN/A/0", "tab\there"),
+         "captions.Setting-EN.A[1]: a button name is one line of at most 1023 characters, "
+         "without control characters"},
+        {"lone surrogate in a button name", put("captions/Setting-CHS/B/11", loneSurrogate),
+         "captions.Setting-CHS.B[12]"},
+        {"DEL in a button name", put("captions/Setting-CHT/A/2", "x\x7f"),
+         "captions.Setting-CHT.A[3]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,6 +426,92 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains("none.json does not exist")) << r.err.toStdString();
     EXPECT_EQ(target.files(), before);
+}
+
+// The other commands' rules hold for what they make: a fresh installation changed with set and
+// macro goes out and comes back whole.
+TEST(Rx240ctlProfileFile, AFactoryProfileChangedBySetAndMacroComesBack) {
+    Folder source, target;
+    source.write("config.bin", rx::factoryConfigBin());
+    writeFile(source.file("events.txt"), "a dn\n50ms\na up\n");
+    const QStringList steps[] = {
+        {"macro", "import", "Jump", source.file("events.txt")},
+        {"macro", "new", "Empty"},
+        {"set", "button", "2", "left-click"},
+        {"set", "button", "2", "left-click", "--mode", "B"},
+        {"set", "button", "1", "shift"},
+        {"set", "button", "3", "macro", "Jump", "--repeat", "while-held"},
+        {"set", "button", "4", "fire-key", "C", "--speed", "40"},
+        {"set", "button", "5", "combo-key", "Left Ctrl", "C"},
+        {"set", "dpi", "2", "off"},
+        {"set", "lighting", "neon", "10S"},
+        {"macro", "loop", "Jump", "9"},
+    };
+    for (const QStringList& step : steps) {
+        const CtlRun r = source.run(step);
+        ASSERT_EQ(r.exitCode, 0) << step.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+    const QString file = source.file("profile.json");
+    CtlRun r = source.run({"export", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = target.run({"import", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(target.read("config.bin"), source.read("config.bin"));
+    EXPECT_EQ(target.read("record.ini"), source.read("record.ini"));
+    for (Language l : kLanguages) {
+        EXPECT_EQ(target.captions(l).modeA, source.captions(l).modeA) << int(l);
+        EXPECT_EQ(target.captions(l).modeB, source.captions(l).modeB) << int(l);
+    }
+    r = target.run({"export", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toUtf8(), readFile(file));
+}
+
+// Edits at the edge of the rules that the other commands would make too.
+TEST(Rx240ctlProfileFile, WhatTheRulesAllowImports) {
+    Folder source;
+    makeRichFolder(source);
+    const QString good = source.file("profile.json");
+    ASSERT_EQ(source.run({"export", good}).exitCode, 0);
+    const QByteArray text = readFile(good);
+    const struct {
+        const char* what;
+        JsonEdit edit;
+    } cases[] = {
+        // The guard counts all twelve slots, the hidden ones too.
+        {"the only left click on slot 12",
+         [](QJsonObject& root) {
+             put("buttons/A/0/function", "right-click")(root);
+             put("buttons/A/11/function", "left-click")(root);
+         }},
+        {"a macro name of 31", put("macros/0/name", QString(31, 'n'))},
+        {"a macro without events keeps loop count 0",
+         [](QJsonObject& root) {
+             put("macros/2/events", QJsonArray())(root);
+             put("macros/2/loop-count", 0)(root);
+         }},
+        {"the longest delay", put("macros/0/events/1", "25599 ms")},
+        {"a mouse button and a keypad key",
+         put("macros/0/events", QJsonArray{"M-Button   Dn", "Num 1   Up"})},
+        {"a button name with blanks and CJK",
+         put("captions/Setting-EN/A/0", QStringLiteral(" 键 ; x "))},
+        {"macro-index and repeat out of range where no macro is bound",
+         [](QJsonObject& root) {
+             put("buttons/A/0/macro-index", 200)(root);
+             put("buttons/A/0/macro-repeat", 7)(root);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder target;
+        QJsonObject root = QJsonDocument::fromJson(text).object();
+        c.edit(root);
+        const QString file = target.file("edited.json");
+        writeFile(file, QJsonDocument(root).toJson());
+        const CtlRun r = target.run({"import", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(target.exists("config.bin"));
+    }
 }
 
 TEST(Rx240ctlProfileFile, AFileThatCannotBeReplacedStopsTheImportBeforeAnyWrite) {

@@ -554,6 +554,13 @@ TEST(Rx240ctlSet, BadValuesSayWhatIsAcceptedAndWriteNothing) {
         {nothing, {"button", "2", "jump"}, "accepted: 'left-click', 'right-click'"},
         {nothing, {"button", "1", "rgb"}, "Left key must be selected!"},
         {nothing, {"button", "1", "left-click", "--mode", "B"}, "Left key must be selected!"},
+        // Shift goes to both modes: it may not take the only Left Click of the other one.
+        {[](ProfileRecord& r) { r.setFunctionType(Mode::A, 1, kLeft); },
+         {"button", "1", "shift"},
+         "leave Mode B without a Left Click on any button: Left key must be selected!"},
+        {[](ProfileRecord& r) { r.setFunctionType(Mode::B, 1, kLeft); },
+         {"button", "1", "shift", "--mode", "B"},
+         "leave Mode A without a Left Click on any button: Left key must be selected!"},
         {shiftOnButton5, {"button", "3", "shift"}, "button 5 holds Shift in Mode A"},
         {nothing, {"button", "2", "dpi", "up"}, "'plus', 'minus' or 'loop'"},
         {nothing, {"button", "2", "single-key", "Foo"}, "'Space'"},
@@ -614,6 +621,39 @@ ProfileRecord savedRecord(const DataFolder& data) {
     if (bytes.size() == qsizetype(ProfileRecord::kSize))
         std::copy(bytes.begin(), bytes.end(), r.data());
     return r;
+}
+
+// The factory profile as shipped: button 1 holds the only Left Click of each mode, slots 8-12
+// included, so no command may take it.
+TEST(Rx240ctlSet, TheFactoryProfileKeepsButtonOnesLeftClick) {
+    const QStringList refused[] = {
+        {"button", "1", "right-click"},
+        {"button", "1", "right-click", "--mode", "B"},
+        {"button", "1", "off"},
+        {"button", "1", "shift"},
+        {"button", "1", "single-key", "A"},
+        {"button", "1", "macro", "Jump"},
+    };
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        DataFolder data(rx::factoryProfileRecord());
+        const QByteArray config = data.read("config.bin");
+        const QByteArray strIni = data.read("str.ini");
+        const CtlRun r = data.set(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("is the only Left Click of Mode")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Left key must be selected!")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_EQ(data.read("config.bin"), config);
+        EXPECT_EQ(data.read("str.ini"), strIni);
+    }
+    // With a second Left Click the first may go.
+    DataFolder data(rx::factoryProfileRecord());
+    ASSERT_EQ(data.set({"button", "2", "left-click"}).exitCode, 0);
+    const CtlRun r = data.set({"button", "1", "right-click"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(savedRecord(data).functionType(Mode::A, 0), kRight);
+    EXPECT_EQ(savedRecord(data).functionType(Mode::A, 1), kLeft);
 }
 
 TEST(Rx240ctlSet, MediaAndWindowsNamesAreThePopupsEntries) {

@@ -7,6 +7,7 @@
 #include "profile/button_captions.h"
 #include "profile/dpi_tables.h"
 #include "profile/function_list.h"
+#include "profile/validators.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/button_dialogs.h"
 #include "ui/main/main_canvas.h"
@@ -281,8 +282,18 @@ void KeySettingsPage::buttonListPicked(int row) {
             runDialog(slot, type);
             break;
         default: {
+            // Shift goes to both modes: tried first, so that it never takes the other mode's
+            // only "Left Click".
+            ProfileRecord tried = *context_.record;
             const ChoiceResult result =
-                ChooseFunction(*context_.record, mode(), slot, static_cast<uint8_t>(row));
+                ChooseFunction(tried, mode(), slot, static_cast<uint8_t>(row));
+            if (LeftClickLost(*context_.record, tried)) {
+                closeButtonList();
+                context_.messages->show(context_.texts->text(ui_text::kLeftKeyMustBeSelected),
+                                        "Warning");
+                return;
+            }
+            *context_.record = tried;
             storeCaption(*context_.captions, mode(), slot, result,
                          functionEntryText(*context_.texts, row));
             break;

@@ -1,0 +1,568 @@
+#include "profile/data_transaction.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "profile/atomic_file.h"
+#include "profile/file_io.h"
+
+namespace rx {
+
+namespace {
+
+using fileio::Fd;
+using fileio::folderOf;
+using fileio::nameOf;
+using fileio::openRetrying;
+using fileio::reason;
+
+std::atomic<DataTransaction::FaultHook> faultHook{nullptr};
+
+constexpr char kPlanName[] = ".rx240-plan";
+constexpr char kJournalName[] = ".rx240-journal";
+constexpr char kJournalTempName[] = ".rx240-journal.tmp";
+constexpr char kTempSuffix[] = ".rx240-tmp";
+constexpr char kStagePrefix[] = ".rx240-stage-";
+constexpr char kJournalHeader[] = "rx240-journal 1";
+// Far more than a journal of three files ever needs, and a bound for a damaged one.
+constexpr qint64 kMaxJournalBytes = 1024 * 1024;
+
+// The hook of the tests; false with errno set when it breaks this step.
+bool step() {
+    if (const DataTransaction::FaultHook hook = faultHook.load()) {
+        if (const int err = hook()) {
+            errno = err;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString fromNative(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// ".<name>.rx240-tmp" beside path.
+std::string tempBeside(const std::string& path) {
+    return join(folderOf(path), "." + nameOf(path) + kTempSuffix);
+}
+
+// The file a temporary ".<name>.rx240-tmp" replaces; empty when the name is not of that form.
+std::string targetOfTemp(const std::string& temp) {
+    const std::string name = nameOf(temp);
+    const std::string suffix = kTempSuffix;
+    if (name.size() <= suffix.size() + 1 || name[0] != '.' || !name.ends_with(suffix)) return {};
+    return join(folderOf(temp), name.substr(1, name.size() - suffix.size() - 1));
+}
+
+bool removeFile(const std::string& path) {
+    if (!step()) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates path anew (a leftover there is removed first) with data, synced. like: the old file
+// whose owner, group and mode it takes; nullptr gives a new file the default mode. Returns 0,
+// EPERM when like's owner cannot be given (the caller writes in place instead), or the errno of
+// what failed, with why.
+int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
+                 std::string& why) {
+    const auto failed = [&](const std::string& what) {
+        const int err = errno;
+        why = what + " " + path + ": " + reason(err);
+        ::unlink(path.c_str());
+        return err;
+    };
+    if (!removeFile(path)) return failed("cannot remove the leftover");
+    if (!step()) return failed("cannot create");
+    Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                       like ? 0600 : 0666));
+    if (fd.get() < 0) {
+        const int err = errno;
+        why = "cannot create " + path + ": " + reason(err);
+        return err;
+    }
+    if (like) {
+        // A save by root (sudo) must not hand the user's file to root.
+        struct stat mine {};
+        if (::fstat(fd.get(), &mine) != 0) return failed("cannot examine");
+        if ((mine.st_uid != like->st_uid || mine.st_gid != like->st_gid) &&
+            ::fchown(fd.get(), like->st_uid, like->st_gid) != 0) {
+            if (errno == EPERM) {
+                fd.close();
+                ::unlink(path.c_str());
+                return EPERM;
+            }
+            return failed("cannot give the old file's owner to");
+        }
+    }
+    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
+        return failed("cannot write");
+    // After the write, which may clear set-user-ID bits.
+    if (like && ::fchmod(fd.get(), like->st_mode & 07777) != 0)
+        return failed("cannot give the old file's mode to");
+    if (!step() || ::fsync(fd.get()) != 0) return failed("cannot sync");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed("cannot examine");
+    if (st.st_size != off_t(data.size())) {
+        errno = EIO;
+        return failed("only part of the data reached");
+    }
+    if (fd.close() != 0) return failed("cannot close");
+    return 0;
+}
+
+// Opens an existing regular file for writing in place and reserves room for size bytes, so
+// that the write that follows cannot run out of space.
+int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why) {
+    Fd opened(openRetrying(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (opened.get() < 0) {
+        const int err = errno;
+        why = path + " cannot be written: " + reason(err);
+        return err;
+    }
+    struct stat st {};
+    if (::fstat(opened.get(), &st) != 0) {
+        const int err = errno;
+        why = path + " cannot be written: " + reason(err);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = path + " is " + fileio::kindOf(st.st_mode) + ", not a regular file";
+        return EINVAL;
+    }
+    if (!step() || !fileio::reserve(opened.get(), st, size)) {
+        const int err = errno;
+        why = path + " cannot be written in place: the space for " + std::to_string(size) +
+              " bytes cannot be reserved (" + reason(err) + ")";
+        return err;
+    }
+    fd.reset(::dup(opened.get()));
+    return fd.get() < 0 ? errno : 0;
+}
+
+// Writes data over the open file and cuts it to its size.
+int writeInPlace(const Fd& fd, const QByteArray& data, const std::string& path, std::string& why) {
+    const auto failed = [&](const char* what) {
+        const int err = errno;
+        why = path + " " + what + ": " + reason(err);
+        return err;
+    };
+    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
+        return failed("could not be written");
+    if (!step() || ::ftruncate(fd.get(), off_t(data.size())) != 0)
+        return failed("could not be cut to its new size");
+    if (!step() || ::fsync(fd.get()) != 0) return failed("could not be synced");
+    return 0;
+}
+
+// --- The journal: "R <temp>" renames a temporary over the file it is named after; "C <stage>
+// <name>" copies a staged file of the data folder into the file <name> of the folder (a link
+// there followed) in place. Paths are percent-encoded.
+
+struct Step {
+    bool copy = false;
+    std::string source;
+    std::string name;  // copy only
+};
+
+QByteArray encode(const std::string& text) {
+    return QByteArray::fromStdString(text).toPercentEncoding("/.-_");
+}
+
+QByteArray journalText(const std::vector<Step>& steps) {
+    QByteArray text = QByteArray(kJournalHeader) + '\n';
+    for (const Step& s : steps) {
+        text += (s.copy ? "C " : "R ") + encode(s.source);
+        if (s.copy) text += ' ' + encode(s.name);
+        text += '\n';
+    }
+    text += "end " + QByteArray::number(qsizetype(steps.size())) + '\n';
+    return text;
+}
+
+// A plan lists the temporaries a change may leave, one "T <path>" a line.
+QByteArray planText(const std::vector<std::string>& temporaries) {
+    QByteArray text = QByteArray(kJournalHeader) + '\n';
+    for (const std::string& t : temporaries) text += "T " + encode(t) + '\n';
+    text += "end " + QByteArray::number(qsizetype(temporaries.size())) + '\n';
+    return text;
+}
+
+// Only our own temporaries are ever touched, whatever a damaged or planted list says.
+bool isOurTemporary(const std::string& path, const std::string& folder) {
+    const std::string name = nameOf(path);
+    if (!path.starts_with('/') || path.find("/../") != std::string::npos ||
+        path.ends_with("/.."))
+        return false;
+    if (name.starts_with(kStagePrefix)) return folderOf(path) == folder;
+    return !targetOfTemp(path).empty();
+}
+
+// Parses a journal or plan; false for anything damaged.
+bool parseList(const QByteArray& text, const std::string& folder, std::vector<Step>& steps,
+               std::vector<std::string>* temporaries) {
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.first() != kJournalHeader || !lines.last().isEmpty())
+        return false;
+    lines.removeLast();
+    const QByteArray end = lines.takeLast();
+    qsizetype count = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> parts = lines[i].split(' ');
+        if (parts.isEmpty()) return false;
+        Step s;
+        if (temporaries) {
+            if (parts.size() != 2 || parts[0] != "T") return false;
+            const std::string path = QByteArray::fromPercentEncoding(parts[1]).toStdString();
+            if (!isOurTemporary(path, folder)) return false;
+            temporaries->push_back(path);
+        } else if (parts[0] == "R" && parts.size() == 2) {
+            s.source = QByteArray::fromPercentEncoding(parts[1]).toStdString();
+            if (!isOurTemporary(s.source, folder) || targetOfTemp(s.source).empty()) return false;
+            steps.push_back(s);
+        } else if (parts[0] == "C" && parts.size() == 3) {
+            s.copy = true;
+            s.source = QByteArray::fromPercentEncoding(parts[1]).toStdString();
+            s.name = QByteArray::fromPercentEncoding(parts[2]).toStdString();
+            if (!isOurTemporary(s.source, folder) || !nameOf(s.source).starts_with(kStagePrefix) ||
+                s.name.empty() || s.name.find('/') != std::string::npos || s.name == "." ||
+                s.name == "..")
+                return false;
+            steps.push_back(s);
+        } else {
+            return false;
+        }
+        ++count;
+    }
+    return end == "end " + QByteArray::number(count);
+}
+
+// Reads one of our lists; nullopt when it is not there. A list that someone other than us or
+// root wrote into a folder we do not own is not acted on.
+std::optional<QByteArray> readList(const std::string& path, bool& usable, std::string& why) {
+    usable = true;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode) || !fileio::mayFollow(path, st)) {
+        usable = false;
+        why = path + " was not left by you or root; it was not acted on";
+        return QByteArray();
+    }
+    const FileReadResult read = readRegularFile(fromNative(path), kMaxJournalBytes);
+    if (read.status == FileReadStatus::Missing) return std::nullopt;
+    if (read.status != FileReadStatus::Ok) {
+        usable = false;
+        why = read.error.toStdString();
+        return QByteArray();
+    }
+    return read.bytes;
+}
+
+// Carries out the steps of a committed journal; each step can be run again after a crash.
+bool rollForward(const std::string& folder, const std::vector<Step>& steps, std::string& why) {
+    for (const Step& s : steps) {
+        if (!exists(s.source)) continue;  // done before
+        if (!s.copy) {
+            const std::string target = targetOfTemp(s.source);
+            if (!step() || ::rename(s.source.c_str(), target.c_str()) != 0) {
+                const int err = errno;
+                why = "renaming " + s.source + " over " + target + " failed: " + reason(err);
+                return false;
+            }
+            continue;
+        }
+        const FileReadResult staged = readRegularFile(fromNative(s.source), kMaxIniFileBytes);
+        if (staged.status != FileReadStatus::Ok) {
+            why = staged.error.toStdString();
+            return false;
+        }
+        fileio::Target target;
+        int err = 0;
+        if (!fileio::resolveTarget(join(folder, s.name), target, err, why)) return false;
+        Fd fd;
+        if (openReserved(target.path, off_t(staged.bytes.size()), fd, why) != 0 ||
+            writeInPlace(fd, staged.bytes, target.path, why) != 0)
+            return false;
+        if (!removeFile(s.source)) {
+            const int e = errno;
+            why = "cannot remove " + s.source + ": " + reason(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the folder itself holds of ours besides the lists.
+std::vector<std::string> strays(const std::string& folder) {
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return found;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (isDataFolderTemporary(QFile::decodeName(name.c_str())))
+            found.push_back(join(folder, name));
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Recovery under the folder's lock.
+bool recoverLocked(const std::string& folder, std::string& why) {
+    const std::string journal = join(folder, kJournalName);
+    const std::string plan = join(folder, kPlanName);
+    bool usable = true;
+    if (const auto text = readList(journal, usable, why)) {
+        if (!usable) return false;
+        std::vector<Step> steps;
+        // A journal is synced before it takes its name, so a damaged one never was a commit.
+        if (parseList(*text, folder, steps, nullptr)) {
+            if (!rollForward(folder, steps, why)) {
+                why = "an earlier change of " + folder + " could not be completed: " + why;
+                return false;
+            }
+            fileio::syncFolder(folder);
+        }
+        if (!removeFile(journal)) {
+            const int err = errno;
+            why = "cannot remove " + journal + ": " + reason(err);
+            return false;
+        }
+    }
+    if (const auto text = readList(plan, usable, why)) {
+        if (!usable) return false;
+        std::vector<Step> unused;
+        std::vector<std::string> temporaries;
+        if (parseList(*text, folder, unused, &temporaries)) {
+            for (const std::string& t : temporaries) {
+                if (!removeFile(t)) {
+                    const int err = errno;
+                    why = "cannot remove " + t + ": " + reason(err);
+                    return false;
+                }
+            }
+        }
+    }
+    // The plan goes last: until then it still names what a crash may have left elsewhere.
+    for (const std::string& s : strays(folder)) {
+        if (nameOf(s) == kPlanName) continue;
+        if (!removeFile(s)) {
+            const int err = errno;
+            why = "cannot remove " + s + ": " + reason(err);
+            return false;
+        }
+    }
+    if (exists(plan) && !removeFile(plan)) {
+        const int err = errno;
+        why = "cannot remove " + plan + ": " + reason(err);
+        return false;
+    }
+    return true;
+}
+
+std::string absoluteFolder(const QString& folder) {
+    return native(QFileInfo(folder).absoluteFilePath());
+}
+
+}  // namespace
+
+bool isDataFolderTemporary(const QString& fileName) {
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    return name == kPlanName || name == kJournalName || name == kJournalTempName ||
+           name.starts_with(kStagePrefix) || !targetOfTemp("/" + name).empty();
+}
+
+bool recoverDataFolder(const QString& folder, QString* error) {
+    const std::string dir = absoluteFolder(folder);
+    if (strays(dir).empty()) return true;
+    const FolderLock lock(folder);
+    if (!lock.locked()) {
+        if (error) *error = lock.error();
+        return false;
+    }
+    std::string why;
+    if (recoverLocked(dir, why)) return true;
+    if (error) *error = fromNative(why);
+    return false;
+}
+
+void DataTransaction::setFaultHookForTests(FaultHook hook) {
+    faultHook.store(hook);
+}
+
+DataTransaction::DataTransaction(QString folder, int lockTimeoutMs)
+    : folder_(std::move(folder)), lock_(folder_, lockTimeoutMs) {
+    if (!lock_.locked()) error_ = lock_.error();
+}
+
+DataTransaction::~DataTransaction() = default;
+
+void DataTransaction::put(const QString& path, QByteArray data) {
+    for (File& f : files_) {
+        if (f.path == path) {
+            f.data = std::move(data);
+            return;
+        }
+    }
+    files_.push_back({path, std::move(data)});
+}
+
+std::optional<QByteArray> DataTransaction::staged(const QString& path) const {
+    for (const File& f : files_)
+        if (f.path == path) return f.data;
+    return std::nullopt;
+}
+
+bool DataTransaction::commit() {
+    if (!lock_.locked()) {
+        error_ = lock_.error();
+        return false;
+    }
+    if (files_.empty()) return true;
+    const std::string folder = absoluteFolder(folder_);
+    std::string why;
+    const auto refuse = [&](const std::string& text) {
+        const int code = errno;
+        error_ = fromNative(text + "; nothing was changed");
+        errno = code != 0 ? code : EIO;
+        return false;
+    };
+    if (!recoverLocked(folder, why)) return refuse(why);
+
+    struct Change {
+        std::string name;  // as given, for messages
+        const QByteArray* data = nullptr;
+        fileio::Target target;
+        bool copy = false;
+        std::string temp;   // beside the target
+        std::string stage;  // in the folder
+    };
+    std::vector<Change> changes;
+    for (const File& f : files_) {
+        Change c;
+        c.name = native(f.path);
+        c.data = &f.data;
+        int err = 0;
+        if (!fileio::resolveTarget(native(QFileInfo(f.path).absoluteFilePath()), c.target, err,
+                                   why))
+            return refuse(why);
+        if (c.target.exists && !S_ISREG(c.target.st.st_mode))
+            return refuse(c.name + " is " + fileio::kindOf(c.target.st.st_mode) +
+                          ", not a regular file");
+        // Two names of one file: the last word counts.
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            if (it->target.path == c.target.path) {
+                changes.erase(it);
+                break;
+            }
+        changes.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i].temp = tempBeside(changes[i].target.path);
+        changes[i].stage = join(folder, kStagePrefix + std::to_string(i));
+    }
+
+    // The plan first, so that whatever a crash leaves from here on is found and removed.
+    std::vector<std::string> temporaries;
+    for (const Change& c : changes) {
+        temporaries.push_back(c.temp);
+        temporaries.push_back(c.stage);
+    }
+    const std::string plan = join(folder, kPlanName);
+    int err = writeNewFile(plan, planText(temporaries), nullptr, why);
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        // A folder we cannot write: in place, all the room taken before anything is written.
+        std::vector<Fd> fds(changes.size());
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const Change& c = changes[i];
+            if (!c.target.exists)
+                return refuse(c.name + " cannot be created: the folder " + folder +
+                              " cannot be written (" + reason(err) + ")");
+            if (openReserved(c.target.path, off_t(c.data->size()), fds[i], why) != 0)
+                return refuse(why);
+        }
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (writeInPlace(fds[i], *changes[i].data, changes[i].target.path, why) != 0) {
+                error_ = fromNative(why + (i == 0 ? "; it may be only partly written"
+                                                  : "; the files before it were written already"));
+                return false;
+            }
+        }
+        return true;
+    }
+    if (err != 0) return refuse(why);
+    fileio::syncFolder(folder);
+
+    const auto undo = [&](const std::string& text) {
+        const int code = errno;
+        std::string ignored;
+        recoverLocked(folder, ignored);
+        errno = code;
+        return refuse(text);
+    };
+    std::vector<Step> steps;
+    for (Change& c : changes) {
+        const int e = writeNewFile(c.temp, *c.data, c.target.exists ? &c.target.st : nullptr, why);
+        if (e == EPERM || ((e == EACCES || e == EROFS) && c.target.exists)) {
+            // Someone else's file we may write, or one in a folder we cannot write: its new
+            // content waits in our folder and is copied in once the change is made.
+            c.copy = true;
+            if (folderOf(native(QFileInfo(fromNative(c.name)).absoluteFilePath())) != folder)
+                return undo(c.name + " is not a file of the folder " + folder);
+            Fd reserved;
+            if (openReserved(c.target.path, off_t(c.data->size()), reserved, why) != 0)
+                return undo(why);
+            if (writeNewFile(c.stage, *c.data, nullptr, why) != 0)
+                return undo(c.name + " was not written: " + why);
+            steps.push_back({true, c.stage, nameOf(c.name)});
+        } else if (e != 0) {
+            return undo(c.name + " was not written: " + why);
+        } else {
+            steps.push_back({false, c.temp, {}});
+        }
+    }
+    for (const Change& c : changes) fileio::syncFolder(folderOf(c.temp));
+
+    // The moment of change.
+    const std::string journalTemp = join(folder, kJournalTempName);
+    const std::string journal = join(folder, kJournalName);
+    if (writeNewFile(journalTemp, journalText(steps), nullptr, why) != 0)
+        return undo("the change could not be recorded: " + why);
+    if (!step() || ::rename(journalTemp.c_str(), journal.c_str()) != 0) {
+        const int e = errno;
+        return undo("the change could not be recorded: " + reason(e));
+    }
+    fileio::syncFolder(folder);
+
+    if (!recoverLocked(folder, why)) {
+        error_ = fromNative(why + "; the change is recorded and will be completed by the next "
+                                  "start of rx240 or rx240ctl");
+        return false;
+    }
+    for (const Change& c : changes) fileio::syncFolder(folderOf(c.target.path));
+    return true;
+}
+
+}  // namespace rx

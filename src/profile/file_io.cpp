@@ -1,0 +1,155 @@
+#include "profile/file_io.h"
+
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rx::fileio {
+
+std::string reason(int err) {
+    return std::strerror(err);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "something else";
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+Fd::~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int Fd::close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+}
+
+bool writeAllAt(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool mayFollow(const std::string& path, const struct stat& linkStat) {
+    const uid_t me = ::geteuid();
+    const uid_t owner = linkStat.st_uid;
+    if (owner == me || owner == 0) return true;
+    struct stat folder {};
+    if (::stat(folderOf(path).c_str(), &folder) != 0) return false;
+    // The owner of a folder, working in it, decides where its links lead.
+    return me != 0 && folder.st_uid == me;
+}
+
+std::string ownerName(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name) {
+        return "user " + std::string(found->pw_name) + " (" + std::to_string(uid) + ")";
+    }
+    return "user " + std::to_string(uid);
+}
+
+bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why) {
+    std::string p = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                target.path = p;
+                target.exists = false;
+                return true;
+            }
+            err = errno;
+            why = path + " cannot be written: " + p + ": " + reason(err);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target.path = p;
+            target.exists = true;
+            target.st = st;
+            return true;
+        }
+        if (!mayFollow(p, st)) {
+            err = EPERM;
+            why = path + " cannot be written: " + p + " is a symbolic link that " +
+                  ownerName(st.st_uid) +
+                  " made, who is neither you nor root; it is not followed and nothing was "
+                  "written";
+            return false;
+        }
+        if (hops == kMaxLinkHops) {
+            err = ELOOP;
+            why = path + " leads through more than " + std::to_string(kMaxLinkHops) +
+                  " symbolic links; nothing was written";
+            return false;
+        }
+        std::string dest(4096, '\0');
+        const ssize_t n = ::readlink(p.c_str(), dest.data(), dest.size());
+        if (n < 0 || static_cast<size_t>(n) >= dest.size()) {
+            err = n < 0 ? errno : ENAMETOOLONG;
+            why = path + " cannot be written: link " + p + ": " + reason(err);
+            return false;
+        }
+        dest.resize(static_cast<size_t>(n));
+        p = dest.starts_with('/') ? dest : folderOf(p) + "/" + dest;
+    }
+}
+
+bool reserve(int fd, const struct stat& st, off_t size) {
+    if (size <= 0) return true;
+    int result;
+    do result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    // Without fallocate, bytes that the file holds already can be overwritten in place.
+    if ((errno == EOPNOTSUPP || errno == ENOSYS) && size <= st.st_size) return true;
+    return false;
+}
+
+void syncFolder(const std::string& folder) {
+    Fd dir(openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+}  // namespace rx::fileio

@@ -1,0 +1,71 @@
+// The small file operations that the data folder's writers share: following links the safe way,
+// whole writes, syncing, and the names of things that are not regular files.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace rx::fileio {
+
+// As many hops as the kernel follows before it gives up with ELOOP.
+inline constexpr int kMaxLinkHops = 40;
+
+std::string reason(int err);
+// "a FIFO" and so on, for messages about something that is not a regular file.
+const char* kindOf(mode_t mode);
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
+int openRetrying(const char* path, int flags, mode_t mode = 0);
+
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // close() can report a late write error (NFS); it is closed either way.
+    int close();
+    void reset(int fd) {
+        if (fd_ >= 0) close();
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes size bytes from offset 0 on, through short writes and interruptions.
+bool writeAllAt(int fd, const char* data, size_t size);
+
+// Whether a link whose lstat is linkStat, at path, may be followed. When we run as root, or as
+// someone other than the owner of the link's folder, only links of our own or root's are: a
+// link that another user planted must not send our writes to a file of ours elsewhere.
+bool mayFollow(const std::string& path, const struct stat& linkStat);
+// "user alice (1000)" or "user 1000".
+std::string ownerName(uid_t uid);
+
+// Where a write of a path lands.
+struct Target {
+    std::string path;  // the final target, links followed
+    bool exists = false;
+    struct stat st {};  // of the target, when it exists
+};
+
+// Follows symbolic links from path to the file that is really written. A dangling link leads
+// to its target's name, which does not exist. False with err and why (one line, naming path)
+// for a path that cannot be looked at, too many links, or a link that mayFollow refuses.
+bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why);
+
+// Makes sure that writing size bytes from offset 0 into the open regular file fd (whose fstat
+// is st) cannot fail for want of space, without changing its size or content. False with errno
+// when that cannot be promised.
+bool reserve(int fd, const struct stat& st, off_t size);
+
+// Makes renames in folder durable; some file systems refuse, which is no failure.
+void syncFolder(const std::string& folder);
+
+}  // namespace rx::fileio

@@ -1,0 +1,336 @@
+// A change of the data folder is all or nothing: killed, or out of space, at any of its steps,
+// the next start finds either every old file or every new one, and none of our temporaries.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <atomic>
+#include <map>
+
+#include "profile/data_transaction.h"
+#include "support/unprivileged.h"
+
+namespace rx {
+namespace {
+
+const std::array<QString, 3> kNames = {"config.bin", "str.ini", "record.ini"};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The step at which the hook acts, and how.
+std::atomic<int> stepsSeen{0};
+std::atomic<int> breakAt{0};
+std::atomic<int> breakWith{0};  // an errno, or SIGKILL for a kill
+
+int countingHook() {
+    const int n = ++stepsSeen;
+    if (n != breakAt.load()) return 0;
+    if (breakWith.load() == SIGKILL) ::raise(SIGKILL);
+    return breakWith.load();
+}
+
+void armHook(int at, int with) {
+    stepsSeen = 0;
+    breakAt = at;
+    breakWith = with;
+    DataTransaction::setFaultHookForTests(countingHook);
+}
+
+void disarmHook() {
+    DataTransaction::setFaultHookForTests(nullptr);
+}
+
+class DataTransactionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // Reachable by the ordinary user that some tests become.
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+        folder_ = dir_.path() + "/data";
+        ASSERT_TRUE(QDir().mkpath(folder_));
+        // Sizes differ on purpose, so that a file cut short or mixed up shows.
+        old_ = {QByteArray(2022, '\1'), "[Setting-EN]\nItem1=Left Click\n",
+                "[m1]\nItemCount=1\nItem0=A   Dn\n"};
+        new_ = {QByteArray(2022, '\2'),
+                "[Setting-EN]\nItem1=Right Click\n[Setting-CHS]\nItem1=x\n",
+                "[m1]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n[m2]\n"};
+        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    }
+    void TearDown() override { disarmHook(); }
+
+    QString path(size_t i) const { return folder_ + "/" + kNames[i]; }
+
+    std::array<QByteArray, 3> files() const {
+        return {readAll(path(0)), readAll(path(1)), readAll(path(2))};
+    }
+    // "old", "new", or which file is on which side.
+    std::string onDisk() const {
+        const auto now = files();
+        if (now == old_) return "old";
+        if (now == new_) return "new";
+        std::string mixed = "mixed:";
+        for (size_t i = 0; i < now.size(); ++i)
+            mixed += " " + kNames[i].toStdString() +
+                     (now[i] == old_[i] ? " old" : now[i] == new_[i] ? " new" : " other");
+        return mixed;
+    }
+
+    // Every temporary of ours, in the folder and beside the files that links lead to.
+    QStringList temporaries(const QStringList& moreFolders = {}) const {
+        QStringList found;
+        for (const QString& folder : QStringList{folder_} + moreFolders)
+            for (const QString& name :
+                 QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (isDataFolderTemporary(name)) found << folder + "/" + name;
+        return found;
+    }
+
+    bool commitNew() {
+        DataTransaction tx(folder_);
+        for (size_t i = 0; i < kNames.size(); ++i) tx.put(path(i), new_[i]);
+        const bool ok = tx.commit();
+        lastError_ = tx.error();
+        return ok;
+    }
+
+    // Runs body in a child, with the hook killing it at step `at`. True when the child was
+    // killed there, false when it finished before reaching it.
+    bool killedAt(int at, const std::function<void()>& body) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            armHook(at, SIGKILL);
+            body();
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    std::array<QByteArray, 3> old_;
+    std::array<QByteArray, 3> new_;
+    QString lastError_;
+};
+
+TEST_F(DataTransactionTest, CommitReplacesEveryFileAndLeavesNothingBehind) {
+    ASSERT_TRUE(commitNew()) << lastError_.toStdString();
+    EXPECT_EQ(onDisk(), "new");
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+}
+
+TEST_F(DataTransactionTest, KillAtAnyStepLeavesOneSideAfterTheNextStart) {
+    std::map<QString, int> sides;
+    int at = 1;
+    for (; at < 200; ++at) {
+        if (!killedAt(at, [&] { commitNew(); })) break;
+        // The next start of either program, a reader too.
+        QString error;
+        ASSERT_TRUE(recoverDataFolder(folder_, &error)) << error.toStdString();
+        const std::string side = onDisk();
+        ASSERT_TRUE(side == "old" || side == "new") << side << " after a kill at step " << at;
+        ++sides[QString::fromStdString(side)];
+        EXPECT_TRUE(temporaries().isEmpty()) << "step " << at << ": "
+                                             << temporaries().join(' ').toStdString();
+        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    }
+    ASSERT_LT(at, 200) << "the change never finished";
+    // Both sides of the moment of change were reached.
+    EXPECT_GT(sides["old"], 3);
+    EXPECT_GT(sides["new"], 0);
+}
+
+TEST_F(DataTransactionTest, KillWhileRecoveringIsRecoveredByTheStartAfter) {
+    // A kill at every step of the change, then at every step of its recovery.
+    for (int at = 1;; ++at) {
+        if (!killedAt(at, [&] { commitNew(); })) break;
+        for (int again = 1;; ++again) {
+            const bool killed = killedAt(again, [&] { recoverDataFolder(folder_); });
+            ASSERT_TRUE(recoverDataFolder(folder_));
+            const std::string side = onDisk();
+            ASSERT_TRUE(side == "old" || side == "new")
+                << side << " after kills at steps " << at << " and " << again;
+            ASSERT_TRUE(temporaries().isEmpty());
+            if (!killed) break;
+            // Back to the state of the first kill for the next recovery step.
+            for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+            ASSERT_TRUE(killedAt(at, [&] { commitNew(); }));
+        }
+        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    }
+}
+
+TEST_F(DataTransactionTest, FailureAtAnyStepChangesNothingOrIsCompletedAtTheNextStart) {
+    for (const int err : {ENOSPC, EIO}) {
+        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        int at = 1;
+        for (; at < 200; ++at) {
+            armHook(at, err);
+            const bool ok = commitNew();
+            const bool reached = stepsSeen >= at;
+            disarmHook();
+            if (!reached) {
+                ASSERT_TRUE(ok);
+                break;
+            }
+            ASSERT_TRUE(recoverDataFolder(folder_));
+            const std::string side = onDisk();
+            ASSERT_TRUE(side == "old" || side == "new") << side << ", step " << at;
+            // A commit that says it failed is never the new state unless it said it would be
+            // completed; one that says it succeeded always is.
+            if (ok) EXPECT_EQ(side, "new") << "step " << at;
+            if (!ok && side == "new")
+                EXPECT_TRUE(lastError_.contains("will be completed")) << lastError_.toStdString();
+            if (!ok && side == "old")
+                EXPECT_TRUE(lastError_.contains("nothing was changed")) << lastError_.toStdString();
+            EXPECT_TRUE(temporaries().isEmpty());
+            for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        }
+        ASSERT_LT(at, 200);
+    }
+}
+
+TEST_F(DataTransactionTest, FullFileSystemChangesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const QString small = dir_.path() + "/small";
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
+    } unmount{small};
+    folder_ = small;
+    for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    // Fill what is left, then ask for more than fits.
+    {
+        QFile filler(small + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    new_[2] = QByteArray(16 * 1024, 'r');
+    EXPECT_FALSE(commitNew());
+    EXPECT_TRUE(lastError_.contains("nothing was changed")) << lastError_.toStdString();
+    EXPECT_EQ(onDisk(), "old");
+    EXPECT_TRUE(temporaries().isEmpty());
+
+    // The same in a folder that cannot be written, where the files are written in place.
+    ASSERT_EQ(::chmod(QFile::encodeName(small).constData(), 0755), 0);
+    for (size_t i = 0; i < kNames.size(); ++i)
+        ASSERT_EQ(::chmod(QFile::encodeName(path(i)).constData(), 0666), 0);
+    const int status = test::runUnprivileged([&] {
+        const bool ok = commitNew();
+        if (ok) return 1;
+        if (!lastError_.contains("cannot be reserved")) return 2;
+        return onDisk() == "old" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(onDisk(), "old");
+}
+
+TEST_F(DataTransactionTest, FolderThatCannotBeWrittenIsWrittenInPlaceWhenAllFits) {
+    for (size_t i = 0; i < kNames.size(); ++i)
+        ASSERT_EQ(::chmod(QFile::encodeName(path(i)).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_).constData(), 0555), 0);
+    const int status = test::runUnprivileged([&] {
+        if (!commitNew()) return 1;
+        return onDisk() == "new" ? 0 : 2;
+    });
+    ::chmod(QFile::encodeName(folder_).constData(), 0755);
+    EXPECT_EQ(status, 0) << lastError_.toStdString();
+    EXPECT_EQ(onDisk(), "new");
+    EXPECT_TRUE(temporaries().isEmpty());
+}
+
+TEST_F(DataTransactionTest, LeftoversAreRemovedAndOthersFilesKept) {
+    const QStringList leftovers = {".config.bin.rx240-tmp", ".rx240-stage-0", ".rx240-plan",
+                                   ".rx240-journal.tmp"};
+    for (const QString& name : leftovers) writeAll(folder_ + "/" + name, "x");
+    writeAll(folder_ + "/.hidden", "mine");
+    writeAll(folder_ + "/notes.rx240-tmp", "mine too");
+    ASSERT_TRUE(recoverDataFolder(folder_));
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_EQ(readAll(folder_ + "/.hidden"), "mine");
+    EXPECT_EQ(readAll(folder_ + "/notes.rx240-tmp"), "mine too");
+    EXPECT_EQ(onDisk(), "old");
+}
+
+TEST_F(DataTransactionTest, JournalNamingFilesNotOursActsOnNothing) {
+    const QString victim = dir_.path() + "/victim";
+    writeAll(victim, "keep");
+    writeAll(dir_.path() + "/.victim.rx240-tmp", "attacker");
+    const QByteArray planted = "rx240-journal 1\nR " +
+                               QFile::encodeName(victim).toPercentEncoding("/.-_") +
+                               "\nC " + QFile::encodeName(victim).toPercentEncoding("/.-_") +
+                               " config.bin\nend 2\n";
+    writeAll(folder_ + "/.rx240-journal", planted);
+    recoverDataFolder(folder_);
+    EXPECT_EQ(readAll(victim), "keep");
+    EXPECT_EQ(onDisk(), "old");
+}
+
+TEST_F(DataTransactionTest, LinksOfOthersAreNotFollowedByRootOrStrangers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
+    // A folder of another user, whose str.ini leads to a file of root's elsewhere.
+    const QString rootsFile = dir_.path() + "/roots-file";
+    writeAll(rootsFile, "root's");
+    const QByteArray strIni = QFile::encodeName(path(1));
+    QFile::remove(path(1));
+    ASSERT_EQ(::symlink(QFile::encodeName(rootsFile).constData(), strIni.constData()), 0);
+    ASSERT_EQ(::lchown(strIni.constData(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder_).constData(), test::kNobody, test::kNobody), 0);
+    EXPECT_FALSE(commitNew());
+    EXPECT_TRUE(lastError_.contains(QString::fromUtf8(strIni))) << lastError_.toStdString();
+    EXPECT_TRUE(lastError_.contains("not followed")) << lastError_.toStdString();
+    EXPECT_EQ(readAll(rootsFile), "root's");
+    EXPECT_EQ(readAll(path(0)), old_[0]);
+
+    // The same link made by root is followed.
+    ASSERT_EQ(::lchown(strIni.constData(), 0, 0), 0);
+    EXPECT_TRUE(commitNew()) << lastError_.toStdString();
+    EXPECT_EQ(readAll(rootsFile), new_[1]);
+    EXPECT_TRUE(QFileInfo(path(1)).isSymLink());
+}
+
+TEST_F(DataTransactionTest, LinkToAnotherFolderIsReplacedThereAndStaysALink) {
+    const QString elsewhere = dir_.path() + "/dotfiles";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    writeAll(elsewhere + "/str.ini", old_[1]);
+    QFile::remove(path(1));
+    ASSERT_TRUE(QFile::link(elsewhere + "/str.ini", path(1)));
+    for (int at = 1;; ++at) {
+        if (!killedAt(at, [&] { commitNew(); })) break;
+        ASSERT_TRUE(recoverDataFolder(folder_));
+        const std::string side = onDisk();
+        ASSERT_TRUE(side == "old" || side == "new") << side << ", step " << at;
+        ASSERT_TRUE(temporaries({elsewhere}).isEmpty()) << "step " << at;
+        ASSERT_TRUE(QFileInfo(path(1)).isSymLink());
+        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    }
+    ASSERT_TRUE(commitNew());
+    EXPECT_EQ(readAll(elsewhere + "/str.ini"), new_[1]);
+}
+
+}  // namespace
+}  // namespace rx
