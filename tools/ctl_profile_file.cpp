@@ -176,10 +176,8 @@ int runImport(DeviceLink& link, const DataPaths& paths, Messages& messages, bool
     const bool macrosStaged = record.stage(
         tx,
         [&](IniDocument& doc) {
-            doc.removeSections(doc.sectionNames());
-            for (const FileMacro& macro : p.macros)
-                if (!doc.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
-                    return false;
+            // The sections were built before the lock; here they only move in.
+            doc.replaceAllSections(std::move(macros));
             return true;
         },
         &writeError);

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <climits>
 
 #include "profile/atomic_file.h"
@@ -536,6 +537,29 @@ void IniDocument::removeSections(const QStringList& sections) {
         if (!section.isEmpty()) folded.insert(fold(section));
     if (folded.isEmpty()) return;
     eraseSectionsIf([&](const Section& s, size_t) { return folded.contains(s.folded); });
+}
+
+void IniDocument::replaceAllSections(IniDocument&& from) {
+    eraseSectionsIf([](const Section& s, size_t) { return !s.name.isEmpty(); });
+    if (from.sections_.size() <= 1) return;
+    sections_.reserve(sections_.size() + from.sections_.size() - 1);
+    for (size_t i = 1; i < from.sections_.size(); ++i) {
+        Section& s = from.sections_[i];
+        s.codePage = sectionCodePage(s.name, fallback_);
+        s.legacyLines = 0;
+        s.nonAsciiLines = 0;
+        // Encoded afresh from their text, ending as this file's lines end.
+        auto renew = [](Line& line) {
+            line.edited = true;
+            line.eol.clear();
+        };
+        renew(s.header);
+        std::for_each(s.lines.begin(), s.lines.end(), renew);
+        sections_.push_back(std::move(s));
+    }
+    from = IniDocument();
+    changed_ = true;
+    sectionsChanged();
 }
 
 void IniDocument::eraseSections(const QString& section, size_t keepIndex) {

@@ -82,6 +82,11 @@ class IniDocument {
     void removeSection(const QString& section);
     // Removes every section of any of these names in one pass; the rest keep their order.
     void removeSections(const QStringList& sections);
+    // Every named section gives way to the sections of from, in from's order; the lines before
+    // the first section (and sections without a name) stay. from's lines become new lines of
+    // this document, written in its form and code pages. Linear, so that it is quick to do
+    // while a lock is held.
+    void replaceAllSections(IniDocument&& from);
     // Replaces the section's keys with entries, keeping the section where it is in the file;
     // a missing section is appended.
     bool replaceSection(const QString& section, const IniEntries& entries);

@@ -25,10 +25,21 @@ bool stageProfile(DataTransaction& tx, const ProfileRecord& record, const SavedC
     if (!names.captions) return true;
     const QString recordIni = QDir(tx.folder()).filePath(QStringLiteral("record.ini"));
     const QStringList macros = macroSectionNames(tx, recordIni, names.language);
-    if (!StrIni(names.strIniPath, names.language).stageCaptions(tx, *names.captions, error))
-        return false;
+    // A name never given (a section never written) would show as an empty box: it is named
+    // after the button's function instead.
+    ButtonCaptions current = *names.captions;
+    const ButtonCaptions derived =
+        derivedCaptions(record, UiTexts(names.language), macros, current);
+    for (int slot = 0; slot < kCaptionSlots; ++slot) {
+        for (Mode m : {Mode::A, Mode::B}) {
+            QString& caption = captionsOf(current, m)[size_t(slot)];
+            if (caption.isEmpty())
+                caption = (m == Mode::A ? derived.modeA : derived.modeB)[size_t(slot)];
+        }
+    }
+    if (!StrIni(names.strIniPath, names.language).stageCaptions(tx, current, error)) return false;
     for (const LanguageCaptions& other :
-         otherLanguageCaptions(record, *names.captions, names.language, macros)) {
+         otherLanguageCaptions(record, current, names.language, macros)) {
         if (!StrIni(names.strIniPath, other.language).stageCaptions(tx, other.captions, error))
             return false;
     }

@@ -76,7 +76,8 @@ TEST(DataFiles, AStrIniThatIsAFifoIsNamedAndNeverWaitedOnNorReplaced) {
     w.onTrayClick();
     QTest::mouseClick(&w, Qt::LeftButton, {}, MainCanvas::rect(SharedControl::Apply).center());
     EXPECT_EQ(f.mouse.memory().keyMatrices[0], BuildKeyMatrix(w.profile().record, Mode::A));
-    EXPECT_TRUE(shownContaining(f.messages, "button names could not be saved"));
+    // Nothing is saved then, config.bin neither: the folder stays one profile.
+    EXPECT_TRUE(shownContaining(f.messages, "not a regular file; nothing was changed"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(str).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

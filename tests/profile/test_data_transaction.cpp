@@ -14,7 +14,10 @@
 #include <atomic>
 #include <map>
 
+#include "profile/config_file.h"
 #include "profile/data_transaction.h"
+#include "profile/profile_record.h"
+#include "profile/profile_save.h"
 #include "support/unprivileged.h"
 
 namespace rx {
@@ -197,11 +200,13 @@ TEST_F(DataTransactionTest, FailureAtAnyStepChangesNothingOrIsCompletedAtTheNext
             ASSERT_TRUE(side == "old" || side == "new") << side << ", step " << at;
             // A commit that says it failed is never the new state unless it said it would be
             // completed; one that says it succeeded always is.
-            if (ok) EXPECT_EQ(side, "new") << "step " << at;
-            if (!ok && side == "new")
+            if (ok) {
+                EXPECT_EQ(side, "new") << "step " << at;
+            } else if (side == "new") {
                 EXPECT_TRUE(lastError_.contains("will be completed")) << lastError_.toStdString();
-            if (!ok && side == "old")
+            } else {
                 EXPECT_TRUE(lastError_.contains("nothing was changed")) << lastError_.toStdString();
+            }
             EXPECT_TRUE(temporaries().isEmpty());
             for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
         }
@@ -330,6 +335,57 @@ TEST_F(DataTransactionTest, LinkToAnotherFolderIsReplacedThereAndStaysALink) {
     }
     ASSERT_TRUE(commitNew());
     EXPECT_EQ(readAll(elsewhere + "/str.ini"), new_[1]);
+}
+
+}  // namespace
+}  // namespace rx
+
+namespace rx {
+namespace {
+
+// What OK and Apply save (config.bin and every language's button names) is one change too.
+TEST(ProfileSave, KillAtAnyStepLeavesTheProfileAndItsNamesTogether) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    ProfileRecord before;
+    ProfileRecord after;
+    after.setFunctionType(Mode::A, 1, uint8_t(FunctionType::KeyOff));
+    writeAll(folder + "/config.bin", configFileBytes(before, 1));
+    writeAll(folder + "/str.ini", "[Setting-EN]\nItem2=Right Click\n");
+    const QByteArray oldStr = readAll(folder + "/str.ini");
+    ButtonCaptions captions;
+    captions.modeA[1] = "Key Off";
+    const SavedCaptions names{folder + "/str.ini", Language::English, &captions};
+
+    int at = 1;
+    for (;; ++at) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            armHook(at, SIGKILL);
+            saveProfile(folder, after, names, nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status);
+        ASSERT_TRUE(recoverDataFolder(folder));
+        const QByteArray config = readAll(folder + "/config.bin");
+        const QByteArray str = readAll(folder + "/str.ini");
+        const bool old = config == configFileBytes(before, 1) && str == oldStr;
+        const bool saved = config == configFileBytes(after, 1) &&
+                           str.contains("Item2=Key Off") && str.contains("[Setting-CHS]") &&
+                           str.contains("[Setting-CHT]");
+        ASSERT_TRUE(old || saved) << "step " << at << ": config.bin and str.ini disagree";
+        if (!killed) {
+            EXPECT_TRUE(saved);
+            break;
+        }
+        writeAll(folder + "/config.bin", configFileBytes(before, 1));
+        writeAll(folder + "/str.ini", oldStr);
+    }
+    EXPECT_GT(at, 5);
 }
 
 }  // namespace

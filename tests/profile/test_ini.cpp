@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <vector>
@@ -112,6 +113,183 @@ TEST_F(IniFileTest, ReplacedSectionKeepsItsPlaceAndLosesOldKeys) {
     EXPECT_EQ(ini.load().keys("Alpha"), QStringList({"N"}));
     ASSERT_TRUE(ini.replaceSection("New", {{"N", "2"}}));
     EXPECT_EQ(ini.sectionNames().back(), "New");
+}
+
+TEST(IniDocument, RemoveSectionsTakesEveryListedNameAndLeavesTheRestAsItWas) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QStringList names;
+        QByteArray after;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"any letter case, repeats included; other lines keep their bytes",
+         "; lead-in\r\n[Alpha]\r\nK = v \r\n[beta]\r\nx=1\r\n[ALPHA]\r\nK=2\r\n[Gamma]\r\n; "
+         "tail\r\n",
+         {"alpha", "GAMMA"},
+         "; lead-in\r\n[beta]\r\nx=1\r\n",
+         {"beta"}},
+        {"every listed section: the lead-in and a nameless section stay",
+         "top=1\n[A]\na=1\n[]\nn=1\n[B]\n",
+         {"A", "B"},
+         "top=1\n[]\nn=1\n",
+         {}},
+        {"order kept around the gaps",
+         "[A]\n[B]\n[C]\n[D]\n[E]\n",
+         {"D", "b"},
+         "[A]\n[C]\n[E]\n",
+         QStringList({"A", "C", "E"})},
+        {"no final line end", "[A]\na=1\n[B]\nb=2", {"A"}, "[B]\nb=2", {"B"}},
+        {"unknown and empty names change nothing",
+         kSample,
+         {"Delta", ""},
+         kSample,
+         QStringList({"Alpha", "beta", "Gamma"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniDocument doc = IniDocument::fromBytes(c.before);
+        ASSERT_FALSE(doc.sectionNames().isEmpty());  // look-ups are ready before the removal
+        doc.removeSections(c.names);
+        EXPECT_EQ(doc.toBytes(), c.after);
+        EXPECT_EQ(doc.changed(), c.before != c.after);
+        EXPECT_EQ(doc.sectionNames(), c.left);
+        for (const QString& name : c.names)
+            EXPECT_FALSE(doc.hasSection(name)) << name.toStdString();
+        for (const QString& name : c.left) EXPECT_TRUE(doc.hasSection(name)) << name.toStdString();
+    }
+}
+
+QByteArray utf16le(const QString& text) {
+    QStringEncoder e(QStringConverter::Utf16LE);
+    return "\xFF\xFE" + QByteArray(e.encode(text));
+}
+
+TEST(IniDocument, EverySectionReplacedKeepsTheFilesFormAndLeadIn) {
+    // What an import does: all sections out, the new ones in.
+    struct Case {
+        const char* what;
+        QByteArray before;
+        const char* fallback;
+        QByteArray after;
+        bool convertedToUtf8;
+    };
+    const QString name = QStringLiteral("Café");
+    const QString value = QStringLiteral("é   Dn");
+    const Case cases[] = {
+        {"UTF-16 with CR LF", utf16le(QStringLiteral("; 注释\r\n[宏]\r\nItem0=A   Dn\r\n")),
+         "windows-1252", utf16le(QStringLiteral("; 注释\r\n[Café]\r\nItem0=é   Dn\r\n")), false},
+        {"UTF-8", "; \xE4\xB8\xAD\n[Old]\nK=1\n", "windows-1252",
+         "; \xE4\xB8\xAD\n[Caf\xC3\xA9]\nItem0=\xC3\xA9   Dn\n", false},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF[Old]\r\n", "GB18030",
+         "\xEF\xBB\xBF[Caf\xC3\xA9]\r\nItem0=\xC3\xA9   Dn\r\n", false},
+        {"a code page written on Windows", "; caf\xE9\n[Old]\nK=1\n", "windows-1252",
+         "; caf\xE9\n[Caf\xE9]\nItem0=\xE9   Dn\n", false},
+        {"a code page that cannot hold the new text: all UTF-8", "; \xA5\xAA\n[Old]\n", "Big5",
+         "; \xE5\xB7\xA6\n[Caf\xC3\xA9]\nItem0=\xC3\xA9   Dn\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Section by section, or all at once from a document built beforehand.
+        IniDocument doc = IniDocument::fromBytes(c.before, c.fallback);
+        doc.removeSections(doc.sectionNames());
+        ASSERT_TRUE(doc.replaceSection(name, {{"Item0", value}}));
+        IniDocument built;
+        ASSERT_TRUE(built.replaceSection(name, {{"Item0", value}}));
+        IniDocument atOnce = IniDocument::fromBytes(c.before, c.fallback);
+        atOnce.replaceAllSections(std::move(built));
+        for (const IniDocument* d : {&doc, &atOnce}) {
+            bool converted = !c.convertedToUtf8;
+            EXPECT_EQ(d->toBytes(&converted), c.after) << d->toBytes().toHex().constData();
+            EXPECT_EQ(converted, c.convertedToUtf8);
+            EXPECT_TRUE(d->changed());
+        }
+        EXPECT_EQ(IniDocument::fromBytes(c.after, c.fallback).value(name, "ITEM0"), value);
+    }
+}
+
+TEST(IniDocument, SectionsTakenFromAnotherFileAreWrittenAsThisFileWritesLines) {
+    IniDocument from = IniDocument::fromBytes(
+        "; not taken\r\n[X]\r\nk = 1 \r\n[Setting-CHS]\r\nItem1=\xE5\xB7\xA6\r\n[x]\r\n");
+    IniDocument doc = IniDocument::fromBytes(
+        utf16le(QStringLiteral("; kept\n[Old]\nk=0\n[]\nn=1\n[Setting-CHS]\nItem1=右\n")));
+    ASSERT_EQ(doc.value("setting-chs", "item1"), QStringLiteral("右"));
+    doc.replaceAllSections(std::move(from));
+    EXPECT_EQ(
+        doc.toBytes(),
+        utf16le(QStringLiteral("; kept\n[]\nn=1\n[X]\nk = 1 \n[Setting-CHS]\nItem1=左\n[x]\n")));
+    EXPECT_EQ(doc.sectionNames(), QStringList({"X", "Setting-CHS"}));
+    EXPECT_EQ(doc.value("x", "K"), "1");
+    EXPECT_EQ(doc.value("Setting-CHS", "Item1"), QStringLiteral("左"));
+    EXPECT_TRUE(from.sectionNames().isEmpty());
+
+    // In a file of code pages new lines take this file's, not those of the file they came from.
+    IniDocument macro;  // its own default code page is windows-1252, which has no 左
+    ASSERT_TRUE(macro.replaceSection("M", {{"Item0", QStringLiteral("左")}}));
+    IniDocument legacy = IniDocument::fromBytes("; \xD7\xF3\n[Old]\n", "GB18030");
+    legacy.replaceAllSections(std::move(macro));
+    bool converted = true;
+    EXPECT_EQ(legacy.toBytes(&converted), "; \xD7\xF3\n[M]\nItem0=\xD7\xF3\n");
+    EXPECT_FALSE(converted);
+}
+
+TEST(IniDocument, LookUpsStayRightWhileSectionsComeAndGo) {
+    IniDocument doc = IniDocument::parse("[x]\nk=1\n[Y]\nk=2\n[X]\nk=3\n[y]\n[z]\n");
+    EXPECT_EQ(doc.sectionNames(), QStringList({"x", "Y", "z"}));  // where each name comes first
+    EXPECT_EQ(doc.value("X", "k"), "1");
+    // Replacing one repeated name takes its later copies and no other section.
+    ASSERT_TRUE(doc.replaceSection("X", {{"k", "new"}}));
+    EXPECT_EQ(doc.toText(), "[x]\nk=new\n[Y]\nk=2\n[y]\n[z]\n");
+
+    // Many sections added between look-ups, by both kinds of edit.
+    constexpr int kAdded = 300;
+    for (int i = 0; i < kAdded; ++i) {
+        const QString section = QStringLiteral("N%1").arg(i);
+        if (i % 2)
+            ASSERT_TRUE(doc.setValue(section, "v", QString::number(i)));
+        else
+            ASSERT_TRUE(doc.replaceSection(section, {{"v", QString::number(i)}}));
+        EXPECT_EQ(doc.value(section.toLower(), "V"), QString::number(i));
+        EXPECT_EQ(doc.value(QStringLiteral("n%1").arg(i / 2), "v"), QString::number(i / 2));
+        EXPECT_TRUE(doc.hasSection("Z"));
+    }
+    QStringList names = doc.sectionNames();
+    ASSERT_EQ(names.size(), 3 + kAdded);
+    EXPECT_EQ(names.mid(0, 4), QStringList({"x", "Y", "z", "N0"}));
+    EXPECT_EQ(names.back(), QStringLiteral("N%1").arg(kAdded - 1));
+
+    // The repeat of Y is still known after all those additions.
+    ASSERT_TRUE(doc.replaceSection("y", {{"k", "again"}}));
+    EXPECT_TRUE(doc.toText().startsWith("[x]\nk=new\n[Y]\nk=again\n[z]\n[N0]\n"))
+        << doc.toText().left(60).toStdString();
+
+    QStringList even;
+    for (int i = 0; i < kAdded; i += 2) even.append(QStringLiteral("n%1").arg(i));
+    doc.removeSections(even);
+    names = doc.sectionNames();
+    ASSERT_EQ(names.size(), 3 + kAdded / 2);
+    for (int i = 0; i < kAdded; ++i)
+        EXPECT_EQ(doc.value(QStringLiteral("N%1").arg(i), "v"),
+                  i % 2 ? std::optional<QString>(QString::number(i)) : std::nullopt)
+            << i;
+    // A removed name comes back at the end.
+    ASSERT_TRUE(doc.setValue("N0", "v", "back"));
+    EXPECT_EQ(doc.sectionNames().back(), "N0");
+    EXPECT_EQ(doc.sectionNames().size(), names.size() + 1);
+}
+
+TEST(IniDocument, NewKeysGoAfterTheLastEntryAndAreFoundThere) {
+    IniDocument doc = IniDocument::parse("[S]\na=1\nA=shadowed\n; tail\n\n[T]\nb=0\n");
+    EXPECT_EQ(doc.value("S", "a"), "1");  // the first of a key wins
+    ASSERT_TRUE(doc.setValue("S", "b", "2"));
+    ASSERT_TRUE(doc.setValue("S", "c", "3"));
+    ASSERT_TRUE(doc.setValue("S", "B", "changed"));  // the new key, not a third one
+    ASSERT_TRUE(doc.setValue("s", "A", "x"));
+    EXPECT_EQ(doc.toText(), "[S]\na=x\nA=shadowed\nb=changed\nc=3\n; tail\n\n[T]\nb=0\n");
+    EXPECT_EQ(doc.keys("S"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(doc.value("S", "c"), "3");
+    EXPECT_EQ(doc.value("T", "b"), "0");
 }
 
 TEST_F(IniFileTest, ReadsFilesWrittenByWindows) {

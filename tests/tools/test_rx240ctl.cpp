@@ -512,7 +512,9 @@ TEST(Rx240ctl, ReadableOutputEscapesTerminalControls) {
         EXPECT_EQ(rawControls(r.out + r.err), "");
         for (const QString& text : c.contains)
             EXPECT_TRUE((r.out + r.err).contains(text)) << (r.out + r.err).toStdString();
-        if (!c.out.isNull()) EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        if (!c.out.isNull()) {
+            EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        }
     }
 
     // JSON is for programs: the texts stay as the files hold them.
@@ -569,7 +571,6 @@ TEST(Rx240ctl, FirstSaveWritesTheFirstRunNames) {
                          .arg(c.locale)
                          .toStdString());
         DataFolder data(c.flag);
-        const QByteArray strBefore = data.read("str.ini");
         const CtlRun r = rx240ctl(QStringList(c.command) << "--data-dir" << data.path(), c.locale);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(data.read("config.bin")[0], 1);
@@ -577,13 +578,21 @@ TEST(Rx240ctl, FirstSaveWritesTheFirstRunNames) {
         const rx::IniDocument doc = rx::IniFile(data.file("str.ini")).load();
         const rx::UiTexts texts(c.language);
         const QString section = texts.qtext(rx::ui_text::kSettingSection);
-        // The fixture's names are English ones; every other section stays as it was.
-        EXPECT_EQ(doc.value("Setting-EN", "Item9"), "Mine");
+        // The fixture's names are English ones: kept under English, named after the buttons'
+        // functions when another language saves.
+        if (c.language == rx::Language::English) {
+            EXPECT_EQ(doc.value("Setting-EN", "Item9"), "Mine");
+        } else {
+            EXPECT_EQ(doc.value("Setting-EN", "Item1"), "Left Click");
+            EXPECT_EQ(doc.value("Setting-EN", "Item9"), "Key Off");
+        }
         if (!c.reset) {
-            if (c.command == encode) {
-                EXPECT_EQ(data.read("str.ini"), strBefore);
+            if (c.language == rx::Language::English) {
+                EXPECT_EQ(doc.value("Setting-EN", "Item1"), "Fire!");
+            } else {
+                // The user's own section, never written, names every button.
+                EXPECT_EQ(doc.value(section, "Item1"), texts.qtext(rx::ui_text::kLeftClick));
             }
-            EXPECT_EQ(doc.value("Setting-EN", "Item1"), "Fire!");
             continue;
         }
         EXPECT_EQ(doc.value(section, "Item1"), texts.qtext(rx::ui_text::kLeftClick));

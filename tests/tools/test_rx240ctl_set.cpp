@@ -523,11 +523,25 @@ TEST(Rx240ctlSet, CommandsChangeTheRecordAndCaptionsAsThePagesDo) {
         rx::ButtonCaptions captions = initialCaptions();
         for (const Caption& k : c.captions) rx::captionsOf(captions, k.mode)[k.slot] = k.text;
         const rx::ButtonCaptions saved = data.captions();
-        EXPECT_EQ(saved.modeA, captions.modeA);
-        EXPECT_EQ(saved.modeB, captions.modeB);
-        // str.ini is written only when a caption changed.
+        // What the page builds is saved; a name never given is the function's name, not empty.
+        for (int slot = 0; slot < rx::kCaptionSlots; ++slot) {
+            for (const auto* list : {&captions.modeA, &captions.modeB}) {
+                const auto& savedList = list == &captions.modeA ? saved.modeA : saved.modeB;
+                if (!(*list)[size_t(slot)].isEmpty()) {
+                    EXPECT_EQ(savedList[size_t(slot)], (*list)[size_t(slot)]) << "slot " << slot;
+                } else if (slot < 7) {
+                    EXPECT_FALSE(savedList[size_t(slot)].isEmpty()) << "slot " << slot;
+                }
+            }
+        }
+        // The names of the user's language keep their bytes where nothing changed; the other
+        // languages' sections follow the buttons' functions.
         if (c.captions.empty()) {
-            EXPECT_EQ(data.read("str.ini"), rx::test::kSampleStrIni);
+            const QByteArray str = data.read("str.ini");
+            EXPECT_TRUE(str.startsWith("[Setting-EN]\nItem1=Fire!\n")) << str.toStdString();
+            EXPECT_TRUE(str.contains("Item9=Mine\n"));
+            EXPECT_TRUE(str.contains("[Skins]\nPath=Carbon\n"));
+            EXPECT_TRUE(str.contains("[Setting-CHS]") && str.contains("[Setting-CHT]"));
         }
     }
 }
@@ -929,8 +943,13 @@ TEST(Rx240ctlSet, CaptionsUseTheUserLanguage) {
         EXPECT_EQ(captions.modeA[1], texts.qtext(rx::ui_text::kRgbOnOff));
         EXPECT_EQ(captions.modeB[2], rx::functionEntryText(texts, kFire) + "-D");
         EXPECT_NE(captions.modeA[1], "RGB On/Off");
-        // The English names stay as they were.
-        EXPECT_EQ(data.captions().modeA, initialCaptions().modeA);
+        // The English names follow the functions too, named as the English pages name them.
+        const rx::ButtonCaptions english = data.captions();
+        EXPECT_EQ(english.modeA[1], "RGB On/Off");
+        EXPECT_EQ(english.modeA[3],
+                  "Multimedia-" + rx::CMediaDialog::entryTexts(rx::Language::English)[3]);
+        EXPECT_EQ(english.modeA[4], "Calculator");
+        EXPECT_EQ(english.modeB[2], "Fire Key-D");
     }
 }
 
