@@ -74,10 +74,16 @@ TEST(DataFiles, AStrIniThatIsAFifoIsNamedAndNeverWaitedOnNorReplaced) {
     EXPECT_NE(f.messages.shown[0].first.find(str.toStdString()), std::string::npos);
 
     w.onTrayClick();
+    const QByteArray configBefore = readAll(configFilePath(f.dir.path()));
+    const size_t shownBefore = f.messages.shown.size();
     QTest::mouseClick(&w, Qt::LeftButton, {}, MainCanvas::rect(SharedControl::Apply).center());
     EXPECT_EQ(f.mouse.memory().keyMatrices[0], BuildKeyMatrix(w.profile().record, Mode::A));
     // Nothing is saved then, config.bin neither: the folder stays one profile.
-    EXPECT_TRUE(shownContaining(f.messages, "not a regular file; nothing was changed"));
+    ASSERT_EQ(f.messages.shown.size(), shownBefore + 1);
+    EXPECT_NE(f.messages.shown.back().first.find("is a FIFO, not a regular file"),
+              std::string::npos)
+        << f.messages.shown.back().first;
+    EXPECT_EQ(readAll(configFilePath(f.dir.path())), configBefore);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(str).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
