@@ -51,8 +51,9 @@ std::string macroText(MacroText id, Language language) {
          "Its slot was left as it was.",
          "宏“%1”的事件太多：需要%2字节，一个宏最多126字节。其存储位置保持不变。",
          "巨集「%1」的事件太多：需要%2位元組，一個巨集最多126位元組。其儲存位置保持不變。"},
-        {"record.ini could not be saved and was left as it was.\n%2",
-         "无法保存 record.ini，文件保持不变。\n%2", "無法儲存 record.ini，檔案保持不變。\n%2"},
+        // The reason says whether the file was left as it was.
+        {"record.ini could not be saved.\n%2", "无法保存 record.ini。\n%2",
+         "無法儲存 record.ini。\n%2"},
         {"record.ini could not be read, so no macros are shown; it is left as it is.\n%2",
          "无法读取 record.ini，因此不显示任何宏；文件保持不变。\n%2",
          "無法讀取 record.ini，因此不顯示任何巨集；檔案保持不變。\n%2"},
