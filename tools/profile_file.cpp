@@ -610,10 +610,11 @@ bool readMacros(Reader& in, const QJsonValue& value, ProfileFile& p) {
                                       std::to_string(bytes) +
                                       " bytes; a macro of the mouse holds 126");
         if (k < kMacroCount) {
-            // A macro without events may keep the zero its slot was cleared to.
-            const int lowest = macro.events.isEmpty() || !in.rules() ? 0 : kLoopCountMin;
+            // 0 is what a slot holds after it was cleared for an empty macro, and it stays when
+            // events are confirmed into that macro later; a folder in that state must come
+            // back from its own export.
             const auto loop =
-                in.integer((*o)["loop-count"], at(where, "loop-count"), lowest, kLoopCountMax);
+                in.integer((*o)["loop-count"], at(where, "loop-count"), 0, kLoopCountMax);
             if (!loop) return false;
             macro.loopCount = uint16_t(*loop);
         }

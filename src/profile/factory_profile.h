@@ -8,8 +8,8 @@
 namespace rx {
 
 // The record of a fresh installation: the Default button assignments with "Key Off" on the
-// slots beyond them, 1000 Hz, four enabled DPI stages, eight enabled loop colours, the standard lighting effect and Windows' own
-// pointer defaults.
+// slots beyond them, 1000 Hz, four enabled DPI stages, eight enabled loop colours, the standard
+// lighting effect and Windows' own pointer defaults.
 ProfileRecord factoryProfileRecord();
 
 // factoryProfileRecord() as config.bin bytes with the first-run flag 0, so the button captions

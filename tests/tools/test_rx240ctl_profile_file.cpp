@@ -372,8 +372,6 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
          "macros[13].events[1]"},
         {"too many events beyond the twelfth", put("macros/12/events", manyEvents),
          "macros[13]: the events of 'Macro 12' need 160 bytes"},
-        {"loop count 0 for a macro with events", put("macros/0/loop-count", 0),
-         "macros[1].loop-count: a whole number from 1 to 65535"},
         {"a macro button naming no macro", keepTwoMacros,
          "buttons.B[7].macro-index: 2 names no macro: the file has 2 macros"},
         {"a macro button beyond the twelve", put("buttons/A/6/macro-index", 12),
@@ -485,6 +483,8 @@ TEST(Rx240ctlProfileFile, WhatTheRulesAllowImports) {
              put("buttons/A/11/function", "left-click")(root);
          }},
         {"a macro name of 31", put("macros/0/name", QString(31, 'n'))},
+        // The macro page leaves 0 when events are confirmed into a macro that was empty.
+        {"a macro with events and loop count 0", put("macros/0/loop-count", 0)},
         {"a macro without events keeps loop count 0",
          [](QJsonObject& root) {
              put("macros/2/events", QJsonArray())(root);
