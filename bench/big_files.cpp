@@ -1,6 +1,8 @@
 // Big data files: a record.ini of 100,000 sections read, listed, encoded and saved, and a
 // str.ini near the size limit read and written; each step's wall time. Then rx240ctl export and
 // import of a data folder with 10,000 and with 100,000 macros, and how their times grow.
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -85,26 +87,41 @@ class LockWatch {
     std::thread thread_;
 };
 
-// One rx240ctl run's wall time in ms; negative when it failed.
-double rx240ctl(const QStringList& args) {
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One rx240ctl run: wall time and the processor time it used, which a busy machine does not
+// stretch; negative when it failed.
+struct Run {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+Run rx240ctl(const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C.UTF-8");
     p.setProcessEnvironment(env);
+    const double cpuBefore = childCpuMs();
     const auto start = Clock::now();
     p.start(QCoreApplication::applicationDirPath() + "/rx240ctl", args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "rx240ctl %s failed\n", qPrintable(args.join(' ')));
-        return -1;
+        return {};
     }
-    return Ms(Clock::now() - start).count();
+    return {Ms(Clock::now() - start).count(), childCpuMs() - cpuBefore};
 }
 
 struct RoundTrip {
-    double exportMs = -1;
-    double importMs = -1;
+    Run exported;
+    Run imported;
     double lockMs = -1;
+    bool ok() const { return exported.cpuMs >= 0 && imported.cpuMs >= 0; }
 };
 
 // A data folder of factory files and a record.ini of n two-event macros, exported to a profile
@@ -133,19 +150,21 @@ RoundTrip exportImport(int n, PrintMessages& messages) {
     if (!writeAll(recordIni, ini)) return {};
 
     RoundTrip t;
-    t.exportMs = rx240ctl({"--data-dir", folder, "export", profile});
+    t.exported = rx240ctl({"--data-dir", folder, "export", profile});
     LockWatch watch(folder);
-    t.importMs = rx240ctl({"--data-dir", folder, "import", profile});
+    t.imported = rx240ctl({"--data-dir", folder, "import", profile});
     t.lockMs = watch.stop();
-    std::printf("  %7d macros: record.ini %8lld bytes, profile file %9lld bytes\n", n,
+    std::printf("  %7d macros: record.ini %lld bytes, profile file %lld bytes\n", n,
                 static_cast<long long>(ini.size()),
                 static_cast<long long>(QFileInfo(profile).size()));
-    std::printf("  %7d macros: export %9.1f ms, import %9.1f ms (folder lock held %.1f ms)\n", n,
-                t.exportMs, t.importMs, t.lockMs);
-    if (readAll(recordIni) != ini) {
+    std::printf("  %7d macros: export %9.1f ms (processor %9.1f ms)\n", n, t.exported.wallMs,
+                t.exported.cpuMs);
+    std::printf("  %7d macros: import %9.1f ms (processor %9.1f ms), folder lock held %.1f ms\n", n,
+                t.imported.wallMs, t.imported.cpuMs, t.lockMs);
+    if (t.ok() && readAll(recordIni) != ini) {
         std::fprintf(stderr,
                      "record.ini of %d macros changed on its way through the profile file\n", n);
-        t.importMs = -1;
+        t.imported = {};
     }
     return t;
 }
@@ -203,10 +222,12 @@ int main(int argc, char** argv) {
     std::printf("rx240ctl export and import\n");
     const RoundTrip small = exportImport(10000, messages);
     const RoundTrip large = exportImport(100000, messages);
-    if (small.exportMs <= 0 || small.importMs <= 0 || large.exportMs <= 0 || large.importMs <= 0)
-        return 1;
+    if (!small.ok() || !large.ok()) return 1;
     // Ten times the macros should take about ten times as long.
-    std::printf("  100,000 / 10,000 macros: export %.1f times as long, import %.1f times\n",
-                large.exportMs / small.exportMs, large.importMs / small.importMs);
+    std::printf(
+        "  100,000 / 10,000 macros: export %.1f times as long (processor %.1f), import "
+        "%.1f times (processor %.1f)\n",
+        large.exported.wallMs / small.exported.wallMs, large.exported.cpuMs / small.exported.cpuMs,
+        large.imported.wallMs / small.imported.wallMs, large.imported.cpuMs / small.imported.cpuMs);
     return 0;
 }
