@@ -1,6 +1,8 @@
 #include "device/apply.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 #include "device/device_link.h"
 #include "device/pause.h"
@@ -8,9 +10,6 @@
 #include "profile/config_file.h"
 #include "profile/data_transaction.h"
 #include "profile/profile_save.h"
-
-#include <QFileInfo>
-#include <cerrno>
 
 namespace rx {
 

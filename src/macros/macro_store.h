@@ -3,11 +3,10 @@
 // keep record.ini and the record's macro slots in step. Widgets drive it and redraw from it.
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "macros/macro_codec.h"

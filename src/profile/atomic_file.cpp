@@ -1,7 +1,5 @@
 #include "profile/atomic_file.h"
 
-#include "profile/file_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "profile/file_io.h"
 
 namespace rx {
 

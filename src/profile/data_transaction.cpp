@@ -214,8 +214,7 @@ QByteArray planText(const std::vector<std::string>& temporaries) {
 // Only our own temporaries are ever touched, whatever a damaged or planted list says.
 bool isOurTemporary(const std::string& path, const std::string& folder) {
     const std::string name = nameOf(path);
-    if (!path.starts_with('/') || path.find("/../") != std::string::npos ||
-        path.ends_with("/.."))
+    if (!path.starts_with('/') || path.find("/../") != std::string::npos || path.ends_with("/.."))
         return false;
     if (name.starts_with(kStagePrefix)) return folderOf(path) == folder;
     return !targetOfTemp(path).empty();
@@ -557,8 +556,9 @@ bool DataTransaction::commit() {
     fileio::syncFolder(folder);
 
     if (!recoverLocked(folder, why)) {
-        error_ = fromNative(why + "; the change is recorded and will be completed by the next "
-                                  "start of rx240 or rx240ctl");
+        error_ = fromNative(why +
+                            "; the change is recorded and will be completed by the next "
+                            "start of rx240 or rx240ctl");
         return false;
     }
     for (const Change& c : changes) fileio::syncFolder(folderOf(c.target.path));

@@ -83,8 +83,7 @@ std::string ownerName(uid_t uid) {
     struct passwd entry {};
     struct passwd* found = nullptr;
     char buffer[1024];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_name) {
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name) {
         return "user " + std::string(found->pw_name) + " (" + std::to_string(uid) + ")";
     }
     return "user " + std::to_string(uid);

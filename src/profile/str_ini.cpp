@@ -1,10 +1,9 @@
 #include "profile/str_ini.h"
 
-#include "profile/ini_file.h"
-
 #include <QFileInfo>
 
 #include "profile/data_transaction.h"
+#include "profile/ini_file.h"
 
 namespace rx {
 namespace {

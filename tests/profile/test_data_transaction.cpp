@@ -71,8 +71,7 @@ class DataTransactionTest : public ::testing::Test {
         // Sizes differ on purpose, so that a file cut short or mixed up shows.
         old_ = {QByteArray(2022, '\1'), "[Setting-EN]\nItem1=Left Click\n",
                 "[m1]\nItemCount=1\nItem0=A   Dn\n"};
-        new_ = {QByteArray(2022, '\2'),
-                "[Setting-EN]\nItem1=Right Click\n[Setting-CHS]\nItem1=x\n",
+        new_ = {QByteArray(2022, '\2'), "[Setting-EN]\nItem1=Right Click\n[Setting-CHS]\nItem1=x\n",
                 "[m1]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n[m2]\n"};
         for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
     }
@@ -91,7 +90,9 @@ class DataTransactionTest : public ::testing::Test {
         std::string mixed = "mixed:";
         for (size_t i = 0; i < now.size(); ++i)
             mixed += " " + kNames[i].toStdString() +
-                     (now[i] == old_[i] ? " old" : now[i] == new_[i] ? " new" : " other");
+                     (now[i] == old_[i]   ? " old"
+                      : now[i] == new_[i] ? " new"
+                                          : " other");
         return mixed;
     }
 
@@ -152,8 +153,8 @@ TEST_F(DataTransactionTest, KillAtAnyStepLeavesOneSideAfterTheNextStart) {
         const std::string side = onDisk();
         ASSERT_TRUE(side == "old" || side == "new") << side << " after a kill at step " << at;
         ++sides[QString::fromStdString(side)];
-        EXPECT_TRUE(temporaries().isEmpty()) << "step " << at << ": "
-                                             << temporaries().join(' ').toStdString();
+        EXPECT_TRUE(temporaries().isEmpty())
+            << "step " << at << ": " << temporaries().join(' ').toStdString();
         for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
     }
     ASSERT_LT(at, 200) << "the change never finished";
@@ -285,10 +286,9 @@ TEST_F(DataTransactionTest, JournalNamingFilesNotOursActsOnNothing) {
     const QString victim = dir_.path() + "/victim";
     writeAll(victim, "keep");
     writeAll(dir_.path() + "/.victim.rx240-tmp", "attacker");
-    const QByteArray planted = "rx240-journal 1\nR " +
-                               QFile::encodeName(victim).toPercentEncoding("/.-_") +
-                               "\nC " + QFile::encodeName(victim).toPercentEncoding("/.-_") +
-                               " config.bin\nend 2\n";
+    const QByteArray planted =
+        "rx240-journal 1\nR " + QFile::encodeName(victim).toPercentEncoding("/.-_") + "\nC " +
+        QFile::encodeName(victim).toPercentEncoding("/.-_") + " config.bin\nend 2\n";
     writeAll(folder_ + "/.rx240-journal", planted);
     recoverDataFolder(folder_);
     EXPECT_EQ(readAll(victim), "keep");
@@ -374,9 +374,8 @@ TEST(ProfileSave, KillAtAnyStepLeavesTheProfileAndItsNamesTogether) {
         const QByteArray config = readAll(folder + "/config.bin");
         const QByteArray str = readAll(folder + "/str.ini");
         const bool old = config == configFileBytes(before, 1) && str == oldStr;
-        const bool saved = config == configFileBytes(after, 1) &&
-                           str.contains("Item2=Key Off") && str.contains("[Setting-CHS]") &&
-                           str.contains("[Setting-CHT]");
+        const bool saved = config == configFileBytes(after, 1) && str.contains("Item2=Key Off") &&
+                           str.contains("[Setting-CHS]") && str.contains("[Setting-CHT]");
         ASSERT_TRUE(old || saved) << "step " << at << ": config.bin and str.ini disagree";
         if (!killed) {
             EXPECT_TRUE(saved);

@@ -40,8 +40,9 @@ TEST(ImportKilled, NextStartFindsOneSideAndNoTemporaries) {
     DataFolder source;
     QByteArray record;
     for (int i = 0; i < 3000; ++i)
-        record += "[m" + QByteArray::number(i) + "]\nItemCount=3\nItem0=A   Dn\nItem1=" +
-                  QByteArray::number(i % 100) + " ms\nItem2=A   Up\n";
+        record += "[m" + QByteArray::number(i) +
+                  "]\nItemCount=3\nItem0=A   Dn\nItem1=" + QByteArray::number(i % 100) +
+                  " ms\nItem2=A   Up\n";
     source.write("record.ini", record);
     ASSERT_EQ(source.run({"set", "report-rate", "250"}).exitCode, 0);
     // The slots of the first twelve get their loop counts, as the macro page gives them.
@@ -79,8 +80,8 @@ TEST(ImportKilled, NextStartFindsOneSideAndNoTemporaries) {
         const CtlRun show = target.run({"show"});
         EXPECT_EQ(show.exitCode, 0) << show.err.toStdString();
         const Files now = filesOf(target);
-        ASSERT_TRUE(now == before || now == after) << "a mixed folder after a kill at " << at
-                                                   << " us of " << took;
+        ASSERT_TRUE(now == before || now == after)
+            << "a mixed folder after a kill at " << at << " us of " << took;
         ++(now == before ? oldSide : newSide);
         EXPECT_TRUE(ourTemporaries(target).isEmpty())
             << ourTemporaries(target).join(' ').toStdString();
