@@ -19,7 +19,7 @@ constexpr int kLoopColours = ProfileRecord::kLoopColourCount;
 constexpr int kLedStages = 4;
 constexpr int kLedBits = 4;
 // Fire key popup ranges and defaults.
-constexpr int kFireSpeedMin = 5, kFireSpeedMax = 255, kFireSpeedDefault = 32;
+constexpr int kFireSpeedDefault = 32;
 constexpr int kFireTimesMax = 255, kFireTimesDefault = 1;
 
 std::optional<int> number(std::string_view text, int lo, int hi) {

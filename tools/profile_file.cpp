@@ -361,6 +361,41 @@ bool readButton(Reader& in, const QJsonValue& value, const QString& where, Profi
     const auto repeat =
         in.wordByte(field("macro-repeat"), at(where, "macro-repeat"), repeatWords());
     if (!in.ok()) return false;
+    // The fields of the function the button has must be what its popup or list can give;
+    // the other functions' fields are kept as they are.
+    if (in.rules()) {
+        switch (FunctionType(*function)) {
+            case FunctionType::DpiSwitch:
+                if (*dpiKind < 1 || *dpiKind > 3)
+                    return in.fail(at(where, "dpi-switch"),
+                                   "a DPI Switch button is " + acceptedList(dpiKindWords()));
+                break;
+            case FunctionType::Multimedia:
+                if (*mediaIndex >= mediaNames().size())
+                    return in.fail(at(where, "media-index"),
+                                   "a Multimedia button is one of " + acceptedList(mediaNames()));
+                break;
+            case FunctionType::Windows:
+                if (*windowsIndex >= windowsNames().size())
+                    return in.fail(at(where, "windows-index"),
+                                   "a Windows button is one of " + acceptedList(windowsNames()));
+                break;
+            case FunctionType::FireKey:
+                if (FireKeyName(*fireIndex).empty())
+                    return in.fail(at(where, "fire-index"), "a Fire Key button names a fire key");
+                if (*fireSpeed < kFireSpeedMin)
+                    return in.fail(
+                        at(where, "fire-speed"),
+                        "the fire key's speed is " + std::to_string(kFireSpeedMin) + " to 255");
+                break;
+            case FunctionType::SingleKey:
+                if (*single == 0)
+                    return in.fail(at(where, "single-key"), "a Single Key button names a key");
+                break;
+            default:
+                break;
+        }
+    }
     r.setFunctionType(m, slot, *function);
     r.setDpiSwitchKind(m, slot, *dpiKind);
     r.setMediaIndex(m, slot, *mediaIndex);

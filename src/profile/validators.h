@@ -72,6 +72,10 @@ MacroEntryProblem CheckMacroEntry(const QString& entry, QString* expected = null
 size_t MacroEventBytes(const QStringList& entries);
 bool MacroEventsFit(const QStringList& entries);
 
+// The fire key popup's speeds.
+inline constexpr int kFireSpeedMin = 5;
+inline constexpr int kFireSpeedMax = 255;
+
 // --- Loop counts and macro key bindings.
 
 inline constexpr int kLoopCountMin = 1;

@@ -328,6 +328,38 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
         {"line break in a name", put("buttons/B/1/single-key", "Hy\nper"),
          "'Hy\\u000aper' is not a key name"},
         {"byte range", put("buttons/A/3/fire-speed", 256), "from 0 to 255"},
+        // A button's own function takes only what its popup or list can give.
+        {"a DPI switch of no kind",
+         [](QJsonObject& root) {
+             put("buttons/A/3/function", "dpi")(root);
+             put("buttons/A/3/dpi-switch", 0)(root);
+         },
+         "buttons.A[4].dpi-switch: a DPI Switch button is 'plus', 'minus'"},
+        {"a media entry past the list",
+         [](QJsonObject& root) {
+             put("buttons/A/3/function", "media")(root);
+             put("buttons/A/3/media-index", 200)(root);
+         },
+         "buttons.A[4].media-index: a Multimedia button is one of"},
+        {"a Windows entry past the list",
+         [](QJsonObject& root) {
+             put("buttons/A/3/function", "windows")(root);
+             put("buttons/A/3/windows-index", 250)(root);
+         },
+         "buttons.A[4].windows-index: a Windows button is one of"},
+        {"a fire key slower than the popup allows",
+         [](QJsonObject& root) {
+             put("buttons/A/3/function", "fire-key")(root);
+             put("buttons/A/3/fire-index", "D")(root);
+             put("buttons/A/3/fire-speed", 4)(root);
+         },
+         "buttons.A[4].fire-speed: the fire key's speed is 5 to 255"},
+        {"a single key of no key",
+         [](QJsonObject& root) {
+             put("buttons/A/3/function", "single-key")(root);
+             put("buttons/A/3/single-key", 0)(root);
+         },
+         "buttons.A[4].single-key: a Single Key button names a key"},
         {"fraction", put("pointer/speed", 2.5), "pointer.speed: a whole number"},
         {"no stage", allStagesOff, "at least one stays enabled"},
         {"no left click", noLeftClickB,
