@@ -25,12 +25,6 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-bool shownContaining(const test::RecordedMessages& m, const std::string& part) {
-    for (const auto& [text, caption] : m.shown)
-        if (text.find(part) != std::string::npos) return true;
-    return false;
-}
-
 TEST(DataFiles, ABrokenConfigBinIsKeptAsideAndTheFactoryProfileApplied) {
     AppFixture f;
     const QByteArray broken(2023, '\x5A');
