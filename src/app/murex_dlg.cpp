@@ -356,10 +356,7 @@ void CMurexDlg::mousePressEvent(QMouseEvent* event) {
                 applyToMouse(false);
                 return;
             case SharedControl::Skins:
-                if (openSkins_)
-                    openSkins_(*this);
-                else
-                    openSkinsDialog();
+                openSkinsDialog();
                 return;
             case SharedControl::Hide:
                 hideToTray();

@@ -69,8 +69,7 @@ class CMurexDlg : public QWidget {
     // Shows the window and brings it forward.
     void bringForward();
 
-    // The skins dialog; the application wires in the real one.
-    void setSkinsDialog(std::function<void(CMurexDlg&)> open) { openSkins_ = std::move(open); }
+    // Takes the skin the skins dialog chose and paints the page anew with it.
     void applySkin(const SkinState& skin);
 
     int pageState() const { return pageState_; }
@@ -155,7 +154,6 @@ class CMurexDlg : public QWidget {
     std::optional<QPointF> movePress_;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
-    std::function<void(CMurexDlg&)> openSkins_;
 };
 
 }  // namespace rx

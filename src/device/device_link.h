@@ -109,7 +109,6 @@ class DeviceLink {
     bool connected() const { return connected_.load(); }
     void setConnected(bool on);
     bool scrambled() const { return scrambled_; }
-    const SensorBlock& sensorBlock() const { return sensor_; }
     uint8_t currentSensorType() const { return sensor_.sensorType; }
 
     uint16_t inputReportLength() const { return inputLength_.load(); }

@@ -196,7 +196,6 @@ class ProfileRecord {
 
     // --- Current mode: the layout the key settings page shows. Any byte other than 1 is A.
     Mode currentMode() const { return bytes_[kCurrentMode] == 1 ? Mode::B : Mode::A; }
-    uint8_t currentModeByte() const { return bytes_[kCurrentMode]; }
     void setCurrentMode(Mode mode) { bytes_[kCurrentMode] = static_cast<uint8_t>(mode); }
 
     // --- DPI switch kind per slot and mode: 1 DPI +, 2 DPI -, 3 DPI Loop.

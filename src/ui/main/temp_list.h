@@ -19,7 +19,6 @@ class TempList : public QListWidget {
              int id);
 
     int id() const { return id_; }
-    int rowHeight() const { return rowHeight_; }
     // Client rectangle of a row in the window, as it shows now.
     QRect rowRect(int row) const;
     // Hides at once and is deleted once the event in progress is done, as a list may be
