@@ -1,11 +1,10 @@
-#include "platform/hid_descriptor.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/hid_descriptor.h"
 #include "platform/hid_fixtures.h"
 
 namespace rx {

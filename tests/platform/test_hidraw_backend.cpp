@@ -1,5 +1,3 @@
-#include "platform/hidraw_backend.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +18,7 @@
 
 #include "platform/hid_descriptor.h"
 #include "platform/hid_fixtures.h"
+#include "platform/hidraw_backend.h"
 #include "support/unprivileged.h"
 
 namespace rx {
