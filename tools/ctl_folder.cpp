@@ -112,15 +112,8 @@ int saveAsOk(const DataPaths& paths, const ProfileState& state, const StrIni& st
              const ButtonCaptions& captions, const char* nothingDone, Messages& /*messages*/,
              DataTransaction* tx) {
     QString error;
-    const SavedCaptions names{strIni.path(), strIni.language(), &captions};
-    bool saved;
-    if (tx) {
-        saved = stageProfile(*tx, state.record, names, &error) && tx->commit();
-        if (!saved && error.isEmpty()) error = tx->error();
-    } else {
-        saved = saveProfile(paths.folder(), state.record, names, &error);
-    }
-    if (!saved) {
+    if (!saveProfile(paths.folder(), state.record, {strIni.path(), strIni.language(), &captions},
+                     &error, tx)) {
         std::cerr << "rx240ctl: the profile was not saved to " << paths.folder().toStdString()
                   << ": " << error.toStdString() << "; " << nothingDone << "." << std::endl;
         return 3;

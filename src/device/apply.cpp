@@ -1,14 +1,11 @@
 #include "device/apply.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 
 #include "device/device_link.h"
 #include "device/pause.h"
 #include "platform/messages.h"
 #include "profile/config_file.h"
-#include "profile/data_transaction.h"
 #include "profile/profile_save.h"
 
 namespace rx {
@@ -108,25 +105,7 @@ bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, cons
     SavedCaptions names;
     if (files.strIni && files.captions)
         names = {files.strIni->path(), files.strIni->language(), files.captions};
-    QString error;
-    errno = 0;
-    bool saved;
-    if (files.tx) {
-        saved = stageProfile(*files.tx, state.record, names, &error) && files.tx->commit();
-        if (!saved && error.isEmpty()) error = files.tx->error();
-    } else {
-        saved = saveProfile(files.dataDir, state.record, names, &error);
-    }
-    if (!saved) {
-        const int code = errno != 0 ? errno : -1;
-        qWarning("the profile was not saved: %s", qUtf8Printable(error));
-        if (!QFileInfo::exists(configFilePath(files.dataDir)))
-            messages.show(error.toStdString());
-        else
-            messages.show("Error Code is: " + std::to_string(code) + " \n" + error.toStdString(),
-                          "NULL ==fp ");
-    }
-    return saved;
+    return SaveConfig(files.dataDir, state, messages, names, files.tx);
 }
 
 int applyPauseMs() {

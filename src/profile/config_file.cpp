@@ -11,12 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/messages.h"
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
+#include "profile/profile_save.h"
 #include "profile/folder_lock.h"
 
 namespace rx {
@@ -186,32 +188,38 @@ bool stageConfig(DataTransaction& tx, const ProfileRecord& record, QString* erro
     return true;
 }
 
-bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages) {
+bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages,
+                const SavedCaptions& names, DataTransaction* tx) {
     const QString path = configFilePath(dataDir);
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) && !(tx && tx->staged(path))) {
         messages.show(kMissingText);
         return false;
     }
-    const QByteArray bytes = configFileBytes(state.record, 1);
     // Another of our processes may be saving into the same folder.
-    DataTransaction tx(dataDir);
-    if (!tx.locked()) {
-        messages.show("config.bin was not saved: " + tx.error().toStdString(), kSaveErrorCaption);
-        return false;
+    std::optional<DataTransaction> own;
+    if (!tx) {
+        own.emplace(dataDir);
+        if (!own->locked()) {
+            messages.show("config.bin was not saved: " + own->error().toStdString(),
+                          kSaveErrorCaption);
+            return false;
+        }
+        tx = &*own;
     }
     errno = 0;
     QString error;
-    bool ok = stageConfig(tx, state.record, &error) && tx.commit();
-    if (!ok && error.isEmpty()) error = tx.error();
+    bool ok = stageProfile(*tx, state.record, names, &error) && tx->commit();
+    if (!ok && error.isEmpty()) error = tx->error();
     // Read it back: what the next start loads must be what was meant to be saved.
-    if (ok && readBack(path) != bytes) {
+    if (ok && readBack(path) != configFileBytes(state.record, 1)) {
         ok = false;
-        error = QStringLiteral("written file does not match");
+        error = QStringLiteral("%1 does not hold what was written").arg(path);
     }
     if (!ok) {
         const int code = errno != 0 ? errno : -1;
-        qWarning("config.bin not saved: %s", qUtf8Printable(error));
-        messages.show("Error Code is: " + std::to_string(code) + " \n", kSaveErrorCaption);
+        qWarning("the profile was not saved: %s", qUtf8Printable(error));
+        messages.show("Error Code is: " + std::to_string(code) + " \n" + error.toStdString(),
+                      kSaveErrorCaption);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "profile/profile_record.h"
+#include "profile/profile_save.h"
 
 namespace rx {
 
@@ -45,11 +46,13 @@ enum class LoadStatus {
 //   saving fails until it is removed (Ignored).
 LoadStatus LoadConfig(const QString& dataDir, ProfileState& state, Messages& messages);
 
-// Writes flag 1 and the record over an existing config.bin with writeFileAtomically (links
-// followed, owner and mode kept, anything but a regular file refused). A missing file is
-// reported and not created. On a failed write the old file stays whole and the error code is
-// shown. state.firstRunFlag keeps its loaded value.
-bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages);
+// Saves flag 1 and the record over an existing config.bin, with the names of str.ini (see
+// stageProfile), as one change of the folder: into tx when given (the caller's change, which
+// is committed here), else a change of its own. A missing config.bin is reported ("Config file
+// is not exist.") and not created. On failure nothing was changed and "Error Code is: %d \n"
+// with the reason after it is shown. state.firstRunFlag keeps its loaded value.
+bool SaveConfig(const QString& dataDir, const ProfileState& state, Messages& messages,
+                const SavedCaptions& names = {}, DataTransaction* tx = nullptr);
 
 // Puts flag 1 and the record into tx as the config.bin of tx's folder, to be written with
 // the transaction's other files. False (error "Config file is not exist.") when there is no

@@ -159,8 +159,8 @@ int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why) 
               " bytes cannot be reserved (" + reason(err) + ")";
         return err;
     }
-    fd.reset(::dup(opened.get()));
-    return fd.get() < 0 ? errno : 0;
+    fd.reset(opened.release());
+    return 0;
 }
 
 // Writes data over the open file and cuts it to its size.

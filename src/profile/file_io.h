@@ -29,6 +29,11 @@ class Fd {
     int get() const { return fd_; }
     // close() can report a late write error (NFS); it is closed either way.
     int close();
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void reset(int fd) {
         if (fd_ >= 0) close();
         fd_ = fd;

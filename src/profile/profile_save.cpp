@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "profile/button_captions.h"
 #include "profile/config_file.h"
@@ -47,15 +48,16 @@ bool stageProfile(DataTransaction& tx, const ProfileRecord& record, const SavedC
 }
 
 bool saveProfile(const QString& dataDir, const ProfileRecord& record, const SavedCaptions& names,
-                 QString* error) {
-    DataTransaction tx(dataDir);
-    if (!tx.locked()) {
-        if (error) *error = tx.error();
+                 QString* error, DataTransaction* tx) {
+    std::optional<DataTransaction> own;
+    if (!tx) tx = &own.emplace(dataDir);
+    if (!tx->locked()) {
+        if (error) *error = tx->error();
         return false;
     }
-    if (!stageProfile(tx, record, names, error)) return false;
-    if (tx.commit()) return true;
-    if (error) *error = tx.error();
+    if (!stageProfile(*tx, record, names, error)) return false;
+    if (tx->commit()) return true;
+    if (error) *error = tx->error();
     return false;
 }
 

@@ -32,9 +32,10 @@ QStringList macroSectionNames(const DataTransaction& tx, const QString& recordIn
 bool stageProfile(DataTransaction& tx, const ProfileRecord& record, const SavedCaptions& names,
                   QString* error);
 
-// stageProfile and commit in one transaction of dataDir. On failure error says why, and
-// nothing was changed (see DataTransaction::commit).
+// stageProfile and commit: into tx when given (the caller's change, committed with it), else
+// a change of dataDir's own. On failure error says why, and nothing was changed (see
+// DataTransaction::commit).
 bool saveProfile(const QString& dataDir, const ProfileRecord& record, const SavedCaptions& names,
-                 QString* error);
+                 QString* error, DataTransaction* tx = nullptr);
 
 }  // namespace rx

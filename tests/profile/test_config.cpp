@@ -57,7 +57,7 @@ ProfileRecord patterned() {
 
 void expectSaveError(const RecordingMessages& messages) {
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(std::regex_match(messages.shown[0].first, std::regex("Error Code is: -?\\d+ \n")))
+    EXPECT_TRUE(std::regex_match(messages.shown[0].first, std::regex("Error Code is: -?\\d+ \n.+")))
         << messages.shown[0].first;
     EXPECT_EQ(messages.shown[0].second, "NULL ==fp ");
 }
