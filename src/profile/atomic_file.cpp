@@ -23,7 +23,6 @@ using fileio::kindOf;
 using fileio::nameOf;
 using fileio::openRetrying;
 using fileio::reason;
-using fileio::writeAllAt;
 
 QString toQString(const std::string& text) {
     return QFile::decodeName(text.c_str());
@@ -73,125 +72,38 @@ class Writer {
 
     bool replace() {
         const std::string temp = folderOf(target_) + "/." + nameOf(target_) + ".rx240-tmp";
-        // A leftover of a save cut short at the rename; writers of the folder hold its lock,
-        // so it is nobody's file now.
-        ::unlink(temp.c_str());
-        // Private until it has the old file's mode; a new file gets the default mode.
-        Fd fd(openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                           exists_ ? 0600 : 0666));
-        if (fd.get() < 0) {
-            const int err = errno;
-            if (exists_ && (err == EACCES || err == EPERM || err == EROFS)) return inPlace();
-            return fail(
-                err, subject() + " cannot be written: cannot create " + temp + ": " + reason(err));
-        }
-        // Removes the temporary; the old file was never touched.
-        const auto discard = [&](const char* what) {
-            const int err = errno;
-            fd.close();
+        // A leftover of a save cut short at the rename is removed first; writers of the folder
+        // hold its lock, so it is nobody's file now.
+        std::string why;
+        const int err = fileio::writeNewFile(temp, data_, exists_ ? &st_ : nullptr, why);
+        // Someone else's file that we may write, or a folder we may not create files in: the
+        // file itself is written, which keeps it theirs.
+        if (exists_ && (err == EPERM || err == EACCES || err == EROFS)) return inPlace();
+        if (err != 0)
+            return fail(err, subject() + " was not written: " + why + "; the old file is kept");
+        if (!fileio::step() || ::rename(temp.c_str(), target_.c_str()) != 0) {
+            const int e = errno;
             ::unlink(temp.c_str());
-            return fail(err, subject() + " was not written: " + what + " " + temp + ": " +
-                                 reason(err) + "; the old file is kept");
-        };
-        if (exists_) {
-            // A save by root (sudo) must not hand the user's file to root.
-            struct stat mine {};
-            if (::fstat(fd.get(), &mine) != 0) return discard("cannot examine");
-            if ((mine.st_uid != st_.st_uid || mine.st_gid != st_.st_gid) &&
-                ::fchown(fd.get(), st_.st_uid, st_.st_gid) != 0) {
-                if (errno != EPERM) return discard("cannot give the old file's owner to");
-                // Someone else's file that we may write: keep it theirs by writing into it.
-                fd.close();
-                ::unlink(temp.c_str());
-                return inPlace();
-            }
-        }
-        if (!writeAllAt(fd.get(), data_.constData(), static_cast<size_t>(data_.size()))) {
-            return discard("cannot write");
-        }
-        // After the write, which may clear set-user-ID bits.
-        if (exists_ && ::fchmod(fd.get(), st_.st_mode & 07777) != 0) {
-            return discard("cannot give the old file's mode to");
-        }
-        if (::fsync(fd.get()) != 0) return discard("cannot sync");
-        if (!sizeIsRight(fd.get())) {
-            fd.close();
-            ::unlink(temp.c_str());
-            return fail(errno_, subject() + " was not written: " + error_ + " in " + temp +
-                                    "; the old file is kept");
-        }
-        if (fd.close() != 0) {
-            const int err = errno;
-            ::unlink(temp.c_str());
-            return fail(err, subject() + " was not written: closing " + temp +
-                                 " failed: " + reason(err) + "; the old file is kept");
-        }
-        if (::rename(temp.c_str(), target_.c_str()) != 0) {
-            const int err = errno;
-            ::unlink(temp.c_str());
-            return fail(err, subject() + " was not written: renaming " + temp +
-                                 " over it failed: " + reason(err) + "; the old file is kept");
+            return fail(e, subject() + " was not written: renaming " + temp +
+                               " over it failed: " + reason(e) + "; the old file is kept");
         }
         // The new file is in place already; a folder that cannot be synced is no failure.
         fileio::syncFolder(folderOf(target_));
         return true;
     }
 
-    // For a folder we may not create files in: overwrite the target itself.
+    // The old content goes only once the new one is sure to fit: a full disk must not leave
+    // half a file.
     bool inPlace() {
-        Fd fd(openRetrying(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (fd.get() < 0) {
+        Fd fd;
+        std::string why;
+        if (const int err = fileio::openReserved(target_, off_t(data_.size()), fd, why))
+            return fail(err, why + "; it was left as it was");
+        if (const int err = fileio::writeInPlace(fd, data_, target_, why))
+            return fail(err, why + "; it may be only partly written");
+        if (fd.close() != 0) {
             const int err = errno;
-            return fail(err, subject() + " cannot be written: " + reason(err));
-        }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) {
-            const int err = errno;
-            return fail(err, subject() + " cannot be written: " + reason(err));
-        }
-        // It may have been swapped since the first look.
-        if (!S_ISREG(st.st_mode)) {
-            return fail(EINVAL, subject() + " is " + kindOf(st.st_mode) +
-                                    ", not a regular file; nothing was written");
-        }
-        // The old content goes only once the new one is sure to fit: a full disk must not
-        // leave half a file.
-        if (!fileio::reserve(fd.get(), st, static_cast<off_t>(data_.size()))) {
-            const int err = errno;
-            return fail(err, subject() + " cannot be written in place: the space for " +
-                                 std::to_string(data_.size()) + " bytes cannot be reserved (" +
-                                 reason(err) + "); it was left as it was");
-        }
-        const auto broken = [&](const char* what) {
-            const int err = errno;
-            return fail(
-                err, subject() + " was only partly written in place: " + what + ": " + reason(err));
-        };
-        if (!writeAllAt(fd.get(), data_.constData(), static_cast<size_t>(data_.size()))) {
-            return broken("writing failed");
-        }
-        if (::ftruncate(fd.get(), static_cast<off_t>(data_.size())) != 0) {
-            return broken("truncating failed");
-        }
-        if (::fsync(fd.get()) != 0) return broken("syncing failed");
-        if (!sizeIsRight(fd.get())) {
-            return fail(errno_, subject() + " was only partly written in place: " + error_);
-        }
-        if (fd.close() != 0) return broken("closing failed");
-        return true;
-    }
-
-    // The write calls may all have succeeded and the file still be short; that must never
-    // pass for a saved file. Sets errno_ and error_ (without the path) when it does not hold.
-    bool sizeIsRight(int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            const int err = errno;
-            return fail(err, "the size written cannot be checked (" + reason(err) + ")");
-        }
-        if (st.st_size != static_cast<off_t>(data_.size())) {
-            return fail(EIO, "only " + std::to_string(st.st_size) + " of " +
-                                 std::to_string(data_.size()) + " bytes reached the disk");
+            return fail(err, subject() + " could not be closed: " + reason(err));
         }
         return true;
     }

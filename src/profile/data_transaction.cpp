@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -23,10 +22,13 @@ namespace {
 using fileio::Fd;
 using fileio::folderOf;
 using fileio::nameOf;
+using fileio::openReserved;
 using fileio::openRetrying;
 using fileio::reason;
-
-std::atomic<DataTransaction::FaultHook> faultHook{nullptr};
+using fileio::removeFile;
+using fileio::step;
+using fileio::writeInPlace;
+using fileio::writeNewFile;
 
 constexpr char kPlanName[] = ".rx240-plan";
 constexpr char kJournalName[] = ".rx240-journal";
@@ -36,17 +38,6 @@ constexpr char kStagePrefix[] = ".rx240-stage-";
 constexpr char kJournalHeader[] = "rx240-journal 1";
 // Far more than a journal of three files ever needs, and a bound for a damaged one.
 constexpr qint64 kMaxJournalBytes = 1024 * 1024;
-
-// The hook of the tests; false with errno set when it breaks this step.
-bool step() {
-    if (const DataTransaction::FaultHook hook = faultHook.load()) {
-        if (const int err = hook()) {
-            errno = err;
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string native(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -73,109 +64,9 @@ std::string targetOfTemp(const std::string& temp) {
     return join(folderOf(temp), name.substr(1, name.size() - suffix.size() - 1));
 }
 
-bool removeFile(const std::string& path) {
-    if (!step()) return false;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Creates path anew (a leftover there is removed first) with data, synced. like: the old file
-// whose owner, group and mode it takes; nullptr gives a new file the default mode. Returns 0,
-// EPERM when like's owner cannot be given (the caller writes in place instead), or the errno of
-// what failed, with why.
-int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
-                 std::string& why) {
-    const auto failed = [&](const std::string& what) {
-        const int err = errno;
-        why = what + " " + path + ": " + reason(err);
-        ::unlink(path.c_str());
-        return err;
-    };
-    if (!removeFile(path)) return failed("cannot remove the leftover");
-    if (!step()) return failed("cannot create");
-    Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                       like ? 0600 : 0666));
-    if (fd.get() < 0) {
-        const int err = errno;
-        why = "cannot create " + path + ": " + reason(err);
-        return err;
-    }
-    if (like) {
-        // A save by root (sudo) must not hand the user's file to root.
-        struct stat mine {};
-        if (::fstat(fd.get(), &mine) != 0) return failed("cannot examine");
-        if ((mine.st_uid != like->st_uid || mine.st_gid != like->st_gid) &&
-            ::fchown(fd.get(), like->st_uid, like->st_gid) != 0) {
-            if (errno == EPERM) {
-                fd.close();
-                ::unlink(path.c_str());
-                return EPERM;
-            }
-            return failed("cannot give the old file's owner to");
-        }
-    }
-    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
-        return failed("cannot write");
-    // After the write, which may clear set-user-ID bits.
-    if (like && ::fchmod(fd.get(), like->st_mode & 07777) != 0)
-        return failed("cannot give the old file's mode to");
-    if (!step() || ::fsync(fd.get()) != 0) return failed("cannot sync");
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return failed("cannot examine");
-    if (st.st_size != off_t(data.size())) {
-        errno = EIO;
-        return failed("only part of the data reached");
-    }
-    if (fd.close() != 0) return failed("cannot close");
-    return 0;
-}
-
-// Opens an existing regular file for writing in place and reserves room for size bytes, so
-// that the write that follows cannot run out of space.
-int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why) {
-    Fd opened(openRetrying(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (opened.get() < 0) {
-        const int err = errno;
-        why = path + " cannot be written: " + reason(err);
-        return err;
-    }
-    struct stat st {};
-    if (::fstat(opened.get(), &st) != 0) {
-        const int err = errno;
-        why = path + " cannot be written: " + reason(err);
-        return err;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = path + " is " + fileio::kindOf(st.st_mode) + ", not a regular file";
-        return EINVAL;
-    }
-    if (!step() || !fileio::reserve(opened.get(), st, size)) {
-        const int err = errno;
-        why = path + " cannot be written in place: the space for " + std::to_string(size) +
-              " bytes cannot be reserved (" + reason(err) + ")";
-        return err;
-    }
-    fd.reset(opened.release());
-    return 0;
-}
-
-// Writes data over the open file and cuts it to its size.
-int writeInPlace(const Fd& fd, const QByteArray& data, const std::string& path, std::string& why) {
-    const auto failed = [&](const char* what) {
-        const int err = errno;
-        why = path + " " + what + ": " + reason(err);
-        return err;
-    };
-    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
-        return failed("could not be written");
-    if (!step() || ::ftruncate(fd.get(), off_t(data.size())) != 0)
-        return failed("could not be cut to its new size");
-    if (!step() || ::fsync(fd.get()) != 0) return failed("could not be synced");
-    return 0;
 }
 
 // --- The journal: "R <temp>" renames a temporary over the file it is named after; "C <stage>
@@ -408,7 +299,7 @@ bool recoverDataFolder(const QString& folder, QString* error) {
 }
 
 void DataTransaction::setFaultHookForTests(FaultHook hook) {
-    faultHook.store(hook);
+    fileio::setFaultHook(hook);
 }
 
 DataTransaction::DataTransaction(QString folder, int lockTimeoutMs)

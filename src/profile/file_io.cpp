@@ -5,6 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -144,6 +146,124 @@ bool reserve(int fd, const struct stat& st, off_t size) {
     // Without fallocate, bytes that the file holds already can be overwritten in place.
     if ((errno == EOPNOTSUPP || errno == ENOSYS) && size <= st.st_size) return true;
     return false;
+}
+
+namespace {
+std::atomic<FaultHook> faultHook{nullptr};
+}  // namespace
+
+void setFaultHook(FaultHook hook) {
+    faultHook.store(hook);
+}
+
+bool step() {
+    if (const FaultHook hook = faultHook.load()) {
+        if (const int err = hook()) {
+            errno = err;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool removeFile(const std::string& path) {
+    if (!step()) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
+                 std::string& why) {
+    const auto failed = [&](const std::string& what) {
+        const int err = errno;
+        why = what + " " + path + ": " + reason(err);
+        ::unlink(path.c_str());
+        return err;
+    };
+    if (!removeFile(path)) return failed("cannot remove the leftover");
+    if (!step()) return failed("cannot create");
+    Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                       like ? 0600 : 0666));
+    if (fd.get() < 0) {
+        const int err = errno;
+        why = "cannot create " + path + ": " + reason(err);
+        return err;
+    }
+    if (like) {
+        // A save by root (sudo) must not hand the user's file to root.
+        struct stat mine {};
+        if (::fstat(fd.get(), &mine) != 0) return failed("cannot examine");
+        if ((mine.st_uid != like->st_uid || mine.st_gid != like->st_gid) &&
+            ::fchown(fd.get(), like->st_uid, like->st_gid) != 0) {
+            if (errno == EPERM) {
+                fd.close();
+                ::unlink(path.c_str());
+                return EPERM;
+            }
+            return failed("cannot give the old file's owner to");
+        }
+    }
+    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
+        return failed("cannot write");
+    // After the write, which may clear set-user-ID bits.
+    if (like && ::fchmod(fd.get(), like->st_mode & 07777) != 0)
+        return failed("cannot give the old file's mode to");
+    if (!step() || ::fsync(fd.get()) != 0) return failed("cannot sync");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed("cannot examine");
+    if (st.st_size != off_t(data.size())) {
+        errno = EIO;
+        return failed("only part of the data reached");
+    }
+    if (fd.close() != 0) return failed("cannot close");
+    return 0;
+}
+
+int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why) {
+    Fd opened(openRetrying(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (opened.get() < 0) {
+        const int err = errno;
+        why = path + " cannot be written: " + reason(err);
+        return err;
+    }
+    struct stat st {};
+    if (::fstat(opened.get(), &st) != 0) {
+        const int err = errno;
+        why = path + " cannot be written: " + reason(err);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = path + " is " + fileio::kindOf(st.st_mode) + ", not a regular file";
+        return EINVAL;
+    }
+    if (!step() || !fileio::reserve(opened.get(), st, size)) {
+        const int err = errno;
+        why = path + " cannot be written in place: the space for " + std::to_string(size) +
+              " bytes cannot be reserved (" + reason(err) + ")";
+        return err;
+    }
+    fd.reset(opened.release());
+    return 0;
+}
+
+int writeInPlace(const Fd& fd, const QByteArray& data, const std::string& path, std::string& why) {
+    const auto failed = [&](const char* what) {
+        const int err = errno;
+        why = path + " " + what + ": " + reason(err);
+        return err;
+    };
+    if (!step() || !fileio::writeAllAt(fd.get(), data.constData(), size_t(data.size())))
+        return failed("could not be written");
+    if (!step() || ::ftruncate(fd.get(), off_t(data.size())) != 0)
+        return failed("could not be cut to its new size");
+    if (!step() || ::fsync(fd.get()) != 0) return failed("could not be synced");
+    // The calls may all have succeeded and the file still be short.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed("could not be examined");
+    if (st.st_size != off_t(data.size())) {
+        errno = EIO;
+        return failed("holds fewer bytes than were written");
+    }
+    return 0;
 }
 
 void syncFolder(const std::string& folder) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class QByteArray;
+
 namespace rx::fileio {
 
 // As many hops as the kernel follows before it gives up with ELOOP.
@@ -69,6 +71,28 @@ bool resolveTarget(const std::string& path, Target& target, int& err, std::strin
 // is st) cannot fail for want of space, without changing its size or content. False with errno
 // when that cannot be promised.
 bool reserve(int fd, const struct stat& st, off_t size);
+
+// Tests break a change at each of its steps: the hook is asked before every write, sync,
+// rename and removal below and returns 0 to go on or an errno to fail that step.
+using FaultHook = int (*)();
+void setFaultHook(FaultHook hook);
+// False, with errno set, when the hook breaks this step.
+bool step();
+
+// unlink(), where a missing file is no failure.
+bool removeFile(const std::string& path);
+
+// Creates path anew (a leftover there is removed first) with data, synced. like: the old file
+// whose owner, group and mode it takes; nullptr gives a new file the default mode. Returns 0,
+// EPERM when like's owner cannot be given (the caller writes in place instead), or the errno of
+// what failed, with why; nothing is left at path on failure.
+int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
+                 std::string& why);
+// Opens an existing regular file for writing in place and reserves room for size bytes, so
+// that the write that follows cannot run out of space. 0, or the errno with why.
+int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why);
+// Writes data over the open file, cuts it to its size and syncs it. 0, or the errno with why.
+int writeInPlace(const Fd& fd, const QByteArray& data, const std::string& path, std::string& why);
 
 // Makes renames in folder durable; some file systems refuse, which is no failure.
 void syncFolder(const std::string& folder);
