@@ -303,6 +303,13 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
     };
     auto noLeftClickA = put("buttons/A/0/function", "right-click");
     const QString loneSurrogate = QString("B") + QChar(0xD800) + "urst";
+    // Button 4 of Mode A given a function and fields of its own.
+    auto button4 = [](const char* function, const QList<QPair<QString, QJsonValue>>& fields) {
+        return [=](QJsonObject& root) {
+            put("buttons/A/3/function", function)(root);
+            for (const auto& [key, value] : fields) put("buttons/A/3/" + key, value)(root);
+        };
+    };
     // Two macros left: the B button bound to the third names none.
     auto keepTwoMacros = [](QJsonObject& root) {
         QJsonArray macros = root["macros"].toArray();
@@ -329,36 +336,16 @@ TEST(Rx240ctlProfileFile, BadFilesSayWhatIsWrongAndWriteNothing) {
          "'Hy\\u000aper' is not a key name"},
         {"byte range", put("buttons/A/3/fire-speed", 256), "from 0 to 255"},
         // A button's own function takes only what its popup or list can give.
-        {"a DPI switch of no kind",
-         [](QJsonObject& root) {
-             put("buttons/A/3/function", "dpi")(root);
-             put("buttons/A/3/dpi-switch", 0)(root);
-         },
+        {"a DPI switch of no kind", button4("dpi", {{"dpi-switch", 0}}),
          "buttons.A[4].dpi-switch: a DPI Switch button is 'plus', 'minus'"},
-        {"a media entry past the list",
-         [](QJsonObject& root) {
-             put("buttons/A/3/function", "media")(root);
-             put("buttons/A/3/media-index", 200)(root);
-         },
+        {"a media entry past the list", button4("media", {{"media-index", 200}}),
          "buttons.A[4].media-index: a Multimedia button is one of"},
-        {"a Windows entry past the list",
-         [](QJsonObject& root) {
-             put("buttons/A/3/function", "windows")(root);
-             put("buttons/A/3/windows-index", 250)(root);
-         },
+        {"a Windows entry past the list", button4("windows", {{"windows-index", 250}}),
          "buttons.A[4].windows-index: a Windows button is one of"},
         {"a fire key slower than the popup allows",
-         [](QJsonObject& root) {
-             put("buttons/A/3/function", "fire-key")(root);
-             put("buttons/A/3/fire-index", "D")(root);
-             put("buttons/A/3/fire-speed", 4)(root);
-         },
+         button4("fire-key", {{"fire-index", "D"}, {"fire-speed", 4}}),
          "buttons.A[4].fire-speed: the fire key's speed is 5 to 255"},
-        {"a single key of no key",
-         [](QJsonObject& root) {
-             put("buttons/A/3/function", "single-key")(root);
-             put("buttons/A/3/single-key", 0)(root);
-         },
+        {"a single key of no key", button4("single-key", {{"single-key", 0}}),
          "buttons.A[4].single-key: a Single Key button names a key"},
         {"fraction", put("pointer/speed", 2.5), "pointer.speed: a whole number"},
         {"no stage", allStagesOff, "at least one stays enabled"},
