@@ -20,17 +20,21 @@ void copyAnswer(std::array<uint8_t, N>& block, const std::vector<uint8_t>& answe
     std::copy_n(answer.begin(), std::min(N, answer.size()), block.begin());
 }
 
+// An answer whose chunks did not all come is not the block: it is dropped like one that
+// names no block.
 void readLedBlocks(DeviceLink& link, DeviceImage& image) {
     for (uint8_t index = 0; index < 3; ++index) {
-        uint8_t named = 0xFF;
-        const std::vector<uint8_t> answer = link.readLedBlock(index, &named);
-        if (named == 0)
-            copyAnswer(image.led0, answer);
-        else if (named == 1)
-            copyAnswer(image.led1, answer);
-        else if (named == 2)
-            copyAnswer(image.led2, answer);
+        const BlockAnswer answer = link.readLedBlock(index);
         pauseMs(kBlockPauseMs);
+        if (!answer.complete) continue;
+        if (answer.named == 0) {
+            copyAnswer(image.led0, answer.data);
+        } else if (answer.named == 1) {
+            copyAnswer(image.led1, answer.data);
+            image.led1Read = true;
+        } else if (answer.named == 2) {
+            copyAnswer(image.led2, answer.data);
+        }
     }
 }
 
@@ -44,10 +48,9 @@ void sendMacros(DeviceLink& link, DeviceImage& image, const ProfileRecord& recor
         pauseMs(kBlockPauseMs);
     }
     for (int n = 1; n <= ProfileRecord::kMacroSlots; ++n) {
-        uint8_t named = 0;
-        const std::vector<uint8_t> answer = link.readMacro(static_cast<uint8_t>(n), &named);
-        if (named >= 1 && named <= ProfileRecord::kMacroSlots)
-            copyAnswer(image.macros[named - 1], answer);
+        const BlockAnswer answer = link.readMacro(static_cast<uint8_t>(n));
+        if (answer.complete && answer.named >= 1 && answer.named <= ProfileRecord::kMacroSlots)
+            copyAnswer(image.macros[answer.named - 1], answer.data);
         pauseMs(kBlockPauseMs);
     }
 }
@@ -75,8 +78,11 @@ void sendProfile(DeviceLink& link, DeviceImage& image, const ProfileRecord& reco
     std::copy(options.begin(), options.end(), image.led2.begin());
     link.writeLedBlock(0, image.led0);
     pauseMs(kBlockPauseMs);
-    link.writeLedBlock(1, image.led1);
-    pauseMs(kBlockPauseMs);
+    // Block 1 holds the mouse's own tables: what was never read from it is not written over them.
+    if (image.led1Read) {
+        link.writeLedBlock(1, image.led1);
+        pauseMs(kBlockPauseMs);
+    }
     link.writeLedBlock(2, image.led2);
     pauseMs(kBlockPauseMs);
 

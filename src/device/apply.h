@@ -21,6 +21,7 @@ struct DeviceImage {
     uint8_t reportRate = 0;
     std::array<uint8_t, 24> led0{};
     std::array<uint8_t, 24> led1{};  // as last read from the mouse, written back unchanged
+    bool led1Read = false;           // whether led1 ever came whole from the mouse
     std::array<uint8_t, 4> led2{};
     std::array<uint8_t, 3> effect{};  // mode, parameter + 1, 3
     DpiBlock dpi{};

@@ -138,6 +138,7 @@ bool DeviceLink::discover() {
             connected_.store(true);
             feature_.reset();
             mouseLocked_ = false;
+            owedChunks_ = 0;
             feature_ = backend_.open(c.path);
             if (!feature_) {
                 openFailure_ = OpenFailure{c.path, backend_.lastOpenError()};
@@ -232,13 +233,29 @@ void DeviceLink::exchange(Frame& frame) {
     traceBytes("< ", frame.data(), frame.size());
 }
 
-void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
+void DeviceLink::settleInput() {
+    if (!feature_) return;
+    // A chunk that missed its read's time-out arrives later; waiting for what is owed once
+    // keeps it from being taken for the next answer.
+    uint8_t sink[kMaxReportLength];
+    while (owedChunks_ > 0 && feature_->readInput(sink, sizeof sink, bulkReadTimeoutMs_) > 0)
+        --owedChunks_;
+    owedChunks_ = 0;
+    // The kernel gives every open handle a copy of every chunk, so answers to other programs'
+    // reads wait in this handle's queue too.
+    if (const int dropped = feature_->discardInput(); dropped > 0 && trace_)
+        trace_("-- " + std::to_string(dropped) + " stale report(s) dropped");
+}
+
+bool DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
     Sequence sequence(*this);
+    const bool read = isReadCommand(frame[0]);
+    if (read) settleInput();
     exchange(frame);
     const size_t announced = frame[2];
     const size_t chunks = (announced + kDataChunkBytes - 1) / kDataChunkBytes;
     uint8_t report[kMaxReportLength];
-    if (!isReadCommand(frame[0])) {
+    if (!read) {
         for (size_t i = 0; i < chunks; ++i) {
             std::fill(std::begin(report), std::end(report), 0);
             report[0] = kCommandReportId;
@@ -249,15 +266,27 @@ void DeviceLink::bulkTransfer(Frame& frame, std::vector<uint8_t>& data) {
             if (feature_) feature_->writeOutput(report, bulkOutLength_);
             pauseMs(3);
         }
-        return;
+        return true;
     }
     for (size_t i = 0; i < chunks; ++i) {
         std::fill(std::begin(report), std::end(report), 0);
-        if (feature_) feature_->readInput(report, bulkInLength_, kBulkReadTimeoutMs);
+        const int got =
+            feature_ ? feature_->readInput(report, bulkInLength_, bulkReadTimeoutMs_) : -1;
+        if (got <= 0) {
+            // The rest would come after this one if at all: the next read waits for them.
+            if (got == 0) owedChunks_ = static_cast<int>(chunks - i);
+            return false;
+        }
         traceBytes("<< ", report + 1, kDataChunkBytes);
         const size_t room = kMaxBulkReadBytes - std::min(kMaxBulkReadBytes, data.size());
         data.insert(data.end(), report + 1, report + 1 + std::min(kDataChunkBytes, room));
     }
+    // A chunk left over means a late one from before came ahead of ours: this is not the answer.
+    if (feature_ && feature_->discardInput() > 0) {
+        if (trace_) trace_("-- a chunk came late: the answer is dropped");
+        return false;
+    }
+    return true;
 }
 
 SensorBlock DeviceLink::readSensorBlock() {
@@ -289,18 +318,18 @@ void DeviceLink::writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t thi
     exchange(f);
 }
 
-std::vector<uint8_t> DeviceLink::readBlock(uint8_t command, uint8_t index, uint8_t* answeredIndex) {
+BlockAnswer DeviceLink::readBlock(uint8_t command, uint8_t index) {
     Frame f = makeFrame(command, {index, 0, 0, 0, 0, 0});
-    std::vector<uint8_t> data;
-    bulkTransfer(f, data);
-    if (answeredIndex) *answeredIndex = f[1];
+    BlockAnswer answer;
+    answer.complete = bulkTransfer(f, answer.data);
+    answer.named = f[1];
     // The answer's own length, never more than was read.
-    data.resize(std::min<size_t>(data.size(), f[2]));
-    return data;
+    answer.data.resize(std::min<size_t>(answer.data.size(), f[2]));
+    return answer;
 }
 
-std::vector<uint8_t> DeviceLink::readLedBlock(uint8_t index, uint8_t* answeredIndex) {
-    return readBlock(command::kReadLedBlock, index, answeredIndex);
+BlockAnswer DeviceLink::readLedBlock(uint8_t index) {
+    return readBlock(command::kReadLedBlock, index);
 }
 
 void DeviceLink::writeBlock(uint8_t command, uint8_t index, std::span<const uint8_t> block) {
@@ -325,8 +354,8 @@ void DeviceLink::writeMacro(uint8_t number, std::span<const uint8_t, 128> macro)
     writeBlock(command::kWriteMacro, number, macro);
 }
 
-std::vector<uint8_t> DeviceLink::readMacro(uint8_t number, uint8_t* answeredNumber) {
-    return readBlock(command::kReadMacro, number, answeredNumber);
+BlockAnswer DeviceLink::readMacro(uint8_t number) {
+    return readBlock(command::kReadMacro, number);
 }
 
 }  // namespace rx

@@ -44,6 +44,15 @@ struct OpenFailure {
 // get it (the udev rule shipped with the program, then the mouse plugged in again).
 std::string openFailureText(const OpenFailure& failure);
 
+// A bulk read's answer: the block (or macro) its frame names and the data that came with it.
+struct BlockAnswer {
+    uint8_t named = 0;
+    // Whether every chunk the frame announced arrived in time; an incomplete answer's data
+    // is not the block's and must not be kept.
+    bool complete = false;
+    std::vector<uint8_t> data;  // at most the answer's length
+};
+
 struct SensorBlock {
     uint8_t sensorType = 0;
     uint8_t rate = 0;
@@ -77,6 +86,8 @@ class DeviceLink {
     };
     // How long the outermost sequence waits for the mouse (kMouseLockTimeoutMs by default).
     void setLockTimeoutMs(int ms) { lockTimeoutMs_ = ms; }
+    // How long a bulk read waits for each chunk (kBulkReadTimeoutMs by default).
+    void setBulkReadTimeoutMs(int ms) { bulkReadTimeoutMs_ = ms; }
 
     // Finds the mouse and opens its two collections; true once the command collection is open.
     bool discover();
@@ -89,7 +100,9 @@ class DeviceLink {
     void exchange(Frame& frame);
     // A frame followed by its data chunks. For a write, data holds what byte 2 of the frame
     // announces; for a read, the answer's data is appended to data (at most 128 bytes).
-    void bulkTransfer(Frame& frame, std::vector<uint8_t>& data);
+    // Returns false when a read's chunks did not all arrive in time. A read first empties the
+    // node's queue of whatever came before it, so only the answer to its own frame is read.
+    bool bulkTransfer(Frame& frame, std::vector<uint8_t>& data);
 
     // The command set.
     SensorBlock readSensorBlock();
@@ -98,13 +111,12 @@ class DeviceLink {
     void refreshSensorBlock();
     void writeReportRate(uint8_t code);
     void writeEffect(uint8_t mode, uint8_t parameterPlusOne, uint8_t third);
-    // Reads LED block index; answers the block index the mouse names and its data.
-    std::vector<uint8_t> readLedBlock(uint8_t index, uint8_t* answeredIndex);
+    BlockAnswer readLedBlock(uint8_t index);
     void writeLedBlock(uint8_t index, std::span<const uint8_t> block);
     void writeDpiBlock(std::span<const uint8_t, 8> block);
     void writeKeyMatrix(uint8_t matrix, std::span<const uint8_t, 64> entries);
     void writeMacro(uint8_t number, std::span<const uint8_t, 128> macro);
-    std::vector<uint8_t> readMacro(uint8_t number, uint8_t* answeredNumber);
+    BlockAnswer readMacro(uint8_t number);
 
     bool connected() const { return connected_.load(); }
     void setConnected(bool on);
@@ -137,7 +149,9 @@ class DeviceLink {
     // A bulk write: command, block index, the block's length, then the block.
     void writeBlock(uint8_t command, uint8_t index, std::span<const uint8_t> block);
     // A bulk read: the answer names the block it carries and its length.
-    std::vector<uint8_t> readBlock(uint8_t command, uint8_t index, uint8_t* answeredIndex);
+    BlockAnswer readBlock(uint8_t command, uint8_t index);
+    // Waits for the chunks a timed-out read still owes, then drops everything queued.
+    void settleInput();
     void setReader(std::shared_ptr<HidReader> reader);
     void holdMouse();
 
@@ -159,6 +173,9 @@ class DeviceLink {
     int sequenceDepth_ = 0;
     bool mouseLocked_ = false;
     int lockTimeoutMs_ = kMouseLockTimeoutMs;
+    int bulkReadTimeoutMs_ = kBulkReadTimeoutMs;
+    // Chunks of the last bulk read that had not come when it gave up; they may still come.
+    int owedChunks_ = 0;
     std::optional<OpenFailure> openFailure_;
 
     NoticeHandler noticeHandler_;

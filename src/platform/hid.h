@@ -31,6 +31,12 @@ struct HidCollectionInfo {
     uint16_t featureReportLength = 0;
 };
 
+// Room for any input report our devices send (id byte included).
+inline constexpr size_t kMaxInputReportBytes = 64;
+// The kernel keeps at most 63 reports per open handle (a ring of 64 slots, one kept free).
+inline constexpr int kHidrawQueueReports = 63;
+inline constexpr int kMaxDiscardedReports = 4 * kHidrawQueueReports;
+
 // An interface opened for synchronous exchange. Every buffer starts with the report id byte,
 // also for devices without numbered reports (then it is 0).
 class HidDevice {
@@ -43,6 +49,17 @@ class HidDevice {
     // Reads one input report; waits at most timeoutMs. Returns the bytes stored (id included),
     // 0 on time-out, -1 on error (the device is gone).
     virtual int readInput(uint8_t* report, size_t length, int timeoutMs) = 0;
+    // Drops every input report waiting on this handle and returns how many there were. The
+    // kernel queues a copy of each input report for every open handle of a node, so answers to
+    // another program's commands wait here as well as late answers to our own.
+    virtual int discardInput() {
+        uint8_t report[kMaxInputReportBytes];
+        int dropped = 0;
+        // A device that streams without pause must not keep us here: the kernel's queue holds
+        // fewer reports than this.
+        while (dropped < kMaxDiscardedReports && readInput(report, sizeof report, 0) > 0) ++dropped;
+        return dropped;
+    }
     // Keeps other processes' command sequences off the device until unlock(); waits at most
     // timeoutMs and returns false when it could not be had. Not nestable: one lock, one unlock.
     // Without other users of the device there is nothing to hold.

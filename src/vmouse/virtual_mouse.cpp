@@ -31,11 +31,25 @@ HidCollectionInfo collectionOf(std::span<const uint8_t> descriptor, const char* 
     return info;
 }
 
+// What waits to be read on one open handle, as the kernel keeps it for each open file.
+struct InputQueue {
+    std::deque<std::vector<uint8_t>> reports;
+    bool woken = false;  // a reader's wake(); guarded by the firmware's mutex
+
+    // A full queue drops the newest report, as hidraw does.
+    void offer(const std::vector<uint8_t>& report) {
+        if (reports.size() < static_cast<size_t>(kHidrawQueueReports)) reports.push_back(report);
+    }
+};
+
 }  // namespace
 
 struct VirtualMouse::Firmware {
+    using Clock = std::chrono::steady_clock;
+
     mutable std::mutex mutex;
     std::condition_variable noticeCv;
+    std::condition_variable inputCv;
     // The in-process stand-in for the lock a real node's handles take against each other.
     std::condition_variable lockCv;
     const void* lockHolder = nullptr;
@@ -45,12 +59,20 @@ struct VirtualMouse::Firmware {
     bool plugged = true;
     unsigned generation = 1;  // bumped on unplug: older handles are dead
     int transfers = 0;
+    int bulkReads = 0;
     int openHandles = 0;
     bool scrambled = false;
     ScrambleKeyTable key = makeScrambleKeyTable();
     std::optional<Frame> answer;  // next feature read, already on the wire
-    std::deque<std::vector<uint8_t>> bulkIn;
-    std::deque<std::vector<uint8_t>> notices;
+    // Every open handle's queue: command handles get the data chunks, readers the notices.
+    std::vector<InputQueue*> commandQueues;
+    std::vector<InputQueue*> noticeQueues;
+    // Chunks the mouse has not sent yet, in the order it will send them.
+    struct Delayed {
+        Clock::time_point due;
+        std::vector<uint8_t> report;
+    };
+    std::deque<Delayed> delayed;
     std::vector<Frame> log;
     std::vector<HidCollectionInfo> foreign;
     std::mt19937 random{240};
@@ -61,6 +83,24 @@ struct VirtualMouse::Firmware {
     size_t bulkExpected = 0;
     std::vector<uint8_t> bulkData;
 
+    static void forget(std::vector<InputQueue*>& queues, InputQueue* queue) {
+        queues.erase(std::remove(queues.begin(), queues.end(), queue), queues.end());
+    }
+
+    void sendCommandInput(const std::vector<uint8_t>& report) {
+        for (InputQueue* q : commandQueues) q->offer(report);
+        inputCv.notify_all();
+    }
+
+    // Sends what was held back and is due by now.
+    void deliverDue() {
+        const auto now = Clock::now();
+        while (!delayed.empty() && delayed.front().due <= now) {
+            sendCommandInput(delayed.front().report);
+            delayed.pop_front();
+        }
+    }
+
     bool alive(unsigned gen) const { return plugged && gen == generation; }
 
     void unplugLocked() {
@@ -70,10 +110,12 @@ struct VirtualMouse::Firmware {
         // Power is gone: the session and anything in flight with it.
         scrambled = false;
         answer.reset();
-        bulkIn.clear();
-        notices.clear();
+        delayed.clear();
+        for (InputQueue* q : commandQueues) q->reports.clear();
+        for (InputQueue* q : noticeQueues) q->reports.clear();
         bulkExpected = 0;
         noticeCv.notify_all();
+        inputCv.notify_all();
     }
 
     // Counts a command-interface transfer; false when it is to fail or be lost.
@@ -99,13 +141,21 @@ struct VirtualMouse::Firmware {
     void queueBulkRead(uint8_t command, uint8_t index, std::span<const uint8_t> data) {
         const size_t claim = faults.bulkReadClaim ? faults.bulkReadClaim : data.size();
         setAnswer(makeFrame(command, {index, static_cast<uint8_t>(claim), 0, 0, 0, 0}));
-        bulkIn.clear();
+        const bool late = bulkReads++ == faults.lateRead;
         for (size_t from = 0; from < claim; from += kDataChunkBytes) {
-            std::vector<uint8_t> report(1 + kDataChunkBytes, 0);
+            // Unnumbered input reports reach the reader without a report id byte.
+            std::vector<uint8_t> report(kDataChunkBytes, 0);
             for (size_t i = 0; i < kDataChunkBytes && from + i < data.size(); ++i)
-                report[1 + i] = data[from + i];
-            if (from >= data.size()) std::fill(report.begin() + 1, report.end(), 0xEE);
-            bulkIn.push_back(std::move(report));
+                report[i] = data[from + i];
+            if (from >= data.size()) std::fill(report.begin(), report.end(), 0xEE);
+            // Chunks leave the mouse in order: none overtakes one held back.
+            if (late || !delayed.empty()) {
+                auto due = Clock::now() + std::chrono::milliseconds(late ? faults.lateMs : 0);
+                if (!delayed.empty()) due = std::max(due, delayed.back().due);
+                delayed.push_back({due, std::move(report)});
+            } else {
+                sendCommandInput(report);
+            }
         }
     }
 
@@ -216,12 +266,15 @@ namespace {
 
 class VirtualDevice : public HidDevice {
   public:
+    // Made under the firmware's mutex, by open().
     VirtualDevice(std::shared_ptr<VirtualMouse::Firmware> fw, unsigned gen) : fw_(fw), gen_(gen) {
         ++fw_->openHandles;
+        fw_->commandQueues.push_back(&queue_);
     }
     ~VirtualDevice() override {
         std::lock_guard lock(fw_->mutex);
         --fw_->openHandles;
+        VirtualMouse::Firmware::forget(fw_->commandQueues, &queue_);
         releaseLocked();
     }
 
@@ -250,6 +303,7 @@ class VirtualDevice : public HidDevice {
         if (fate == Fate::Fail || length < 9) return false;
         const Frame f = fate == Fate::Ok ? fw_->answer.value_or(Frame{}) : Frame{};
         fw_->answer.reset();
+        // The report id stays in byte 0 although the command collection numbers no reports.
         std::fill_n(report, length, 0);
         std::copy(f.begin(), f.end(), report + 1);
         return true;
@@ -260,17 +314,35 @@ class VirtualDevice : public HidDevice {
         if (fate == Fate::Ok) fw_->takeChunk(report, length);
         return fate != Fate::Fail;
     }
-    int readInput(uint8_t* report, size_t length, int) override {
-        std::lock_guard lock(fw_->mutex);
+    int readInput(uint8_t* report, size_t length, int timeoutMs) override {
+        using Clock = VirtualMouse::Firmware::Clock;
+        std::unique_lock lock(fw_->mutex);
         const Fate fate = count();
         if (fate == Fate::Fail) return fw_->alive(gen_) ? 0 : -1;
-        if (fw_->bulkIn.empty()) return 0;  // nothing comes: the wait would time out
-        std::vector<uint8_t> chunk = std::move(fw_->bulkIn.front());
-        fw_->bulkIn.pop_front();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            fw_->deliverDue();
+            if (!queue_.reports.empty()) break;
+            if (!fw_->alive(gen_)) return -1;
+            // Nothing queued and nothing on its way: the wait would only time out.
+            if (fw_->delayed.empty() || Clock::now() >= deadline) return 0;
+            fw_->inputCv.wait_until(lock, std::min(deadline, fw_->delayed.front().due));
+        }
+        std::vector<uint8_t> chunk = std::move(queue_.reports.front());
+        queue_.reports.pop_front();
         if (fate == Fate::Drop) return 0;
-        const size_t n = std::min(length, chunk.size());
-        std::copy_n(chunk.begin(), n, report);
-        return static_cast<int>(n);
+        // The chunks are unnumbered: the reader puts the id byte back, as over hidraw.
+        std::fill_n(report, length, 0);
+        const size_t n = std::min(length - 1, chunk.size());
+        std::copy_n(chunk.begin(), n, report + 1);
+        return static_cast<int>(n + 1);
+    }
+    int discardInput() override {
+        std::lock_guard lock(fw_->mutex);
+        fw_->deliverDue();
+        const int dropped = static_cast<int>(queue_.reports.size());
+        queue_.reports.clear();
+        return dropped;
     }
 
   private:
@@ -286,29 +358,33 @@ class VirtualDevice : public HidDevice {
 
     std::shared_ptr<VirtualMouse::Firmware> fw_;
     unsigned gen_;
+    InputQueue queue_;  // guarded by the firmware's mutex
 };
 
 class VirtualReader : public HidReader {
   public:
+    // Made under the firmware's mutex, by openReader().
     VirtualReader(std::shared_ptr<VirtualMouse::Firmware> fw, unsigned gen) : fw_(fw), gen_(gen) {
         ++fw_->openHandles;
+        fw_->noticeQueues.push_back(&queue_);
     }
     ~VirtualReader() override {
         std::lock_guard lock(fw_->mutex);
         --fw_->openHandles;
+        VirtualMouse::Firmware::forget(fw_->noticeQueues, &queue_);
     }
 
     int read(uint8_t* report, size_t length) override {
         std::unique_lock lock(fw_->mutex);
-        fw_->noticeCv.wait(lock,
-                           [&] { return woken_ || !fw_->alive(gen_) || !fw_->notices.empty(); });
-        if (woken_) {
-            woken_ = false;
+        fw_->noticeCv.wait(
+            lock, [&] { return queue_.woken || !fw_->alive(gen_) || !queue_.reports.empty(); });
+        if (queue_.woken) {
+            queue_.woken = false;
             return 0;
         }
         if (!fw_->alive(gen_)) return -1;
-        std::vector<uint8_t> r = std::move(fw_->notices.front());
-        fw_->notices.pop_front();
+        std::vector<uint8_t> r = std::move(queue_.reports.front());
+        queue_.reports.pop_front();
         const size_t n = std::min(length, r.size());
         std::copy_n(r.begin(), n, report);
         return static_cast<int>(n);
@@ -316,7 +392,7 @@ class VirtualReader : public HidReader {
     void wake() override {
         {
             std::lock_guard lock(fw_->mutex);
-            woken_ = true;
+            queue_.woken = true;
         }
         fw_->noticeCv.notify_all();
     }
@@ -324,7 +400,7 @@ class VirtualReader : public HidReader {
   private:
     std::shared_ptr<VirtualMouse::Firmware> fw_;
     unsigned gen_;
-    bool woken_ = false;  // guarded by the firmware's mutex
+    InputQueue queue_;  // guarded by the firmware's mutex
 };
 
 }  // namespace
@@ -404,7 +480,7 @@ void VirtualMouse::sendInputReport(std::vector<uint8_t> report) {
     {
         std::lock_guard lock(fw_->mutex);
         if (!fw_->plugged) return;
-        fw_->notices.push_back(std::move(report));
+        for (InputQueue* q : fw_->noticeQueues) q->offer(report);
     }
     fw_->noticeCv.notify_all();
 }

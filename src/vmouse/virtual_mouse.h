@@ -1,6 +1,8 @@
 // The virtual RX-240: a firmware emulator behind the same HID interface as real hardware.
-// Tests, benchmarks and --virtual-mouse use it where the mouse itself would be. Its command
-// handles lock each other out within the process, as handles of a hidraw node do across processes.
+// Tests, benchmarks and --virtual-mouse use it where the mouse itself would be. Its handles
+// behave as the kernel's hidraw handles do: each has its own queue of input reports, which gets
+// a copy of every report the mouse sends (at most 63 waiting, newer ones dropped), and command
+// handles lock each other out within the process as handles of a node do across processes.
 #pragma once
 
 #include <array>
@@ -38,6 +40,10 @@ class VirtualMouse : public HidBackend {
         int dropTransferAt = -1;      // this transfer (counted from setFaults) is lost silently
         int unplugAtTransfer = -1;    // the mouse vanishes at this transfer
         uint8_t bulkReadClaim = 0;    // non-zero: bulk read answers claim this many bytes
+        // The data chunks answering this bulk read command (counted from setFaults, 0 the
+        // first) arrive lateMs after the command, as from a mouse that stalls.
+        int lateRead = -1;
+        int lateMs = 0;
         HidCollectionInfo::Caps caps = HidCollectionInfo::Caps::Ok;
         std::optional<uint16_t> featureLength, bulkInputLength, bulkOutputLength, noticeLength;
         bool commandCollectionFirst = false;  // enumerated before the notice collection

@@ -65,6 +65,11 @@ class ScriptedDevice : public HidDevice {
         for (; i < n && i < a.size(); ++i) r[i] = a[i];
         return static_cast<int>(i);
     }
+    // The scripted inputs are the answers still to come, so nothing is waiting yet.
+    int discardInput() override {
+        s_.calls.push_back("discard");
+        return 0;
+    }
     bool lockExclusive(int) override {
         if (s_.recordLocks) s_.calls.push_back("lock");
         return s_.lockAvailable;

@@ -150,14 +150,15 @@ TEST(CommandSet, ReadsAndWritesReachTheMouse) {
     EXPECT_EQ(m.macros[11], macro);
     EXPECT_EQ(m.led2, led2);
 
-    uint8_t number = 0;
-    EXPECT_EQ(v.link.readMacro(12, &number), std::vector<uint8_t>(macro.begin(), macro.end()));
-    EXPECT_EQ(number, 12);
-    uint8_t index = 9;
-    const std::vector<uint8_t> led1 = v.link.readLedBlock(1, &index);
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(led1, std::vector<uint8_t>(m.led1.begin(), m.led1.end()));
-    EXPECT_NE(led1, std::vector<uint8_t>(24, 0));
+    const BlockAnswer read = v.link.readMacro(12);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.data, std::vector<uint8_t>(macro.begin(), macro.end()));
+    EXPECT_EQ(read.named, 12);
+    const BlockAnswer led1 = v.link.readLedBlock(1);
+    EXPECT_TRUE(led1.complete);
+    EXPECT_EQ(led1.named, 1);
+    EXPECT_EQ(led1.data, std::vector<uint8_t>(m.led1.begin(), m.led1.end()));
+    EXPECT_NE(led1.data, std::vector<uint8_t>(24, 0));
 }
 
 TEST(BulkTransfer, ChunkCounts) {
@@ -177,8 +178,8 @@ TEST(BulkTransfer, ChunkCounts) {
         {"DPI block", [&](DeviceLink& l) { l.writeDpiBlock(dpi); }, 1, 0},
         {"LED block 0", [&](DeviceLink& l) { l.writeLedBlock(0, led); }, 1, 0},
         {"LED block 2", [&](DeviceLink& l) { l.writeLedBlock(2, std::span(led).first(4)); }, 1, 0},
-        {"macro read", [&](DeviceLink& l) { l.readMacro(5, nullptr); }, 0, 4},
-        {"LED read", [&](DeviceLink& l) { l.readLedBlock(2, nullptr); }, 0, 1},
+        {"macro read", [&](DeviceLink& l) { l.readMacro(5); }, 0, 4},
+        {"LED read", [&](DeviceLink& l) { l.readLedBlock(2); }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,11 +205,8 @@ TEST(BulkTransfer, ReadAnswerClaimingTooMuchIsCutTo128) {
     VirtualMouse::Faults f;
     f.bulkReadClaim = 250;
     v.mouse.setFaults(f);
-    uint8_t number = 0;
-    const std::vector<uint8_t> data = v.link.readMacro(1, &number);
-    EXPECT_EQ(data.size(), 128u);
-    const std::vector<uint8_t> led = v.link.readLedBlock(0, nullptr);
-    EXPECT_EQ(led.size(), 128u);
+    EXPECT_EQ(v.link.readMacro(1).data.size(), 128u);
+    EXPECT_EQ(v.link.readLedBlock(0).data.size(), 128u);
 }
 
 TEST(BulkTransfer, MouseVanishingMidTransferGivesNoHang) {
@@ -221,7 +219,7 @@ TEST(BulkTransfer, MouseVanishingMidTransferGivesNoHang) {
         const auto start = std::chrono::steady_clock::now();
         std::array<uint8_t, 128> macro{};
         v.link.writeMacro(1, macro);
-        v.link.readMacro(1, nullptr);
+        v.link.readMacro(1);
         v.link.readSensorBlock();
         EXPECT_FALSE(v.mouse.plugged());
         // Nothing waits on a device that is gone.

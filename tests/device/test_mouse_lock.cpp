@@ -64,7 +64,7 @@ TEST(MouseLock, EachCommandSequenceIsHeldWhole) {
         {"refreshSensorBlock", [](DeviceLink& l) { l.refreshSensorBlock(); }},
         {"read command", [](DeviceLink& l) { l.readSensorBlock(); }},
         {"bulk write", [](DeviceLink& l) { l.writeMacro(1, std::array<uint8_t, 128>{}); }},
-        {"bulk read", [](DeviceLink& l) { l.readMacro(1, nullptr); }},
+        {"bulk read", [](DeviceLink& l) { l.readMacro(1); }},
         {"nested sequences",
          [](DeviceLink& l) {
              const DeviceLink::Sequence outer(l);

@@ -216,5 +216,47 @@ TEST(VirtualMouse, ButtonNoticesAreReportSix) {
               (std::vector<uint8_t>{0x06, 0x07, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00}));
 }
 
+// As the kernel does for hidraw: each open handle gets its own copy of every chunk, keeps at most
+// 63 and drops the newest when full, and a new command clears nobody's queue.
+TEST(VirtualMouse, EveryHandleQueuesItsOwnCopyOfTheChunks) {
+    Session s;
+    ASSERT_TRUE(s.device);
+    std::unique_ptr<HidDevice> other = s.mouse.open(VirtualMouse::kCommandPath);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(s.handshake());
+    Memory memory = s.mouse.memory();
+    for (size_t n = 0; n < memory.macros.size(); ++n) {
+        const std::vector<uint8_t> data = pattern(128, static_cast<uint8_t>(n * 19));
+        std::copy(data.begin(), data.end(), memory.macros[n].begin());
+    }
+    s.mouse.setMemory(memory);
+    // 20 macro reads of 4 chunks: 80 chunks in all, each read by the handle that asked.
+    std::vector<std::vector<uint8_t>> sent;
+    for (uint8_t i = 0; i < 20; ++i) {
+        const uint8_t number = static_cast<uint8_t>(i % 12 + 1);
+        s.exchange({0x93, number});
+        const std::vector<uint8_t> data = s.readChunks(128);
+        ASSERT_EQ(data, std::vector<uint8_t>(memory.macros[number - 1].begin(),
+                                             memory.macros[number - 1].end()));
+        for (size_t from = 0; from < 128; from += 32)
+            sent.emplace_back(data.begin() + from, data.begin() + from + 32);
+    }
+    // The other handle holds the first 63, id byte first, and nothing after them.
+    for (size_t k = 0; k < 63; ++k) {
+        uint8_t report[40] = {};
+        ASSERT_EQ(other->readInput(report, sizeof report, 0), 33) << k;
+        EXPECT_EQ(report[0], 0x00);
+        EXPECT_EQ(std::vector<uint8_t>(report + 1, report + 33), sent[k]) << k;
+    }
+    uint8_t report[40];
+    EXPECT_EQ(other->readInput(report, sizeof report, 0), 0);
+    // Emptying one handle's queue leaves the other's alone.
+    s.exchange({0x90, 1});
+    EXPECT_EQ(other->discardInput(), 1);
+    EXPECT_EQ(s.readChunks(24), std::vector<uint8_t>(memory.led1.begin(), memory.led1.end()));
+    s.mouse.unplug();
+    EXPECT_EQ(other->readInput(report, sizeof report, 0), -1);
+}
+
 }  // namespace
 }  // namespace rx
