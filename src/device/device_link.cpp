@@ -1,5 +1,6 @@
 #include "device/device_link.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -94,15 +95,20 @@ bool DeviceLink::discover() {
     openFailure_.reset();
     auto list = backend_.enumerate();
     if (!list) return false;
+    // The first of the mouse's interfaces whose descriptor could not be had or read.
+    std::optional<HidCollectionInfo::Caps> unreadable;
     for (const HidCollectionInfo& c : *list) {
         if (!isMouseId(c.vendorId, c.productId)) continue;
-        if (c.caps == HidCollectionInfo::Caps::NoDescriptor) {
-            messages_.show("HidD_GetPreparsedData failed.\n");
-            return false;
-        }
-        if (c.caps == HidCollectionInfo::Caps::BadDescriptor) {
-            messages_.show("HidP_GetCaps failed.");
-            return false;
+        if (c.caps != HidCollectionInfo::Caps::Ok) {
+            // Often an interface we never use (the boot mouse or keyboard): it only matters
+            // when the command collection is not found elsewhere.
+            if (!unreadable) unreadable = c.caps;
+            qWarning(
+                "RX-240: the report descriptor of %s could not be %s; that interface is "
+                "skipped.",
+                c.path.c_str(),
+                c.caps == HidCollectionInfo::Caps::NoDescriptor ? "read" : "parsed");
+            continue;
         }
         if (c.usage == kNoticeUsage) {
             if (c.usagePage != kNoticeUsagePage || c.inputReportLength == 0) continue;
@@ -152,6 +158,10 @@ bool DeviceLink::discover() {
             return true;
         }
     }
+    if (unreadable == HidCollectionInfo::Caps::NoDescriptor)
+        messages_.show("HidD_GetPreparsedData failed.\n");
+    else if (unreadable == HidCollectionInfo::Caps::BadDescriptor)
+        messages_.show("HidP_GetCaps failed.");
     return false;
 }
 

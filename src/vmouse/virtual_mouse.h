@@ -68,7 +68,8 @@ class VirtualMouse : public HidBackend {
     void sendInputReport(std::vector<uint8_t> report);
 
     void setFaults(const Faults& faults);
-    // Devices of other makers enumerated before the mouse.
+    // Interfaces enumerated before the mouse's: other makers' devices, or interfaces of the
+    // mouse that the configurator never uses.
     void addForeignCollection(HidCollectionInfo info);
 
     Memory memory() const;

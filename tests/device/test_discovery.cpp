@@ -28,6 +28,10 @@ TEST(Discovery, EnumerationCases) {
     noDescriptor.caps = HidCollectionInfo::Caps::NoDescriptor;
     auto badDescriptor = commandCollection();
     badDescriptor.caps = HidCollectionInfo::Caps::BadDescriptor;
+    auto badSibling = collection("boot mouse", 0, 0, 0, 0, 0);
+    badSibling.caps = HidCollectionInfo::Caps::BadDescriptor;
+    auto noDescriptorSibling = collection("keyboard", 0, 0, 0, 0, 0);
+    noDescriptorSibling.caps = HidCollectionInfo::Caps::NoDescriptor;
     auto wrongPage = collection("wrong", 0xFF02, 0xFF01, 8, 0, 0);
     auto emptyNotice = collection("empty", 0xFF01, 0xFF01, 0, 0, 0);
     auto longNotice = collection("long", 0xFF01, 0xFF01, 41, 0, 0);
@@ -51,9 +55,25 @@ TEST(Discovery, EnumerationCases) {
         {"no descriptor",
          {noDescriptor, noticeCollection()},
          false,
-         false,
+         true,
          {"HidD_GetPreparsedData failed.\n"}},
         {"caps fail", {badDescriptor}, false, false, {"HidP_GetCaps failed."}},
+        // An interface of the mouse that we never use does not hide the ones we do.
+        {"unparseable sibling first",
+         {badSibling, noticeCollection(), commandCollection()},
+         true,
+         true,
+         {}},
+        {"sibling without descriptor last",
+         {noticeCollection(), commandCollection(), noDescriptorSibling},
+         true,
+         true,
+         {}},
+        {"unparseable sibling, no command collection",
+         {badSibling, noticeCollection()},
+         false,
+         true,
+         {"HidP_GetCaps failed."}},
         {"notice usage on a wrong page is skipped",
          {wrongPage, emptyNotice, commandCollection()},
          true,
@@ -136,6 +156,22 @@ TEST(Discovery, RepeatedDiscoveryClosesEarlierHandles) {
         EXPECT_EQ(hid.opened - hid.closed, 2);
     }
     EXPECT_EQ(hid.opened, hid.closed);
+}
+
+TEST(Discovery, VirtualMouseWithAnUnparseableSibling) {
+    VirtualMouse mouse;
+    HidCollectionInfo sibling;
+    sibling.path = "virtual:rx240/boot-mouse";
+    sibling.vendorId = 0x04D9;
+    sibling.productId = 0xA0FC;
+    sibling.caps = HidCollectionInfo::Caps::BadDescriptor;
+    mouse.addForeignCollection(sibling);
+    test::RecordedMessages messages;
+    DeviceLink link(mouse, messages);
+    ASSERT_TRUE(link.discover());
+    EXPECT_TRUE(link.handshake());
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_NE(link.reader(), nullptr);
 }
 
 TEST(Discovery, VirtualMouseLengthsFromItsDescriptors) {
