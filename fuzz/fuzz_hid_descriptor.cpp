@@ -1,6 +1,6 @@
 // Any byte string must parse or be refused without touching memory it does not own. What
-// parses must keep the parser's rules: at least one collection, and trailing items that carry
-// nothing (a long item) or only add a collection leave the earlier collections alone.
+// parses must keep the parser's rules: trailing items that carry nothing (a long item) or only
+// add a collection leave the earlier collections and the numbering alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto parsed = rx::parseReportDescriptor(std::span<const uint8_t>(data, size));
     if (!parsed) return 0;
-    if (parsed->collections.empty()) std::abort();
 
     std::vector<uint8_t> more(data, data + size);
     more.insert(more.end(), {0xFE, 0x01, 0x00, 0x55});

@@ -72,6 +72,9 @@ uint16_t longestReport(const std::map<uint8_t, uint32_t>& reports) {
 }  // namespace
 
 std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> bytes) {
+    // The kernel refuses an empty descriptor as well: it finds no item to fetch.
+    if (bytes.empty()) return std::nullopt;
+
     ParsedDescriptor result;
     Globals globals;
     std::array<Globals, kMaxPushDepth> pushed;
@@ -79,7 +82,10 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
     PendingUsage pending;
     size_t depth = 0;
     OpenCollection current;
-    bool sawUnnumberedField = false;
+    // Data items outside any collection are summed here only to keep the length limit; no
+    // collection gets them.
+    OpenCollection outside;
+    std::array<bool, kKindCount> numbered{};
 
     const size_t n = bytes.size();
     size_t pos = 0;
@@ -107,8 +113,8 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
         if (type == kGlobal) {
             switch (tag) {
                 case kUsagePage:
-                    if (data > 0xFFFF) return std::nullopt;
-                    globals.usagePage = static_cast<uint16_t>(data);
+                    // Like the kernel, only the low half of a 4-byte page names the page.
+                    globals.usagePage = static_cast<uint16_t>(data & 0xFFFF);
                     break;
                 case kReportSize:
                     globals.reportSize = data;
@@ -116,7 +122,6 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
                 case kReportId:
                     if (data == 0 || data > 0xFF) return std::nullopt;
                     globals.reportId = static_cast<uint8_t>(data);
-                    result.usesReportIds = true;
                     break;
                 case kReportCount:
                     globals.reportCount = data;
@@ -140,7 +145,6 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
                 case kInput:
                 case kOutput:
                 case kFeature: {
-                    if (depth == 0) return std::nullopt;
                     const int kind = tag == kInput    ? kInputKind
                                      : tag == kOutput ? kOutputKind
                                                       : kFeatureKind;
@@ -148,10 +152,13 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
                     const uint64_t fieldBits =
                         uint64_t{globals.reportSize} * uint64_t{globals.reportCount};
                     if (fieldBits > kMaxReportBits) return std::nullopt;
-                    uint32_t& reportBits = current.bits[kind][globals.reportId];
+                    OpenCollection& owner = depth == 0 ? outside : current;
+                    uint32_t& reportBits = owner.bits[kind][globals.reportId];
                     if (reportBits + fieldBits > kMaxReportBits) return std::nullopt;
                     reportBits += static_cast<uint32_t>(fieldBits);
-                    if (globals.reportId == 0) sawUnnumberedField = true;
+                    // The kernel marks a kind numbered once any of its reports has an id, even
+                    // when unnumbered reports of that kind exist too.
+                    if (globals.reportId != 0) numbered[kind] = true;
                     break;
                 }
                 case kCollection:
@@ -184,9 +191,10 @@ std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> b
         // Reserved short items are skipped like long ones.
     }
 
-    if (depth != 0 || result.collections.empty()) return std::nullopt;
-    // With ids in use, an unnumbered field would make the first byte of a report ambiguous.
-    if (result.usesReportIds && sawUnnumberedField) return std::nullopt;
+    if (depth != 0) return std::nullopt;
+    result.inputNumbered = numbered[kInputKind];
+    result.outputNumbered = numbered[kOutputKind];
+    result.featureNumbered = numbered[kFeatureKind];
     return result;
 }
 

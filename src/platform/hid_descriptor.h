@@ -23,17 +23,24 @@ struct TopLevelCollection {
 };
 
 struct ParsedDescriptor {
-    // Whether reports carry an id byte on the wire. hidraw leaves it out of unnumbered input
-    // reports, so readers have to put it back.
-    bool usesReportIds = false;
+    // Per kind, whether any report of that kind has an id, as the kernel tracks it: reports of a
+    // numbered kind carry the id byte first. inputNumbered tells whether input reports read from
+    // hidraw start with the id; for an unnumbered kind hidraw leaves it out and readers put it
+    // back.
+    bool inputNumbered = false;
+    bool outputNumbered = false;
+    bool featureNumbered = false;
     std::vector<TopLevelCollection> collections;
 
     friend bool operator==(const ParsedDescriptor&, const ParsedDescriptor&) = default;
 };
 
-// nullopt when the bytes are not a usable descriptor: truncated or unbalanced items, report ids
-// out of range, numbered and unnumbered reports mixed, data fields outside any collection, no
-// collection at all, or a report longer than 65535 bytes. Takes time linear in the input.
+// Accepts what the kernel's parser accepts. nullopt, as there, for no bytes at all, a truncated
+// item, End Collection with none open, a collection still open at the end, Pop without Push, or a
+// report id of 0 or above 255; and, to keep hostile input cheap, for more than 16 nested Push
+// items or a report longer than 65535 bytes. Data items outside any collection count toward no
+// collection, and a descriptor without collections gives an empty list. Takes time linear in the
+// input.
 std::optional<ParsedDescriptor> parseReportDescriptor(std::span<const uint8_t> bytes);
 
 // The RX-240's two HID interfaces, as the mouse presents them (the virtual mouse uses these).

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hid_descriptor.h"
@@ -32,9 +34,20 @@ Bytes repeat(const Bytes& part, size_t times) {
 const Bytes kOpen = {0x05, 0x01, 0x09, 0x00, 0xA1, 0x01};
 const Bytes kClose = {0xC0};
 
+enum Kinds : unsigned { kNone = 0, kIn = 1, kOut = 2, kFeat = 4 };
+
+// What a case expects: which report kinds are numbered, and the collections.
+ParsedDescriptor expect(unsigned numbered, std::vector<TopLevelCollection> collections) {
+    return {(numbered & kIn) != 0, (numbered & kOut) != 0, (numbered & kFeat) != 0,
+            std::move(collections)};
+}
+
 std::string describe(const std::optional<ParsedDescriptor>& parsed) {
     if (!parsed) return "failure";
-    std::string text = parsed->usesReportIds ? "ids" : "no ids";
+    std::string text = "numbered:";
+    if (parsed->inputNumbered) text += " input";
+    if (parsed->outputNumbered) text += " output";
+    if (parsed->featureNumbered) text += " feature";
     char buffer[96];
     for (const TopLevelCollection& c : parsed->collections) {
         std::snprintf(buffer, sizeof buffer, "; %04X:%04X in %u out %u feature %u", c.usagePage,
@@ -50,6 +63,10 @@ struct ValidCase {
     ParsedDescriptor expected;
 };
 
+void PrintTo(const ValidCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ValidDescriptor : public testing::TestWithParam<ValidCase> {};
 
 TEST_P(ValidDescriptor, YieldsCollectionsAndLengths) {
@@ -58,12 +75,13 @@ TEST_P(ValidDescriptor, YieldsCollectionsAndLengths) {
 }
 
 const ValidCase kValidCases[] = {
-    {"Rx240Notice", toBytes(rx240NoticeDescriptor()), {true, {{0xFF01, 0xFF01, 8, 0, 0}}}},
-    {"Rx240Command", toBytes(rx240CommandDescriptor()), {false, {{0xFF00, 0xFF00, 33, 33, 9}}}},
-    {"BootMouse", test::kBootMouse, {false, {{0x01, 0x02, 4, 0, 0}}}},
-    {"CompositeKeyboard",
-     test::kCompositeKeyboard,
-     {true, {{0x01, 0x06, 9, 2, 6}, {0x0C, 0x01, 3, 0, 0}, {0x01, 0x80, 2, 0, 0}}}},
+    {"Rx240Notice", toBytes(rx240NoticeDescriptor()), expect(kIn, {{0xFF01, 0xFF01, 8, 0, 0}})},
+    {"Rx240Command", toBytes(rx240CommandDescriptor()),
+     expect(kNone, {{0xFF00, 0xFF00, 33, 33, 9}})},
+    {"BootMouse", test::kBootMouse, expect(kNone, {{0x01, 0x02, 4, 0, 0}})},
+    {"CompositeKeyboard", test::kCompositeKeyboard,
+     expect(kIn | kOut | kFeat,
+            {{0x01, 0x06, 9, 2, 6}, {0x0C, 0x01, 3, 0, 0}, {0x01, 0x80, 2, 0, 0}})},
     // Pop has to bring back the report id as well as size and count: id 2 gets 1 bit, id 1
     // gets 4 bytes.
     {"PushPopRestoresGlobals",
@@ -71,28 +89,54 @@ const ValidCase kValidCases[] = {
              {0x85, 0x01, 0x75, 0x08, 0x95, 0x04, 0xA4, 0x85, 0x02, 0x75, 0x01, 0x95, 0x01, 0x81,
               0x02, 0xB4, 0x81, 0x02},
              kClose}),
-     {true, {{0x01, 0x00, 5, 0, 0}}}},
-    {"PartialByteRoundsUp",
-     concat({kOpen, {0x75, 0x01, 0x95, 0x09, 0x81, 0x02}, kClose}),
-     {false, {{0x01, 0x00, 3, 0, 0}}}},
+     expect(kIn, {{0x01, 0x00, 5, 0, 0}})},
+    {"PartialByteRoundsUp", concat({kOpen, {0x75, 0x01, 0x95, 0x09, 0x81, 0x02}, kClose}),
+     expect(kNone, {{0x01, 0x00, 3, 0, 0}})},
     {"ExtendedUsageCarriesItsPage",
      {0x05, 0x01, 0x0B, 0x01, 0x00, 0x0C, 0x00, 0xA1, 0x01, 0xC0},
-     {false, {{0x0C, 0x01, 0, 0, 0}}}},
+     expect(kNone, {{0x0C, 0x01, 0, 0, 0}})},
+    // Only the low half of a 4-byte Usage Page names the page.
+    {"FourByteUsagePageKeepsLowHalf",
+     {0x07, 0x00, 0xFF, 0x01, 0x00, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x20, 0x81, 0x02,
+      0xC0},
+     expect(kNone, {{0xFF00, 0x01, 33, 0, 0}})},
     // The first usage names the collection; a main item uses up the pending usages.
     {"FirstUsageThenCleared",
      {0x05, 0x01, 0x09, 0x02, 0x09, 0x03, 0xA1, 0x01, 0xC0, 0xA1, 0x01, 0xC0},
-     {false, {{0x01, 0x02, 0, 0, 0}, {0x01, 0x00, 0, 0, 0}}}},
+     expect(kNone, {{0x01, 0x02, 0, 0, 0}, {0x01, 0x00, 0, 0, 0}})},
     {"LongItemSkipped",
      {0x05, 0x01, 0x09, 0x02, 0xFE, 0x02, 0x7F, 0xAA, 0xBB, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x01,
       0x81, 0x02, 0xC0},
-     {false, {{0x01, 0x02, 2, 0, 0}}}},
+     expect(kNone, {{0x01, 0x02, 2, 0, 0}})},
+    // Unnumbered and numbered input in one collection, as the kernel takes it: the id byte counts
+    // for both, and the longer report (id 1, 2 bytes) sets the length.
+    {"NumberedAndUnnumberedMixed",
+     concat(
+         {kOpen, {0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x85, 0x01, 0x95, 0x02, 0x81, 0x02}, kClose}),
+     expect(kIn, {{0x01, 0x00, 3, 0, 0}})},
+    // Each kind is numbered on its own: here only the feature report has an id.
+    {"IdOnFeatureOnly",
+     concat({kOpen, {0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x85, 0x01, 0xB1, 0x02}, kClose}),
+     expect(kFeat, {{0x01, 0x00, 2, 0, 2}})},
+    // A Report ID numbers the reports declared after it, not the descriptor.
+    {"IdWithoutReports", concat({kOpen, {0x85, 0x01}, kClose}),
+     expect(kNone, {{0x01, 0x00, 0, 0, 0}})},
+    // Data outside any collection belongs to none, but its id still numbers its kind.
+    {"FieldBeforeCollection", concat({{0x75, 0x08, 0x95, 0x01, 0x81, 0x02}, kOpen, kClose}),
+     expect(kNone, {{0x01, 0x00, 0, 0, 0}})},
+    {"VendorFeatureAfterCollection",
+     concat({test::kBootMouse,
+             {0x06, 0x00, 0xFF, 0x09, 0x01, 0x85, 0x05, 0x75, 0x08, 0x95, 0x04, 0xB1, 0x02}}),
+     expect(kFeat, {{0x01, 0x02, 4, 0, 0}})},
+    {"NoCollection", {0x05, 0x01, 0x75, 0x08}, expect(kNone, {})},
+    {"OnlyFieldsOutsideCollections",
+     {0x85, 0x02, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02},
+     expect(kIn, {})},
     // 65534 data bytes plus the id byte is the longest report there can be.
-    {"LongestReport",
-     concat({kOpen, {0x75, 0x08, 0x96, 0xFE, 0xFF, 0xB1, 0x02}, kClose}),
-     {false, {{0x01, 0x00, 0, 0, 65535}}}},
-    {"DeepestPush",
-     concat({repeat({0xA4}, 16), kOpen, kClose, repeat({0xB4}, 16)}),
-     {false, {{0x01, 0x00, 0, 0, 0}}}},
+    {"LongestReport", concat({kOpen, {0x75, 0x08, 0x96, 0xFE, 0xFF, 0xB1, 0x02}, kClose}),
+     expect(kNone, {{0x01, 0x00, 0, 0, 65535}})},
+    {"DeepestPush", concat({repeat({0xA4}, 16), kOpen, kClose, repeat({0xB4}, 16)}),
+     expect(kNone, {{0x01, 0x00, 0, 0, 0}})},
     // Nesting without recursion limits: many levels still close properly.
     {"DeepNesting",
      concat({kOpen,
@@ -100,16 +144,49 @@ const ValidCase kValidCases[] = {
              {0x75, 0x08, 0x95, 0x01, 0x91, 0x02},
              repeat({0xC0}, 100000),
              kClose}),
-     {false, {{0x01, 0x00, 0, 2, 0}}}},
+     expect(kNone, {{0x01, 0x00, 0, 2, 0}})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, ValidDescriptor, testing::ValuesIn(kValidCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Descriptors the kernel accepts, from public HID test corpora (sources beside each fixture). The
+// lengths are worked out by hand from the bytes.
+const ValidCase kKernelAcceptedCases[] = {
+    // Mouse: id 26 input is 5 + 3 + 2x16 + 16 (wheel) + 16 (AC pan) = 72 bits, 9 bytes; id 18
+    // feature is 2 + 2 + 4 bits, 1 byte. Consumer: id 31 input 16 bits; id 23 feature
+    // 2x2 + 1 + 3 bits.
+    {"MicrosoftTransceiverV9", test::kMicrosoftTransceiverV9,
+     expect(kIn | kFeat, {{0x01, 0x02, 10, 0, 2}, {0x0C, 0x01, 3, 0, 2}})},
+    // Vendor 0xFF85: id 90 feature 16 bytes. Keyboard: id 1 input 8 + 8 + 6x8 bits, output
+    // 5 + 3 bits. Consumer id 2: 16 bits. Radio id 3: 1 + 7 bits. Vendor 0x88 id 4: 2 bytes.
+    // System control id 5: 8 bits.
+    {"IteKeyboard8595", test::kIteKeyboard8595,
+     expect(kIn | kOut | kFeat, {{0xFF85, 0x95, 0, 0, 17},
+                                 {0x01, 0x06, 9, 2, 0},
+                                 {0x0C, 0x01, 3, 0, 0},
+                                 {0x01, 0x0C, 2, 0, 0},
+                                 {0x88, 0x01, 3, 0, 0},
+                                 {0x01, 0x80, 2, 0, 0}})},
+    // Mouse: id 1 is 5 + 3 + 8 (wheel) + 8 (AC pan) bits, id 2 is 2x12 bits: 3 bytes each.
+    // Consumer: id 3 is eight 1-bit fields.
+    {"MiWirelessMouse", test::kMiWirelessMouse,
+     expect(kIn, {{0x01, 0x02, 4, 0, 0}, {0x0C, 0x01, 2, 0, 0}})},
+    // Unnumbered input 3 + 5 + 2x8 bits outgrows id 26 (16 bits); id 18 feature is 2 bits.
+    {"NestedMixedMouse", test::kNestedMixedMouse, expect(kIn | kFeat, {{0x01, 0x02, 4, 0, 2}})},
+};
+
+INSTANTIATE_TEST_SUITE_P(KernelAccepted, ValidDescriptor, testing::ValuesIn(kKernelAcceptedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct InvalidCase {
     const char* name;
     Bytes bytes;
 };
+
+void PrintTo(const InvalidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvalidDescriptor : public testing::TestWithParam<InvalidCase> {};
 
@@ -118,8 +195,8 @@ TEST_P(InvalidDescriptor, IsRejected) {
 }
 
 const InvalidCase kInvalidCases[] = {
+    // The kernel finds no item in an empty descriptor and refuses it.
     {"Empty", {}},
-    {"NoCollection", {0x05, 0x01, 0x75, 0x08}},
     {"TruncatedItemData", concat({kOpen, kClose, {0x06, 0x01}})},
     {"TruncatedFourByteItem", concat({kOpen, kClose, {0x07, 0x01, 0x00}})},
     {"TruncatedLongItemHeader", concat({kOpen, kClose, {0xFE, 0x05}})},
@@ -128,15 +205,13 @@ const InvalidCase kInvalidCases[] = {
     {"ExtraEnd", concat({kOpen, kClose, kClose})},
     {"Unclosed", kOpen},
     {"UnclosedNested", concat({kOpen, {0xA1, 0x00}, kClose})},
-    {"FieldOutsideCollection", concat({{0x75, 0x08, 0x95, 0x01, 0x81, 0x02}, kOpen, kClose})},
     {"ReportIdZero", concat({kOpen, {0x85, 0x00}, kClose})},
     {"ReportIdAbove255", concat({kOpen, {0x86, 0x00, 0x01}, kClose})},
-    {"NumberedAndUnnumberedMixed",
-     concat({kOpen, {0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x85, 0x01, 0x81, 0x02}, kClose})},
-    {"UsagePageAbove16Bits", concat({{0x07, 0x00, 0x00, 0x01, 0x00}, kOpen, kClose})},
     {"PopWithoutPush", concat({kOpen, {0xB4}, kClose})},
     {"PushTooDeep", concat({repeat({0xA4}, 17), kOpen, kClose})},
     {"ReportOneByteTooLong", concat({kOpen, {0x75, 0x08, 0x96, 0xFF, 0xFF, 0x81, 0x02}, kClose})},
+    // The length limit holds for data outside collections too.
+    {"OutsideReportTooLong", {0x75, 0x08, 0x96, 0xFF, 0xFF, 0x81, 0x02}},
     // Neither the product of size and count nor the running sum may wrap.
     {"HugeSizeTimesCount",
      concat({kOpen,
@@ -146,29 +221,38 @@ const InvalidCase kInvalidCases[] = {
                                    {0x75, 0x08, 0x96, 0xFF, 0x7F, 0x91, 0x02, 0x91, 0x02},
                                    {0x75, 0x01, 0x95, 0x01, 0x91, 0x02},
                                    kClose})},
+    {"OutsideFieldsAddUpTooLong",
+     {0x75, 0x08, 0x96, 0xFF, 0x7F, 0xB1, 0x02, 0xB1, 0x02, 0x75, 0x01, 0x95, 0x01, 0xB1, 0x02}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, InvalidDescriptor, testing::ValuesIn(kInvalidCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Collections already closed cannot change, so a prefix either fails or yields a leading part of
-// the full list.
+const std::vector<Bytes> kSeeds = {toBytes(rx240NoticeDescriptor()),
+                                   toBytes(rx240CommandDescriptor()),
+                                   test::kBootMouse,
+                                   test::kCompositeKeyboard,
+                                   test::kMicrosoftTransceiverV9,
+                                   test::kIteKeyboard8595,
+                                   test::kMiWirelessMouse,
+                                   test::kNestedMixedMouse};
+
+// Collections already closed cannot change and a kind once numbered stays so, so a prefix either
+// fails or yields a leading part of the full result.
 TEST(ParserPrefixes, FailOrYieldLeadingCollections) {
-    for (const Bytes& full : {toBytes(rx240NoticeDescriptor()), toBytes(rx240CommandDescriptor()),
-                              test::kBootMouse, test::kCompositeKeyboard}) {
+    for (const Bytes& full : kSeeds) {
         const auto whole = parseReportDescriptor(full);
         ASSERT_TRUE(whole.has_value());
-        size_t succeeded = 0;
         for (size_t length = 0; length < full.size(); ++length) {
             const auto part = parseReportDescriptor(std::span(full).first(length));
             if (!part) continue;
-            ++succeeded;
             ASSERT_LT(part->collections.size(), whole->collections.size()) << length;
             for (size_t i = 0; i < part->collections.size(); ++i)
                 EXPECT_EQ(part->collections[i], whole->collections[i]) << length;
+            EXPECT_LE(part->inputNumbered, whole->inputNumbered) << length;
+            EXPECT_LE(part->outputNumbered, whole->outputNumbered) << length;
+            EXPECT_LE(part->featureNumbered, whole->featureNumbered) << length;
         }
-        // Only a composite device has complete collections before its last byte.
-        EXPECT_EQ(succeeded == 0, whole->collections.size() == 1);
     }
 }
 
@@ -176,9 +260,6 @@ TEST(ParserPrefixes, FailOrYieldLeadingCollections) {
 // parses has to keep the parser's own rules.
 TEST(ParserRobustness, RandomAndMutatedInput) {
     std::mt19937 rng(240);
-    const std::vector<Bytes> seeds = {toBytes(rx240NoticeDescriptor()),
-                                      toBytes(rx240CommandDescriptor()), test::kBootMouse,
-                                      test::kCompositeKeyboard};
     auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
 
     for (int round = 0; round < 20000; ++round) {
@@ -187,7 +268,7 @@ TEST(ParserRobustness, RandomAndMutatedInput) {
             input.resize(rng() % 200);
             for (uint8_t& b : input) b = byte();
         } else {
-            input = seeds[rng() % seeds.size()];
+            input = kSeeds[rng() % kSeeds.size()];
             const int edits = 1 + static_cast<int>(rng() % 4);
             for (int e = 0; e < edits && !input.empty(); ++e) {
                 const size_t at = rng() % input.size();
@@ -211,7 +292,6 @@ TEST(ParserRobustness, RandomAndMutatedInput) {
         const auto parsed = parseReportDescriptor(input);
         ASSERT_EQ(parseReportDescriptor(input), parsed);
         if (!parsed) continue;
-        ASSERT_FALSE(parsed->collections.empty());
 
         // A long item at the end changes nothing; another closed collection only adds itself.
         Bytes withLongItem = input;
@@ -222,9 +302,10 @@ TEST(ParserRobustness, RandomAndMutatedInput) {
         withCollection.insert(withCollection.end(), {0xA1, 0x01, 0xC0});
         const auto extended = parseReportDescriptor(withCollection);
         ASSERT_TRUE(extended.has_value());
-        ASSERT_EQ(extended->collections.size(), parsed->collections.size() + 1);
-        for (size_t i = 0; i < parsed->collections.size(); ++i)
-            ASSERT_EQ(extended->collections[i], parsed->collections[i]);
+        ASSERT_FALSE(extended->collections.empty());
+        ParsedDescriptor expected = *parsed;
+        expected.collections.push_back(extended->collections.back());
+        ASSERT_EQ(*extended, expected);
     }
 }
 
