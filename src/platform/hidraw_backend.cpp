@@ -70,6 +70,26 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t lim
     return data;
 }
 
+// A hidraw node's descriptor, closed through the calls that opened it.
+class NodeFd {
+  public:
+    NodeFd(std::shared_ptr<HidrawCalls> calls, int fd) : calls_(std::move(calls)), fd_(fd) {}
+    NodeFd(NodeFd&& other) noexcept : calls_(other.calls_), fd_(other.release()) {}
+    NodeFd(const NodeFd&) = delete;
+    NodeFd& operator=(const NodeFd&) = delete;
+    NodeFd& operator=(NodeFd&&) = delete;
+    ~NodeFd() {
+        if (fd_ >= 0) calls_->close(fd_);
+    }
+    int get() const { return fd_; }
+    HidrawCalls& calls() const { return *calls_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    std::shared_ptr<HidrawCalls> calls_;
+    int fd_;
+};
+
 std::string nodeName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -110,17 +130,19 @@ std::optional<uint32_t> parseHex(std::string_view text) {
 std::optional<bool> descriptorUsesReportIds(std::span<const uint8_t> bytes) {
     const auto parsed = parseReportDescriptor(bytes);
     if (!parsed) return std::nullopt;
-    return parsed->usesReportIds;
+    return parsed->inputNumbered;
 }
 
 // Whether the node's reports carry an id byte. Asks the open node first; sysfs covers nodes
 // that do not answer the ioctls.
-std::optional<bool> nodeUsesReportIds(int fd, const std::string& path, const std::string& sysRoot) {
+std::optional<bool> nodeUsesReportIds(const NodeFd& fd, const std::string& path,
+                                      const std::string& sysRoot) {
     int size = 0;
-    if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) >= 0 && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
+    if (fd.calls().ioctl(fd.get(), HIDIOCGRDESCSIZE, &size) >= 0 && size > 0 &&
+        size <= HID_MAX_DESCRIPTOR_SIZE) {
         hidraw_report_descriptor descriptor{};
         descriptor.size = static_cast<__u32>(size);
-        if (::ioctl(fd, HIDIOCGRDESC, &descriptor) >= 0)
+        if (fd.calls().ioctl(fd.get(), HIDIOCGRDESC, &descriptor) >= 0)
             return descriptorUsesReportIds({descriptor.value, static_cast<size_t>(size)});
     }
     const auto bytes =
@@ -131,13 +153,14 @@ std::optional<bool> nodeUsesReportIds(int fd, const std::string& path, const std
 }
 
 // Reads one report, id byte first. Returns the bytes stored, 0 when nothing was waiting after
-// all, -1 when the node is gone.
-int readReport(int fd, bool numbered, uint8_t* report, size_t length) {
+// all, -1 when the node is gone (read gives EIO once the queue is empty).
+int readReport(const NodeFd& fd, bool numbered, uint8_t* report, size_t length) {
     uint8_t* dst = report;
     size_t capacity = length;
     uint8_t sink;
     if (!numbered) {
-        // hidraw leaves the id out of unnumbered input reports.
+        // hidraw hands out input reports as the device sent them: an unnumbered one has no
+        // id byte, so it is put back here.
         report[0] = 0;
         dst = report + 1;
         capacity = length - 1;
@@ -150,23 +173,32 @@ int readReport(int fd, bool numbered, uint8_t* report, size_t length) {
     capacity = std::min(capacity, kMaxReadBytes);
     ssize_t n;
     do {
-        n = ::read(fd, dst, capacity);
+        n = fd.calls().read(fd.get(), dst, capacity);
     } while (n < 0 && errno == EINTR);
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-    if (n == 0) return -1;  // end of file: nobody will write to this node again
+    if (n == 0) return -1;  // hidraw never gives end of file; take it as gone all the same
     if (numbered) return static_cast<int>(n);
     return dst == &sink ? 1 : static_cast<int>(n) + 1;
 }
 
+// What usbhid does with the report id byte, which the hidraw documentation describes otherwise
+// (the code is what runs, and the tests hold us to it):
+// - set feature and write: byte 0 is the report id also for unnumbered reports; usbhid leaves
+//   a 0 out of what goes to the device and counts it in the result all the same;
+// - get feature: byte 0 keeps the report id, the report follows from byte 1, and the result
+//   counts the id byte, also for unnumbered reports;
+// - read: input reports come as the device sent them, so unnumbered ones without an id byte.
+// An unplugged node polls POLLHUP and POLLERR, reads EIO once its queue is empty, and its
+// ioctls and writes fail with ENODEV.
 class HidrawDevice : public HidDevice {
   public:
-    HidrawDevice(int fd, bool numbered) : fd_(fd), numbered_(numbered) {}
+    HidrawDevice(NodeFd fd, bool numbered) : fd_(std::move(fd)), numbered_(numbered) {}
 
     bool setFeature(const uint8_t* report, size_t length) override {
         if (report == nullptr || length == 0 || length > kMaxIoctlLength) return false;
         int r;
         do {
-            r = ::ioctl(fd_.get(), HIDIOCSFEATURE(length), const_cast<uint8_t*>(report));
+            r = fd_.calls().ioctl(fd_.get(), HIDIOCSFEATURE(length), const_cast<uint8_t*>(report));
         } while (r < 0 && errno == EINTR);
         return r >= 0;
     }
@@ -175,7 +207,7 @@ class HidrawDevice : public HidDevice {
         if (report == nullptr || length == 0 || length > kMaxIoctlLength) return false;
         int r;
         do {
-            r = ::ioctl(fd_.get(), HIDIOCGFEATURE(length), report);
+            r = fd_.calls().ioctl(fd_.get(), HIDIOCGFEATURE(length), report);
         } while (r < 0 && errno == EINTR);
         return r > 0;
     }
@@ -184,7 +216,7 @@ class HidrawDevice : public HidDevice {
         if (report == nullptr || length == 0) return false;
         ssize_t n;
         do {
-            n = ::write(fd_.get(), report, length);
+            n = fd_.calls().write(fd_.get(), report, length);
         } while (n < 0 && errno == EINTR);
         return n >= 0 && static_cast<size_t>(n) == length;
     }
@@ -201,14 +233,14 @@ class HidrawDevice : public HidDevice {
                 wait = static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
             }
             pollfd p{fd_.get(), POLLIN, 0};
-            const int r = ::poll(&p, 1, wait);
+            const int r = fd_.calls().poll(&p, 1, wait);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return -1;
             }
             if (r == 0) return 0;
             if (p.revents & POLLIN) {
-                const int got = readReport(fd_.get(), numbered_, report, length);
+                const int got = readReport(fd_, numbered_, report, length);
                 if (got != 0) return got;
                 continue;
             }
@@ -223,7 +255,7 @@ class HidrawDevice : public HidDevice {
         const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
         auto poll = std::chrono::milliseconds(1);
         for (;;) {
-            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+            if (fd_.calls().flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
             if (errno != EWOULDBLOCK && errno != EINTR) return false;
             const auto now = Clock::now();
             if (now >= deadline) return false;
@@ -232,24 +264,24 @@ class HidrawDevice : public HidDevice {
         }
     }
 
-    void unlock() override { ::flock(fd_.get(), LOCK_UN); }
+    void unlock() override { fd_.calls().flock(fd_.get(), LOCK_UN); }
 
   private:
-    Fd fd_;
+    NodeFd fd_;
     bool numbered_;
 };
 
 class HidrawReader : public HidReader {
   public:
-    HidrawReader(int fd, int wakeFd, bool numbered)
-        : fd_(fd), wakeFd_(wakeFd), numbered_(numbered) {}
+    HidrawReader(NodeFd fd, int wakeFd, bool numbered)
+        : fd_(std::move(fd)), wakeFd_(wakeFd), numbered_(numbered) {}
 
     int read(uint8_t* report, size_t length) override {
         if (gone_.load()) return -1;
         if (report == nullptr || length == 0) return -1;
         for (;;) {
             pollfd p[2] = {{wakeFd_.get(), POLLIN, 0}, {fd_.get(), POLLIN, 0}};
-            const int r = ::poll(p, 2, -1);
+            const int r = fd_.calls().poll(p, 2, -1);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return fail();
@@ -265,7 +297,7 @@ class HidrawReader : public HidReader {
             }
             if (p[0].revents != 0) return fail();
             if (p[1].revents & POLLIN) {
-                const int got = readReport(fd_.get(), numbered_, report, length);
+                const int got = readReport(fd_, numbered_, report, length);
                 if (got > 0) return got;
                 if (got < 0) return fail();
                 continue;
@@ -291,7 +323,7 @@ class HidrawReader : public HidReader {
         return -1;
     }
 
-    Fd fd_;
+    NodeFd fd_;
     Fd wakeFd_;
     bool numbered_;
     std::atomic<bool> gone_{false};
@@ -324,8 +356,36 @@ std::optional<HidId> parseHidUevent(const std::string& uevent) {
     return std::nullopt;
 }
 
-HidrawBackend::HidrawBackend(std::string sysRoot, std::string devRoot)
-    : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)) {}
+int HidrawCalls::open(const char* path, int flags) {
+    return ::open(path, flags);
+}
+int HidrawCalls::close(int fd) {
+    return ::close(fd);
+}
+int HidrawCalls::ioctl(int fd, unsigned long request, void* argument) {
+    return ::ioctl(fd, request, argument);
+}
+ssize_t HidrawCalls::read(int fd, void* buffer, size_t length) {
+    return ::read(fd, buffer, length);
+}
+ssize_t HidrawCalls::write(int fd, const void* buffer, size_t length) {
+    return ::write(fd, buffer, length);
+}
+int HidrawCalls::poll(pollfd* fds, nfds_t count, int timeoutMs) {
+    return ::poll(fds, count, timeoutMs);
+}
+int HidrawCalls::flock(int fd, int operation) {
+    return ::flock(fd, operation);
+}
+
+std::shared_ptr<HidrawCalls> HidrawCalls::system() {
+    static const auto calls = std::make_shared<HidrawCalls>();
+    return calls;
+}
+
+HidrawBackend::HidrawBackend(std::string sysRoot, std::string devRoot,
+                             std::shared_ptr<HidrawCalls> calls)
+    : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)), calls_(std::move(calls)) {}
 
 std::unique_ptr<HidrawBackend> HidrawBackend::forSystem() {
     auto root = [](const char* variable, const char* fallback) {
@@ -396,26 +456,26 @@ std::optional<std::vector<HidCollectionInfo>> HidrawBackend::enumerate() {
 }
 
 std::unique_ptr<HidDevice> HidrawBackend::open(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    NodeFd fd(calls_, calls_->open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) {
         lastOpenError_ = errno;
         return nullptr;
     }
-    const auto numbered = nodeUsesReportIds(fd.get(), path, sysRoot_);
+    const auto numbered = nodeUsesReportIds(fd, path, sysRoot_);
     if (!numbered) {
         lastOpenError_ = EIO;
         return nullptr;
     }
-    return std::make_unique<HidrawDevice>(fd.release(), *numbered);
+    return std::make_unique<HidrawDevice>(std::move(fd), *numbered);
 }
 
 std::unique_ptr<HidReader> HidrawBackend::openReader(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    NodeFd fd(calls_, calls_->open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         lastOpenError_ = errno;
         return nullptr;
     }
-    const auto numbered = nodeUsesReportIds(fd.get(), path, sysRoot_);
+    const auto numbered = nodeUsesReportIds(fd, path, sysRoot_);
     if (!numbered) {
         lastOpenError_ = EIO;
         return nullptr;
@@ -425,7 +485,7 @@ std::unique_ptr<HidReader> HidrawBackend::openReader(const std::string& path) {
         lastOpenError_ = errno;
         return nullptr;
     }
-    return std::make_unique<HidrawReader>(fd.release(), wakeFd.release(), *numbered);
+    return std::make_unique<HidrawReader>(std::move(fd), wakeFd.release(), *numbered);
 }
 
 }  // namespace rx

@@ -60,7 +60,7 @@ TEST(MouseAccessWindow, NotTheUsersNode) {
     QStringList args{"--gtest_filter=MouseAccessWindow.AsTheUser"};
     if (::geteuid() == 0) {
         // The build folder may be root's alone: the user runs a copy in the open tree.
-        const QString copy = tree.sys() + "/../test_app";
+        const QString copy = tree.sysPath() + "/../test_app";
         ASSERT_TRUE(QFile::copy(program, copy));
         QFile::setPermissions(
             copy, QFile::permissions(copy) | QFileDevice::ExeOther | QFileDevice::ReadOther);
@@ -69,8 +69,8 @@ TEST(MouseAccessWindow, NotTheUsersNode) {
     }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kTreeSys, tree.sys());
-    env.insert(kTreeDev, tree.dev());
+    env.insert(kTreeSys, tree.sysPath());
+    env.insert(kTreeDev, tree.devPath());
     env.insert(kNode, node);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", "/tmp");

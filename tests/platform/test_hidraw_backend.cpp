@@ -19,6 +19,7 @@
 #include "platform/hid_descriptor.h"
 #include "platform/hid_fixtures.h"
 #include "platform/hidraw_backend.h"
+#include "support/fake_hid_tree.h"
 #include "support/unprivileged.h"
 
 namespace rx {
@@ -31,72 +32,10 @@ Bytes toBytes(std::span<const uint8_t> span) {
 }
 
 std::string uevent(const char* hidId) {
-    return std::string("DRIVER=hid-generic\nHID_ID=") + hidId +
-           "\nHID_NAME=Some Device\nHID_PHYS=usb-0000:00:14.0-2/input1\nHID_UNIQ=\n";
+    return test::FakeHidTree::uevent(hidId, "Some Device");
 }
 
-// A sysfs and /dev tree in a temporary directory. Class entries are symlinks into devices/, as
-// in the real sysfs.
-class FakeTree {
-  public:
-    FakeTree() : sys_(root() + "/sys"), dev_(root() + "/dev") {
-        mkdir(sys_);
-        mkdir(dev_);
-    }
-
-    void addClassDir() {
-        mkdir(sys_ + "/class");
-        mkdir(sys_ + "/class/hidraw");
-        mkdir(sys_ + "/devices");
-    }
-
-    // Leaves out the uevent or descriptor file when given nullopt.
-    void addNode(const std::string& name, const std::optional<std::string>& ueventText,
-                 const std::optional<Bytes>& descriptor) {
-        addClassDir();
-        const std::string real = sys_ + "/devices/" + name;
-        mkdir(real);
-        mkdir(real + "/device");
-        if (ueventText) write(real + "/device/uevent", *ueventText);
-        if (descriptor) write(real + "/device/report_descriptor", *descriptor);
-        EXPECT_EQ(::symlink(real.c_str(), (sys_ + "/class/hidraw/" + name).c_str()), 0);
-    }
-
-    // The node itself is a FIFO: reports written to it arrive like input reports, and closing
-    // the last writer looks like an unplug.
-    std::string addFifoNode(const std::string& name, const std::optional<Bytes>& descriptor) {
-        if (descriptor) addNode(name, uevent("0003:000004D9:0000A0FC"), descriptor);
-        const std::string path = dev_ + "/" + name;
-        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        return path;
-    }
-
-    const std::string& sys() const { return sys_; }
-    const std::string& dev() const { return dev_; }
-    // Everyone may look into the tree, as into the real /sys and /dev; the nodes keep their
-    // own modes.
-    void openToAll() { ::chmod(root().c_str(), 0755); }
-
-  private:
-    std::string root() const { return dir_.path().toStdString(); }
-
-    static void mkdir(const std::string& path) {
-        if (::mkdir(path.c_str(), 0755) != 0) {
-            ASSERT_EQ(errno, EEXIST) << path;
-        }
-    }
-
-    template <typename Text>
-    static void write(const std::string& path, const Text& text) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(text.data()), static_cast<long>(text.size()));
-        ASSERT_TRUE(out.good()) << path;
-    }
-
-    QTemporaryDir dir_;
-    std::string sys_;
-    std::string dev_;
-};
+using FakeTree = test::FakeHidTree;
 
 std::string describe(const HidCollectionInfo& info, const std::string& dev) {
     static const char* const kCaps[] = {"ok", "no descriptor", "bad descriptor"};

@@ -21,14 +21,14 @@ CtlRun rx240ctlAsUser(const rx::test::FakeHidTree& tree, const QStringList& args
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C.UTF-8");
-    env.insert("RX240_SYSFS_ROOT", tree.sys());
-    env.insert("RX240_DEV_ROOT", tree.dev());
+    env.insert("RX240_SYSFS_ROOT", tree.sysPath());
+    env.insert("RX240_DEV_ROOT", tree.devPath());
     p.setProcessEnvironment(env);
     QString program = QStringLiteral(RX_BIN_DIR "/rx240ctl");
     QStringList arguments = args;
     if (::geteuid() == 0) {
         // The build folder may be root's alone: the user runs a copy in the open tree.
-        const QString copy = tree.sys() + "/../rx240ctl";
+        const QString copy = tree.sysPath() + "/../rx240ctl";
         QFile::remove(copy);
         if (!QFile::copy(program, copy)) return {-1, {}, "could not copy rx240ctl"};
         QFile::setPermissions(
