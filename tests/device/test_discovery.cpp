@@ -4,6 +4,11 @@
 
 #include "device/device_link.h"
 #include "fakes.h"
+#include "platform/hid_descriptor.h"
+#include "platform/hidraw_backend.h"
+#include "support/fake_hid_tree.h"
+#include "support/hid_fixtures.h"
+#include "support/hidraw_kernel.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx {
@@ -172,6 +177,45 @@ TEST(Discovery, VirtualMouseWithAnUnparseableSibling) {
     EXPECT_TRUE(link.handshake());
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_NE(link.reader(), nullptr);
+}
+
+// The mouse as the kernel shows it: three interfaces, the first of which we never use.
+TEST(Discovery, HidrawTreeWithASiblingWeCannotOrNeedNotParse) {
+    using Bytes = std::vector<uint8_t>;
+    struct Case {
+        const char* name;
+        Bytes sibling;
+    };
+    const Case cases[] = {
+        {"boot mouse", test::kBootMouse},
+        {"keyboard of several collections", test::kCompositeKeyboard},
+        {"cut off in the middle of an item", Bytes{0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75}},
+        {"more End Collections than Collections",
+         Bytes{0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0xC0, 0xC0}},
+    };
+    const Bytes notice(rx240NoticeDescriptor().begin(), rx240NoticeDescriptor().end());
+    const Bytes command(rx240CommandDescriptor().begin(), rx240CommandDescriptor().end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeHidTree tree;
+        auto kernel = std::make_shared<test::HidrawKernel>();
+        const std::string mouse = test::FakeHidTree::uevent(test::FakeHidTree::kMouseId);
+        tree.addNode("hidraw4", mouse, c.sibling, 0);
+        tree.addNode("hidraw5", mouse, notice, 1);
+        tree.addNode("hidraw6", mouse, command, 2);
+        kernel->addNode(tree.dev() + "/hidraw4", c.sibling);
+        kernel->addNode(tree.dev() + "/hidraw5", notice);
+        kernel->addNode(tree.dev() + "/hidraw6", command);
+        HidrawBackend backend(tree.sys(), tree.dev(), kernel);
+        test::RecordedMessages messages;
+        DeviceLink link(backend, messages);
+        EXPECT_TRUE(link.discover());
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_NE(link.reader(), nullptr);
+        EXPECT_EQ(link.featureReportLength(), 9);
+        EXPECT_EQ(link.bulkInputLength(), 33);
+        EXPECT_EQ(kernel->openFiles(), 2);
+    }
 }
 
 TEST(Discovery, VirtualMouseLengthsFromItsDescriptors) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/hid_descriptor.h"
-#include "platform/hid_fixtures.h"
+#include "support/hid_fixtures.h"
 
 namespace rx {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/hid_descriptor.h"
-#include "platform/hid_fixtures.h"
 #include "platform/hidraw_backend.h"
 #include "support/fake_hid_tree.h"
+#include "support/hid_fixtures.h"
 #include "support/unprivileged.h"
 
 namespace rx {
