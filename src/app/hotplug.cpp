@@ -29,12 +29,29 @@ bool isMouseHidId(const std::string& hidId) {
 HotplugMonitor::HotplugMonitor(QObject* parent) : QObject(parent) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        if (lastArrived_)
-            emit arrived();
-        else
-            emit removed();
+    connect(&settle_, &QTimer::timeout, this, &HotplugMonitor::settled);
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(kMaxWaitMs);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        // Discovery says what is missing.
+        if (lastArrived_) arrivedNow();
     });
+}
+
+void HotplugMonitor::settled() {
+    if (!lastArrived_) {
+        emit removed();
+        return;
+    }
+    // The next interface's add event brings us back here.
+    if (ready_ && !ready_()) return;
+    arrivedNow();
+}
+
+void HotplugMonitor::arrivedNow() {
+    deadline_.stop();
+    settle_.stop();
+    emit arrived();
 }
 
 HotplugMonitor::~HotplugMonitor() {
@@ -86,8 +103,12 @@ void HotplugMonitor::readEvents() {
     }
 }
 
-void HotplugMonitor::report(bool arrivedNow) {
-    lastArrived_ = arrivedNow;
+void HotplugMonitor::report(bool arrival) {
+    lastArrived_ = arrival;
+    if (!arrival)
+        deadline_.stop();
+    else if (!deadline_.isActive())
+        deadline_.start();
     settle_.start();
 }
 

@@ -16,6 +16,7 @@
 #include "app/murex_dlg.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
+#include "device/device_link.h"
 #include "device/protocol.h"
 #include "platform/hidraw_backend.h"
 #include "platform/pointer_settings.h"
@@ -118,6 +119,10 @@ int CMurexApp::run(const StartOptions& options) {
     messages.setParent(&window);
 
     HotplugMonitor hotplug;
+    hotplug.setReadyCheck([&backend] {
+        const auto list = backend->enumerate();
+        return list && mouseCollectionsPresent(*list);
+    });
     QObject::connect(&hotplug, &HotplugMonitor::arrived, &window, &CMurexDlg::onDeviceArrival);
     QObject::connect(&hotplug, &HotplugMonitor::removed, &window, &CMurexDlg::onDeviceRemoval);
     if (vmouse)

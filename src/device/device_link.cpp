@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "device/pause.h"
+#include "platform/hid_access.h"
 
 namespace rx {
 
@@ -81,14 +82,22 @@ bool OpenFailure::permissionDenied() const {
 
 std::string openFailureText(const OpenFailure& failure) {
     if (failure.permissionDenied())
-        return "The RX-240 is connected, but this user may not open " + failure.path +
-               " (permission denied). Install the udev rule that comes with the program "
-               "(70-rx240.rules, in /etc/udev/rules.d or /usr/lib/udev/rules.d), run "
-               "\"udevadm control --reload\" as root, then unplug the mouse and plug it back in.";
+        return hidAccessText(gatherHidAccessFacts(failure.path), failure.path);
     if (failure.error == 0)
         return "The RX-240 is connected, but " + failure.path + " could not be opened.";
     return "The RX-240 is connected, but " + failure.path +
            " could not be opened: " + std::strerror(failure.error) + ".";
+}
+
+bool mouseCollectionsPresent(const std::vector<HidCollectionInfo>& list) {
+    bool command = false;
+    bool notice = false;
+    for (const HidCollectionInfo& c : list) {
+        if (!isMouseId(c.vendorId, c.productId) || c.caps != HidCollectionInfo::Caps::Ok) continue;
+        command |= c.usagePage == kCommandUsagePage && c.usage == kCommandUsage;
+        notice |= c.usagePage == kNoticeUsagePage && c.usage == kNoticeUsage;
+    }
+    return command && notice;
 }
 
 bool DeviceLink::discover() {

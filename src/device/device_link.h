@@ -60,6 +60,10 @@ struct SensorBlock {
     uint8_t option2 = 0;
 };
 
+// Whether the list holds both collections the link uses (commands and notices) of the mouse:
+// its interfaces are all probed, so discovery may run.
+bool mouseCollectionsPresent(const std::vector<HidCollectionInfo>& list);
+
 class DeviceLink {
   public:
     DeviceLink(HidBackend& backend, Messages& messages);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "app/hotplug.h"
 #include "app_fixture.h"
+#include "device/device_link.h"
 
 namespace rx {
 namespace {
@@ -47,6 +50,76 @@ TEST(Hotplug, EventsOfBothInterfacesGiveOneReport) {
         EXPECT_EQ(arrived.count(), c.arrived);
         EXPECT_EQ(removed.count(), c.removed);
     }
+}
+
+// A plug-in whose second interface probes slowly: the arrival waits for it, without a false
+// "not detected", and a sibling that never comes is given up on.
+TEST(Hotplug, ArrivalWaitsForTheMousesOtherInterface) {
+    test::widgetsApp();
+    struct Case {
+        const char* name;
+        int siblingAfterMs;  // -1: never
+        int reportedAfterAtLeastMs;
+    };
+    constexpr int kMaxWaitMs = 1500;
+    const Case cases[] = {
+        {"both at once", 0, HotplugMonitor::kSettleMs},
+        {"second interface a second later", 1000, 1000 + HotplugMonitor::kSettleMs},
+        {"second interface never", -1, kMaxWaitMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotplugMonitor monitor;
+        monitor.setMaxWaitMs(kMaxWaitMs);
+        bool siblingUp = c.siblingAfterMs == 0;
+        int checks = 0;
+        monitor.setReadyCheck([&] {
+            ++checks;
+            return siblingUp;
+        });
+        QSignalSpy arrived(&monitor, &HotplugMonitor::arrived);
+        QElapsedTimer clock;
+        clock.start();
+        monitor.report(true);
+        if (c.siblingAfterMs > 0) {
+            QTimer::singleShot(c.siblingAfterMs, [&] {
+                siblingUp = true;
+                monitor.report(true);  // its add event
+            });
+        }
+        ASSERT_TRUE(arrived.wait(kMaxWaitMs + 2000));
+        // Qt's coarse timers may fire up to 5 % early.
+        EXPECT_GE(clock.elapsed(), c.reportedAfterAtLeastMs * 9 / 10);
+        QTest::qWait(HotplugMonitor::kSettleMs + 100);
+        EXPECT_EQ(arrived.count(), 1);
+        EXPECT_GE(checks, 1);
+    }
+}
+
+TEST(Hotplug, MouseCollectionsPresentNeedsBoth) {
+    auto of = [](uint16_t page, uint16_t vendor = 0x04D9) {
+        HidCollectionInfo c;
+        c.vendorId = vendor;
+        c.productId = 0xA0FC;
+        c.usagePage = c.usage = page;
+        return c;
+    };
+    auto unreadable = of(0xFF00);
+    unreadable.caps = HidCollectionInfo::Caps::BadDescriptor;
+    struct Case {
+        const char* name;
+        std::vector<HidCollectionInfo> list;
+        bool present;
+    };
+    const Case cases[] = {
+        {"both", {of(0x0001), of(0xFF01), of(0xFF00)}, true},
+        {"commands only", {of(0x0001), of(0xFF00)}, false},
+        {"notices only", {of(0xFF01)}, false},
+        {"another maker's commands", {of(0xFF01), of(0xFF00, 0x1234)}, false},
+        {"commands unreadable", {of(0xFF01), unreadable}, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mouseCollectionsPresent(c.list), c.present) << c.name;
 }
 
 TEST(Hotplug, VirtualUnplugAndPlugReachTheWindow) {
