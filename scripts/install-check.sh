@@ -43,10 +43,12 @@ png_size() {
 
 echo "-- cmake --install into a temporary prefix"
 prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || {
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || {
     cat "$tmp/install.log"
     fail "cmake --install $build"
 }
+grep -qF "udev does not read $prefix/lib/udev/rules.d" "$tmp/install.log" ||
+    fail "the installation into a temporary prefix did not note that udev does not read its rule"
 for f in "${expected[@]}"; do
     [ -s "$prefix/$f" ] || fail "the installation lacks $f"
 done
@@ -65,6 +67,39 @@ for page in rx240.1 rx240ctl.1; do
 done
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo has no <release> for version $version"
+
+echo "-- the udev rule: before 73-seat-late, uaccess and the group fallback"
+for rule in "$prefix"/lib/udev/rules.d/*.rules; do
+    name=$(basename "$rule")
+    number=${name%%-*}
+    if ! [[ $number =~ ^[0-9]+$ ]] || ((10#$number >= 73)); then
+        fail "the udev rule $name does not come before 73-seat-late.rules, which acts on uaccess"
+    fi
+done
+rule=$prefix/lib/udev/rules.d/70-rx240.rules
+for part in 'TAG+="uaccess"' 'MODE="0660"' 'GROUP="plugdev"' 'ATTRS{idVendor}=="04d9"' \
+    'ATTRS{idProduct}=="a0fc"'; do
+    grep -v '^#' "$rule" | grep -qF "$part" || fail "the udev rule lacks $part"
+done
+
+# With DESTDIR, the rule lands where udev reads it for the prefix, and nowhere else.
+for case in /usr:usr/lib/udev/rules.d /usr/local:etc/udev/rules.d; do
+    into=${case%%:*}
+    want=${case#*:}/70-rx240.rules
+    echo "-- DESTDIR=... cmake --install --prefix $into"
+    stage=$tmp/destdir${into//\//-}
+    DESTDIR=$stage cmake --install "$build" --prefix "$into" >"$tmp/destdir.log" 2>&1 || {
+        cat "$tmp/destdir.log"
+        fail "DESTDIR=$stage cmake --install $build --prefix $into"
+    }
+    found=$(cd "$stage" && find . -name 70-rx240.rules | sed 's|^\./||')
+    [ "$found" = "$want" ] ||
+        fail "with prefix $into the udev rule went to ${found:-nowhere}, not DESTDIR/$want"
+    [ -s "$stage$into/bin/rx240ctl" ] || fail "with prefix $into rx240ctl is not in DESTDIR$into/bin"
+    if grep -q "udev does not read" "$tmp/destdir.log"; then
+        fail "with prefix $into the installation says udev does not read the rule"
+    fi
+done
 
 # The installed programs run with fresh user folders, so that they find their files through
 # the prefix alone; the runtime folder is fresh too, so a configurator already running on this
@@ -137,6 +172,7 @@ dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$tmp/contents"
 for f in "${expected[@]}"; do
     grep -qx "usr/$f" "$tmp/contents" || fail "the package $(basename "$deb") lacks /usr/$f"
 done
+if grep -q '^etc/udev' "$tmp/contents"; then fail "the package puts the udev rule in /etc"; fi
 others=$(grep '^usr/bin/.' "$tmp/contents" | grep -vx -e usr/bin/rx240 -e usr/bin/rx240ctl || true)
 [ -z "$others" ] || fail "the package's usr/bin holds more than rx240 and rx240ctl: $others"
 dpkg-deb --field "$deb" Package Version Section Depends >"$tmp/control"
