@@ -29,7 +29,7 @@
 #include "device/device_link.h"
 #include "profile/factory_profile.h"
 #include "skin/skin_image.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {

@@ -30,7 +30,8 @@
 #include <vector>
 
 #include "folder_argument.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
+#include "skin/skin_files.h"
 
 namespace {
 
@@ -1235,7 +1236,9 @@ QImage advancedPage(const Palette& pal) {
 // Popups: 400 x 300 (close at 352..370 x 6..24; OK and Cancel at 166..375 x 253..274; texts
 // reach x 400). The Windows-function list reaches y 305, so its picture is taller.
 
-constexpr int kPopupW = 400, kPopupH = 300;
+namespace popup = layout::popup;
+namespace skin_file = rx::skin_file;
+constexpr int kPopupW = layout::popup::kWidth, kPopupH = layout::popup::kHeight;
 constexpr int kPopupChrome = 30;
 
 enum class Art { Key, Combo, Fire, Clock, Media, Window, Palette, Macro };
@@ -1441,7 +1444,7 @@ QImage singleKey(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 41);
     QPainter p(&img);
     promptBand(p, pal, ltrb(45, 106, 181, 125));  // prompt at 45, 108, 181, 124
-    field(p, pal, ltrb(74, 129, 150, 143));       // captured key name
+    field(p, pal, popup::single::kName.rect());   // captured key name
     popupArt(p, pal, Art::Key, QPointF(296, 140));
     return img;
 }
@@ -1449,9 +1452,9 @@ QImage singleKey(const Palette& pal) {
 QImage comboKey(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 42);
     QPainter p(&img);
-    field(p, pal, ltrb(50, 70, 116, 84), 132);  // modifier, list opener to 132
-    field(p, pal, ltrb(50, 120, 131, 134));     // first key
-    field(p, pal, ltrb(50, 170, 131, 184));     // second key
+    field(p, pal, popup::combo::kModifier.rect(), popup::combo::kModifierOpener.right);
+    field(p, pal, popup::combo::kFirstKey.rect());
+    field(p, pal, popup::combo::kSecondKey.rect());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(pal.accentBright, 2, Qt::SolidLine, Qt::RoundCap));
     for (int y : {102, 152}) {
@@ -1465,9 +1468,9 @@ QImage comboKey(const Palette& pal) {
 QImage fireKey(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 43);
     QPainter p(&img);
-    field(p, pal, ltrb(50, 70, 116, 84), 132);  // key name, list opener to 132
-    field(p, pal, ltrb(50, 120, 131, 134));     // speed
-    field(p, pal, ltrb(50, 170, 131, 184));     // times
+    field(p, pal, popup::fire::kKeyName.rect(), popup::fire::kOpener.right);
+    field(p, pal, popup::fire::kSpeed.rect());
+    field(p, pal, popup::fire::kTimes.rect());
     // Illustration notes at y 190..238 across the dialog: a darker info strip.
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF notes(14, 189, 372, 51);
@@ -1481,7 +1484,7 @@ QImage delayTime(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 44);
     QPainter p(&img);
     promptBand(p, pal, ltrb(14, 89, 210, 128));  // prompt and range, 14..210 x 89..129
-    well(p, pal, ltrb(72, 127, 152, 145), 3);    // bordered edit at 74, 129, 150, 143
+    well(p, pal, popup::delay::kEdit.rect().adjusted(-2, -2, 2, 2), 3);  // bordered edit
     popupArt(p, pal, Art::Clock, QPointF(300, 140));
     return img;
 }
@@ -1489,7 +1492,7 @@ QImage delayTime(const Palette& pal) {
 QImage listPopup(const Palette& pal, Art art, int height, uint32_t seed) {
     QImage img = popupBase(pal, height, seed);
     QPainter p(&img);
-    field(p, pal, ltrb(43, 129, 135, 143), 151);  // picked text, list opener to 151
+    field(p, pal, popup::pick::kPicked.rect(), popup::pick::kOpener.right);
     // The list opens below (from y 145): a soft guide that it drops from here.
     QLinearGradient g(0, 146, 0, 236);
     g.setColorAt(0, alpha(kBlack, 60));
@@ -1504,7 +1507,7 @@ QImage macroKey(const Palette& pal) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     promptBand(p, pal, ltrb(13, 112, 181, 129));  // prompt in the 16 px above the box
-    field(p, pal, ltrb(43, 129, 136, 143), 151);
+    field(p, pal, popup::macro::kName.rect(), popup::macro::kOpener.right);
     // Repeat mode rows: tick boxes at x 220..236, texts 237..390, rows from y 70, 120, 170.
     for (int m = 0; m < 3; ++m) {
         const QRectF row(212, 66 + 50 * m, 182, 40);
@@ -1521,9 +1524,9 @@ QImage macroKey(const Palette& pal) {
 QImage skinsDialog(const Palette& pal) {
     QImage img = popupBase(pal, kPopupH, 48);
     QPainter p(&img);
-    promptBand(p, pal, ltrb(12, 66, 181, 92));    // prompt at 12, 64, 181, 94
-    field(p, pal, ltrb(42, 94, 151, 110));        // colour swatch
-    field(p, pal, ltrb(42, 128, 136, 144), 151);  // skin name, list opener to 151
+    promptBand(p, pal, ltrb(12, 66, 181, 92));  // prompt at 12, 64, 181, 94
+    field(p, pal, popup::skins::kSwatch.rect());
+    field(p, pal, popup::skins::kName.rect(), popup::skins::kOpener.right);
     popupArt(p, pal, Art::Palette, QPointF(292, 140));
     return img;
 }
@@ -1572,46 +1575,52 @@ bool writeSkin(const QString& root, const Palette& pal) {
         std::fprintf(stderr, "rx240-skins: cannot create %s\n", qPrintable(out.folder));
         return false;
     }
-    out.save("main.png", mainBase(pal, 10), true);
-    out.save("BasicSet2.png", basicPage(pal), true);
-    out.save("AdvancedSet2.png", advancedPage(pal), true);
+    out.save(skin_file::bare(skin_file::kMain), mainBase(pal, 10), true);
+    out.save(skin_file::bare(skin_file::kBasicPage), basicPage(pal), true);
+    out.save(skin_file::bare(skin_file::kAdvancedPage), advancedPage(pal), true);
 
-    out.save("button-normal.png", textButton(pal, false), false);
-    out.save("button-over.png", textButton(pal, true), false);
-    out.save("button-close-normal.png", chromeButton(pal, Glyph::Close, false), false);
-    out.save("button-close-over.png", chromeButton(pal, Glyph::Close, true), false);
-    out.save("button-min-normal.png", chromeButton(pal, Glyph::Min, false), false);
-    out.save("button-min-over.png", chromeButton(pal, Glyph::Min, true), false);
-    out.save("button-Skins-normal.png", chromeButton(pal, Glyph::Skins, false), false);
-    out.save("button-Skins-over.png", chromeButton(pal, Glyph::Skins, true), false);
-    out.save("button-PrePage-normal.png", pageButton(pal, Glyph::PrevPage, false), false);
-    out.save("button-PrePage-over.png", pageButton(pal, Glyph::PrevPage, true), false);
-    out.save("button-NextPage-normal.png", pageButton(pal, Glyph::NextPage, false), false);
-    out.save("button-NextPage-over.png", pageButton(pal, Glyph::NextPage, true), false);
+    out.save(skin_file::bare(skin_file::kButtonNormal), textButton(pal, false), false);
+    out.save(skin_file::bare(skin_file::kButtonOver), textButton(pal, true), false);
+    out.save(skin_file::bare(skin_file::kCloseNormal), chromeButton(pal, Glyph::Close, false),
+             false);
+    out.save(skin_file::bare(skin_file::kCloseOver), chromeButton(pal, Glyph::Close, true), false);
+    out.save(skin_file::bare(skin_file::kMinNormal), chromeButton(pal, Glyph::Min, false), false);
+    out.save(skin_file::bare(skin_file::kMinOver), chromeButton(pal, Glyph::Min, true), false);
+    out.save(skin_file::bare(skin_file::kSkinsNormal), chromeButton(pal, Glyph::Skins, false),
+             false);
+    out.save(skin_file::bare(skin_file::kSkinsOver), chromeButton(pal, Glyph::Skins, true), false);
+    out.save(skin_file::bare(skin_file::kPrevPageNormal), pageButton(pal, Glyph::PrevPage, false),
+             false);
+    out.save(skin_file::bare(skin_file::kPrevPageOver), pageButton(pal, Glyph::PrevPage, true),
+             false);
+    out.save(skin_file::bare(skin_file::kNextPageNormal), pageButton(pal, Glyph::NextPage, false),
+             false);
+    out.save(skin_file::bare(skin_file::kNextPageOver), pageButton(pal, Glyph::NextPage, true),
+             false);
 
-    out.save("DropdownBox-normal.png", buttonBox(pal, false), false);
-    out.save("DropdownBox-over.png", buttonBox(pal, true), false);
+    out.save(skin_file::bare(skin_file::kButtonBoxNormal), buttonBox(pal, false), false);
+    out.save(skin_file::bare(skin_file::kButtonBoxOver), buttonBox(pal, true), false);
     // One file serves "/DropdownBox.png" and "/dropdownbox.png": names match without case.
-    out.save("DropdownBox.png", smallBox(pal), false);
+    out.save(skin_file::bare(skin_file::kSmallBox), smallBox(pal), false);
 
-    out.save("slider-RP-dark.png", cell(pal, 70, 11, false, 0, 3), false);
-    out.save("slider-RP-light.png", cell(pal, 70, 11, true, 0, 3), false);
-    out.save("slider-DPI-dark.png", cell(pal, 16, 16, false, 0, 3), false);
-    out.save("slider-DPI-light.png", cell(pal, 16, 16, true, 0, 3), false);
-    out.save("slider-dark.png", cell(pal, 24, 11, false, 2, 2), false);
-    out.save("slider-light.png", cell(pal, 24, 11, true, 2, 2), false);
-    out.save("Pane.png", tickBox(pal, false), false);
-    out.save("PaneMakingTick.png", tickBox(pal, true), false);
+    out.save(skin_file::bare(skin_file::kRateDark), cell(pal, 70, 11, false, 0, 3), false);
+    out.save(skin_file::bare(skin_file::kRateLight), cell(pal, 70, 11, true, 0, 3), false);
+    out.save(skin_file::bare(skin_file::kDpiDark), cell(pal, 16, 16, false, 0, 3), false);
+    out.save(skin_file::bare(skin_file::kDpiLight), cell(pal, 16, 16, true, 0, 3), false);
+    out.save(skin_file::bare(skin_file::kSliderDark), cell(pal, 24, 11, false, 2, 2), false);
+    out.save(skin_file::bare(skin_file::kSliderLight), cell(pal, 24, 11, true, 2, 2), false);
+    out.save(skin_file::bare(skin_file::kTickClear), tickBox(pal, false), false);
+    out.save(skin_file::bare(skin_file::kTicked), tickBox(pal, true), false);
 
-    out.save("single-key.png", singleKey(pal), true);
-    out.save("combo-key.png", comboKey(pal), true);
-    out.save("fire-key.png", fireKey(pal), true);
-    out.save("delay-time.png", delayTime(pal), true);
-    out.save("media-key.png", listPopup(pal, Art::Media, kPopupH, 45), true);
+    out.save(skin_file::bare(skin_file::kSingleKey), singleKey(pal), true);
+    out.save(skin_file::bare(skin_file::kComboKey), comboKey(pal), true);
+    out.save(skin_file::bare(skin_file::kFireKey), fireKey(pal), true);
+    out.save(skin_file::bare(skin_file::kDelayTime), delayTime(pal), true);
+    out.save(skin_file::bare(skin_file::kMediaKey), listPopup(pal, Art::Media, kPopupH, 45), true);
     // Its list runs to y 305.
-    out.save("windows-key.png", listPopup(pal, Art::Window, 312, 46), true);
-    out.save("macro-key.png", macroKey(pal), true);
-    out.save("skins.png", skinsDialog(pal), true);
+    out.save(skin_file::bare(skin_file::kWindowsKey), listPopup(pal, Art::Window, 312, 46), true);
+    out.save(skin_file::bare(skin_file::kMacroKey), macroKey(pal), true);
+    out.save(skin_file::bare(skin_file::kSkinsPopup), skinsDialog(pal), true);
 
     std::printf("rx240-skins: %s: %d written, %d unchanged\n", qPrintable(pal.name), out.written,
                 out.unchanged);

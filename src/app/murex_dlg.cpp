@@ -30,10 +30,9 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | (services.trayAvailable ? Qt::Tool : Qt::Window)),
       services_(services),
       texts_(services.language),
-      link_(*services.backend, *services.messages),
-      delivery_([this](int code, int value) { onDeviceNotice(code, value); }),
-      listener_(link_, delivery_),
-      strIni_(services.paths.strIni(), services.language),
+      document_(services.paths, services.language),
+      session_(*services.backend, *services.messages, services.notifier,
+               [this](int code, int value) { onDeviceNotice(code, value); }),
       canvas_(skin_, texts_) {
     setWindowTitle(QStringLiteral("RX-240"));
     setWindowIcon(applicationIcon());
@@ -42,7 +41,6 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &CMurexDlg::hoverNotification);
-    link_.setNoticeHandler([this](int code, int value) { onDeviceNotice(code, value); });
     pointer_ = services_.pointer;
     if (!pointer_) {
         noPointerSettings_ = makeNoPointerSettings();
@@ -55,37 +53,20 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
 
 CMurexDlg::~CMurexDlg() {
     page_.reset();
-    listener_.stop();
-    link_.close();
+    session_.stop();
 }
 
 void CMurexDlg::initialise() {
-    if (link_.discover()) {
-        link_.handshake();
-    } else {
-        if (!reportOpenFailure())
-            services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
-        link_.setConnected(false);
-    }
-    // The listener sleeps until the mouse is connected; starting it now costs nothing.
-    listener_.start();
+    if (!session_.start())
+        services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
 
-    LoadConfig(services_.paths.folder(), state_, *services_.messages);
-    QString strIniError;
-    captions_ = strIni_.readCaptions(&strIniError);
-    const SkinSettings settings = strIni_.readSkins();
-    if (!strIniError.isEmpty())
-        services_.messages->show(
-            ("The button names and the skin could not be read: " + strIniError +
-             ". str.ini is left as it is and is not written while this lasts.")
-                .toStdString(),
-            "Warning");
+    const SkinSettings settings = document_.load(*services_.messages);
     skin_.name = settings.skinName;
     skin_.folder = services_.paths.skinFolder(settings.skinName);
     skin_.textColour = QColor(settings.red, settings.green, settings.blue);
     loadSkin();
     // Without an icon to click, the window is the only way in: it gets its page at once.
-    if (link_.connected() || !services_.trayAvailable) initPage(1);
+    if (session_.connected() || !services_.trayAvailable) initPage(1);
 }
 
 void CMurexDlg::loadSkin() {
@@ -136,11 +117,8 @@ void CMurexDlg::applySkin(const SkinState& skin) {
 }
 
 void CMurexDlg::firstPageInitialisation() {
-    link_.refreshSensorBlock();
-    if (state_.firstRunFlag == 0) {
-        resetCaptionsForFirstRun(captions_, texts_);
-        strIni_.writeCaptions(captions_);
-    }
+    session_.link().refreshSensorBlock();
+    if (document_.state().firstRunFlag == 0) document_.resetCaptionsForFirstRun(texts_);
     pageInitialised_ = true;
 }
 
@@ -153,7 +131,7 @@ void CMurexDlg::initPage(int page) {
     }
     // Page 1 may have been drawn before the mouse was there; its first initialisation is
     // still owed then.
-    const bool firstTime = page == 1 && !pageInitialised_ && link_.connected();
+    const bool firstTime = page == 1 && !pageInitialised_ && session_.connected();
     if (page == pageState_ && !firstTime) return;
     if (firstTime) firstPageInitialisation();
     if (page_) page_->teardown();
@@ -171,12 +149,12 @@ PageContext CMurexDlg::pageContext() {
     PageContext context;
     context.window = this;
     context.canvas = &canvas_;
-    context.record = &state_.record;
-    context.captions = &captions_;
+    context.record = &document_.record();
+    context.captions = &document_.captions();
     context.texts = &texts_;
     context.messages = services_.messages;
     context.dialogs = services_.dialogs ? services_.dialogs : ownDialogs_.get();
-    context.sensorType = [this] { return int(link_.currentSensorType()); };
+    context.sensorType = [this] { return int(session_.link().currentSensorType()); };
     return context;
 }
 
@@ -215,36 +193,20 @@ void CMurexDlg::showEvent(QShowEvent* event) {
 
 void CMurexDlg::onDeviceNotice(int code, int value) {
     if (exiting_) return;
-    const auto balloon =
-        balloonForNotice(code, value, texts_, state_.record, link_.currentSensorType());
+    const auto balloon = balloonForNotice(code, value, texts_, document_.record(),
+                                          session_.link().currentSensorType());
     if (balloon && services_.notifier) services_.notifier->notify(*balloon);
 }
 
-bool CMurexDlg::reportOpenFailure(bool again) {
-    const auto& failure = link_.openFailure();
-    if (!failure) {
-        reportedOpenFailure_.clear();
-        return false;
-    }
-    // Once per arrival: the mouse's nodes arrive one by one, and each arrival finds it again.
-    const std::string text = openFailureText(*failure);
-    if (text == reportedOpenFailure_ && !again) return true;
-    reportedOpenFailure_ = text;
-    if (services_.notifier) services_.notifier->notify(Balloon{text, "RX-240", kMinBalloonMs});
-    if (!again) services_.messages->show(text, "Warning");
-    return true;
-}
-
 void CMurexDlg::onTrayClick() {
-    if (!link_.connected()) {
-        // The mouse that is there but cannot be opened is told again, as a balloon.
-        if (!link_.openFailure() || !reportOpenFailure(true)) onDeviceNotice(kNoticeNotDetected, 0);
+    if (!session_.connected()) {
+        session_.remindNotConnected();
         return;
     }
     if (reloadPending_) {
         reloadPending_ = false;
         const int page = pageState_ == 2 ? 2 : 1;
-        if (page == 1) captions_ = strIni_.readCaptions();
+        if (page == 1) document_.reloadCaptions();
         pageState_ = 0;
         initPage(page);
     } else if (!pageInitialised_ || pageState_ == 0) {
@@ -268,53 +230,39 @@ void CMurexDlg::hideToTray() {
 }
 
 void CMurexDlg::onDeviceArrival() {
-    if (!link_.discover()) {
-        if (!reportOpenFailure()) onDeviceNotice(kNoticeNotDetected, 0);
-        hideToTray();
-        link_.setConnected(false);
-        return;
-    }
-    reportedOpenFailure_.clear();
-    if (!link_.handshake()) return;
+    const DeviceSession::Found found = session_.rediscover();
+    if (found == DeviceSession::Found::Missing) hideToTray();
+    if (found != DeviceSession::Found::Connected) return;
     if (pageState_ == 1 && !pageInitialised_)
         initPage(1);  // refreshes the sensor block too
     else
-        link_.refreshSensorBlock();
+        session_.link().refreshSensorBlock();
 }
 
 void CMurexDlg::onDeviceRemoval() {
     // Another RX-240 may still be there.
-    if (!link_.discover()) {
-        if (!reportOpenFailure()) onDeviceNotice(kNoticeNotDetected, 0);
-        hideToTray();
-        link_.setConnected(false);
-        return;
-    }
-    link_.handshake();
+    if (session_.rediscover() == DeviceSession::Found::Missing) hideToTray();
 }
 
 void CMurexDlg::applyToMouse(bool hideAfter) {
-    if (!link_.connected()) return;
-    Apply(link_, image_, state_, {services_.paths.folder(), &strIni_, &captions_},
-          *services_.messages);
-    state_.commit();
+    if (!session_.connected()) return;
+    session_.apply(document_, services_.paths.folder());
     // Only values that came from this desktop or from the user go back to it: before page 2
     // has read the desktop, the record holds what was saved on another day, and sending that
     // would undo changes made in the desktop's own settings since.
-    if (pointerRead_) ApplyPointerSettings(state_.record, *pointer_, *services_.messages);
+    if (pointerRead_) ApplyPointerSettings(document_.record(), *pointer_, *services_.messages);
     if (hideAfter) hideToTray();
 }
 
 void CMurexDlg::cancel() {
-    state_.revert();
+    document_.revert();
     reloadPending_ = true;
     hideToTray();
 }
 
 void CMurexDlg::exitProgram() {
     exiting_ = true;
-    listener_.stop();
-    link_.close();
+    session_.stop();
     hide();
     emit exitRequested(0);
 }
@@ -324,8 +272,9 @@ void CMurexDlg::openSkinsDialog() {
     if (dialog.exec() != QDialog::Accepted) return;
     SkinState chosen = skin_;
     QString error;
-    if (!applySkinChoice(dialog.result(), chosen, strIni_, &error))
-        services_.messages->show("The skin could not be saved to " + strIni_.path().toStdString() +
+    if (!applySkinChoice(dialog.result(), chosen, document_.strIni(), &error))
+        services_.messages->show("The skin could not be saved to " +
+                                     document_.strIni().path().toStdString() +
                                      ": " + error.toStdString(),
                                  "Warning");
     applySkin(chosen);

@@ -1,6 +1,7 @@
-// CMurexDlg: the main window. It owns the link to the mouse, the profile being edited, the
-// canvas and the window's life: hidden in the notification area, shown on a click there,
-// OK / Apply / Cancel, device notices as balloons, arrival and removal of the mouse.
+// CMurexDlg: the main window, a view of the profile being edited (ProfileDocument) and of the
+// connection to the mouse (DeviceSession). It keeps the window's life: hidden in the
+// notification area, shown on a click there, the pages, painting and hover, OK / Apply / Cancel,
+// device notices as balloons, arrival and removal of the mouse.
 #pragma once
 
 #include <QImage>
@@ -11,13 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "device/apply.h"
-#include "device/device_link.h"
-#include "device/listener.h"
-#include "device/notice_delivery.h"
+#include "app/device_session.h"
+#include "app/profile_document.h"
 #include "profile/data_paths.h"
-#include "profile/profile_record.h"
-#include "profile/str_ini.h"
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
 #include "ui/main/main_canvas.h"
@@ -82,15 +79,17 @@ class CMurexDlg : public QWidget {
     // moves it less and must not start a move.
     static bool dragMovesWindow(QPointF pressed, QPointF now);
 
-    ProfileState& profile() { return state_; }
-    DeviceLink& link() { return link_; }
-    Listener& listener() { return listener_; }
+    ProfileDocument& document() { return document_; }
+    DeviceSession& session() { return session_; }
+    ProfileState& profile() { return document_.state(); }
+    DeviceLink& link() { return session_.link(); }
+    Listener& listener() { return session_.listener(); }
     MainCanvas& canvas() { return canvas_; }
     // The page shown now, and page 1 when it is that one.
     Page* page() const { return page_.get(); }
     KeySettingsPage* keySettingsPage() const;
     const SkinState& skin() const { return skin_; }
-    ButtonCaptions& captions() { return captions_; }
+    ButtonCaptions& captions() { return document_.captions(); }
     const UiTexts& texts() const { return texts_; }
 
   signals:
@@ -114,9 +113,6 @@ class CMurexDlg : public QWidget {
     PageContext pageContext();
     void reportSkinProblem(const QString& text);
     void firstPageInitialisation();
-    // The mouse is there but could not be opened: says so (a balloon and a message, once per
-    // arrival; again: the balloon only, whenever asked). False when that was not the trouble.
-    bool reportOpenFailure(bool again = false);
     void applyToMouse(bool hideAfter);
     void cancel();
     void hoverNotification();
@@ -125,13 +121,8 @@ class CMurexDlg : public QWidget {
 
     MainWindowServices services_;
     const UiTexts texts_;
-    ProfileState state_;
-    DeviceLink link_;
-    DeviceImage image_;
-    NoticeDelivery delivery_;
-    Listener listener_;
-    StrIni strIni_;
-    ButtonCaptions captions_;
+    ProfileDocument document_;
+    DeviceSession session_;
     SkinState skin_;
     MainCanvas canvas_;
 
@@ -146,7 +137,6 @@ class CMurexDlg : public QWidget {
     bool pageInitialised_ = false;
     bool reloadPending_ = false;
     bool exiting_ = false;
-    std::string reportedOpenFailure_;
     // Until the window is first shown no picture is decoded: the page is drawn then.
     bool shownOnce_ = false;
     bool pageOwed_ = false;

@@ -12,6 +12,7 @@
 #include "app/murex_dlg.h"
 #include "app/tray.h"
 #include "profile/factory_profile.h"
+#include "support/recorded_messages.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx::test {
@@ -23,13 +24,6 @@ inline QApplication& widgetsApp() {
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
-
-struct RecordedMessages : Messages {
-    std::vector<std::pair<std::string, std::string>> shown;  // text, caption
-    void show(const std::string& text, const std::string& caption) override {
-        shown.emplace_back(text, caption);
-    }
-};
 
 struct RecordedNotifier : Notifier {
     std::vector<Balloon> balloons;

@@ -9,7 +9,7 @@
 #include "app_fixture.h"
 #include "platform/pointer_settings.h"
 #include "ui/main/advanced_settings_page.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 
 namespace rx {
 namespace {

@@ -25,7 +25,7 @@
 #include "ui/dialogs/combo_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/main/key_settings_page.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 
 namespace rx {
 namespace {

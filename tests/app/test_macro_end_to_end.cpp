@@ -22,7 +22,7 @@
 #include "ui/dialogs/popup_frame.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 #include "ui/main/temp_list.h"
 
 namespace rx {

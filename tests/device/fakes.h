@@ -11,13 +11,9 @@
 #include "device/frame.h"
 #include "platform/hid.h"
 #include "platform/messages.h"
+#include "support/recorded_messages.h"
 
 namespace rx::test {
-
-struct RecordedMessages : Messages {
-    std::vector<std::string> texts;
-    void show(const std::string& text, const std::string&) override { texts.push_back(text); }
-};
 
 // Every call the link makes, in order, as short strings ("set", "get", "write", "read").
 struct ScriptedHid {

@@ -75,7 +75,7 @@ TEST_F(ApplyFixture, TheMouseHoldsTheProfileAfterwards) {
     const VirtualMouse::Memory before = mouse.memory();
     mouse.clearCommandLog();
     ASSERT_TRUE(apply());
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.texts().empty());
 
     const VirtualMouse::Memory m = mouse.memory();
     const ProfileRecord& r = state.record;

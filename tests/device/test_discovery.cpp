@@ -104,10 +104,10 @@ TEST(Discovery, EnumerationCases) {
         DeviceLink link(backend, messages);
         EXPECT_EQ(link.discover(), c.result);
         EXPECT_EQ(link.reader() != nullptr, c.readerOpened);
-        ASSERT_EQ(messages.texts.size(), c.messages.size());
+        ASSERT_EQ(messages.texts().size(), c.messages.size());
         for (size_t i = 0; i < c.messages.size(); ++i)
-            EXPECT_NE(messages.texts[i].find(c.messages[i]), std::string::npos)
-                << messages.texts[i];
+            EXPECT_NE(messages.texts()[i].find(c.messages[i]), std::string::npos)
+                << messages.texts()[i];
         if (c.result) {
             auto command = std::find_if(c.list.begin(), c.list.end(),
                                         [](const auto& x) { return x.usage == 0xFF00; });
@@ -124,7 +124,7 @@ TEST(Discovery, ListOrOpenFailures) {
         test::RecordedMessages messages;
         DeviceLink link(backend, messages);
         EXPECT_FALSE(link.discover());
-        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.texts().empty());
     }
     {
         // The command collection found but not openable: the flag stays set for the caller to
@@ -175,7 +175,7 @@ TEST(Discovery, VirtualMouseWithAnUnparseableSibling) {
     DeviceLink link(mouse, messages);
     ASSERT_TRUE(link.discover());
     EXPECT_TRUE(link.handshake());
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.texts().empty());
     EXPECT_NE(link.reader(), nullptr);
 }
 
@@ -210,7 +210,7 @@ TEST(Discovery, HidrawTreeWithASiblingWeCannotOrNeedNotParse) {
         test::RecordedMessages messages;
         DeviceLink link(backend, messages);
         EXPECT_TRUE(link.discover());
-        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.texts().empty());
         EXPECT_NE(link.reader(), nullptr);
         EXPECT_EQ(link.featureReportLength(), 9);
         EXPECT_EQ(link.bulkInputLength(), 33);

@@ -26,7 +26,7 @@
 namespace rx {
 namespace {
 
-using test::RecordingMessages;
+using test::RecordedMessages;
 
 const QPoint kOk{200, 260};
 const QPoint kCancel{300, 260};
@@ -111,7 +111,7 @@ class ChoicePopupsTest : public ::testing::Test {
 
     QTemporaryDir dir;
     SkinState skin;
-    RecordingMessages messages;
+    RecordedMessages messages;
 };
 
 // ---- Fire key --------------------------------------------------------------------------------

@@ -26,7 +26,7 @@
 namespace rx {
 namespace {
 
-using test::RecordingMessages;
+using test::RecordedMessages;
 
 // A physical key as the window system reports it: the Linux input event code (the native scan
 // code is 8 more), the Qt key the layout makes of it and the text it types.
@@ -195,7 +195,7 @@ class KeyPopupsTest : public ::testing::Test {
 
     QTemporaryDir dir;
     SkinState skin;
-    RecordingMessages messages;
+    RecordedMessages messages;
 };
 
 const QPoint kOk{200, 260};

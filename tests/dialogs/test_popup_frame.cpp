@@ -13,7 +13,7 @@ namespace rx {
 namespace {
 
 using Area = PopupFrame::Area;
-using test::RecordingMessages;
+using test::RecordedMessages;
 
 // A point inside each button that its caption does not reach.
 const QPoint kOkCorner{167, 254};
@@ -46,7 +46,7 @@ class PopupFrameTest : public ::testing::Test {
 
     QTemporaryDir dir;
     SkinState skin;
-    RecordingMessages messages;
+    RecordedMessages messages;
 };
 
 TEST_F(PopupFrameTest, FaceIsThePictureWithNormalButtons) {
@@ -256,7 +256,7 @@ TEST(PopupLanguage, CaptionsAndFontComeFromTheTables) {
     clearSkinImageCache();
     QTemporaryDir dir;
     test::writePopupSkin(dir.path());
-    RecordingMessages messages;
+    RecordedMessages messages;
     const QColor textColour(0, 255, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ok);
@@ -286,7 +286,7 @@ TEST(PopupLanguage, MissingPictureMessageInEveryLanguage) {
     QTemporaryDir dir;
     for (Language language :
          {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
-        RecordingMessages messages;
+        RecordedMessages messages;
         PopupFrame popup(SkinState{dir.path(), "x", Qt::green}, messages, language, "/missing.png",
                          "Missing Dialog Load background image failed!!!");
         ASSERT_EQ(messages.shown.size(), 1u);

@@ -14,7 +14,7 @@
 namespace rx {
 namespace {
 
-using test::RecordingMessages;
+using test::RecordedMessages;
 
 const QPoint kOpener{100, 135};
 const QPoint kSwatch{60, 100};
@@ -71,7 +71,7 @@ class SkinsDialogTest : public ::testing::Test {
     DataPaths paths{dir.path()};
     StrIni strIni{paths.strIni(), Language::English};
     SkinState current;
-    RecordingMessages messages;
+    RecordedMessages messages;
     QColor chooserAnswer;
     int chooserOpened = 0;
 };

@@ -10,16 +10,10 @@
 
 #include "macros/macro_store.h"
 #include "profile/atomic_file.h"
+#include "support/recorded_messages.h"
 
 namespace rx {
 namespace {
-
-struct RecordingMessages : Messages {
-    std::vector<std::pair<std::string, std::string>> shown;
-    void show(const std::string& text, const std::string& caption) override {
-        shown.emplace_back(text, caption);
-    }
-};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -47,7 +41,7 @@ class MacroStoreTest : public ::testing::Test {
     QTemporaryDir dir;
     ProfileRecord record;
     UiTexts texts{Language::English};
-    RecordingMessages messages;
+    test::RecordedMessages messages;
     MacroStore store{dir.filePath("record.ini"), record, texts, messages};
 };
 

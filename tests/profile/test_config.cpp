@@ -17,16 +17,10 @@
 #include "platform/messages.h"
 #include "profile/config_file.h"
 #include "profile/factory_profile.h"
+#include "support/recorded_messages.h"
 
 namespace rx {
 namespace {
-
-struct RecordingMessages : Messages {
-    std::vector<std::pair<std::string, std::string>> shown;
-    void show(const std::string& text, const std::string& caption) override {
-        shown.emplace_back(text, caption);
-    }
-};
 
 const std::pair<std::string, std::string> kMissing{"Config file is not exist.", ""};
 
@@ -55,7 +49,7 @@ ProfileRecord patterned() {
     return r;
 }
 
-void expectSaveError(const RecordingMessages& messages) {
+void expectSaveError(const test::RecordedMessages& messages) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(std::regex_match(messages.shown[0].first, std::regex("Error Code is: -?\\d+ \n.+")))
         << messages.shown[0].first;
@@ -87,7 +81,7 @@ class ConfigFileTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    RecordingMessages messages;
+    test::RecordedMessages messages;
     ProfileState state;
 };
 
@@ -160,7 +154,7 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
         const QByteArray original = c.regular ? readFile(path) : QByteArray();
         const bool wasLink = QFileInfo(path).isSymLink();
         const mode_t kind = kindOf(path);
-        RecordingMessages shown;
+        test::RecordedMessages shown;
         ProfileState s;
         s.record = patterned();
         s.firstRunFlag = 0;
@@ -194,7 +188,7 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
 
         // The next OK saves the profile as usual, or refuses what is not a file.
         s.record.setReportRate(8);
-        RecordingMessages saveShown;
+        test::RecordedMessages saveShown;
         const bool saved = SaveConfig(folder, s, saveShown);
         if (c.regular) {
             EXPECT_TRUE(saved);
@@ -219,7 +213,7 @@ TEST_F(ConfigFileTest, EarlierBadCopiesAreNeverOverwritten) {
     for (const auto& [size, name] : {std::pair{5, "config.bin.bad.1"}, {7, "config.bin.bad.2"}}) {
         const QByteArray broken(size, char(size));
         writeRaw(broken);
-        RecordingMessages shown;
+        test::RecordedMessages shown;
         EXPECT_EQ(LoadConfig(dir.path(), state, shown), LoadStatus::Replaced);
         ASSERT_EQ(shown.shown.size(), 1u);
         EXPECT_NE(shown.shown[0].first.find(name), std::string::npos) << shown.shown[0].first;

@@ -8,14 +8,10 @@
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
 #include "profile/key_codes.h"
+#include "support/recorded_messages.h"
 
 namespace rx {
 namespace {
-
-struct NoMessages : Messages {
-    int count = 0;
-    void show(const std::string&, const std::string&) override { ++count; }
-};
 
 TEST(FactoryConfig, LoadsAsAFreshInstallation) {
     const QByteArray bytes = factoryConfigBin();
@@ -29,10 +25,10 @@ TEST(FactoryConfig, LoadsAsAFreshInstallation) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    NoMessages messages;
+    test::RecordedMessages messages;
     ProfileState state;
     ASSERT_EQ(LoadConfig(dir.path(), state, messages), LoadStatus::Loaded);
-    EXPECT_EQ(messages.count, 0);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(state.firstRunFlag, 0);
     EXPECT_EQ(state.record, factoryProfileRecord());
 }

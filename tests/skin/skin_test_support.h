@@ -24,6 +24,7 @@
 
 #include "platform/messages.h"
 #include "skin/skin_image.h"
+#include "support/recorded_messages.h"
 
 namespace rx::test {
 
@@ -43,13 +44,6 @@ inline TestApplication& app() {
     }();
     return *instance;
 }
-
-struct RecordingMessages : Messages {
-    std::vector<std::pair<std::string, std::string>> shown;
-    void show(const std::string& text, const std::string& caption) override {
-        shown.emplace_back(text, caption);
-    }
-};
 
 inline QString loadFailed() {
     return QStringLiteral("LoadPng---Load image failed.");

@@ -12,7 +12,7 @@
 namespace rx {
 namespace {
 
-using test::RecordingMessages;
+using test::RecordedMessages;
 
 class DrawSkinImageTest : public ::testing::Test {
   protected:
@@ -152,7 +152,7 @@ TEST_F(DrawSkinImageTest, UndecodableFileFails) {
 
 TEST_F(DrawSkinImageTest, PopupVariantReportsEachFailedDrawOnly) {
     ASSERT_TRUE(test::writePng(file("/ok.png"), {1, 1}, QColor(5, 6, 7)));
-    RecordingMessages messages;
+    RecordedMessages messages;
     QPainter painter(&canvas);
     EXPECT_TRUE(DrawSkinImage(painter, folder(), "/ok.png", 0, 0, messages));
     EXPECT_TRUE(messages.shown.empty());
@@ -236,7 +236,7 @@ TEST_F(DrawSkinImageTest, OversizedPicturesAreRefusedBeforeDecoding) {
         EXPECT_EQ(skinImageDecodeCount(), decoded);
         EXPECT_TRUE(problem.contains("more than the 4096 x 4096")) << problem.toStdString();
         // The popups say so; the main window's draw fails silently.
-        RecordingMessages messages;
+        RecordedMessages messages;
         QPainter painter(&canvas);
         EXPECT_FALSE(DrawSkinImage(painter, folder(), "/big.png", 0, 0));
         EXPECT_FALSE(DrawSkinImage(painter, folder(), "/big.png", 0, 0, messages));

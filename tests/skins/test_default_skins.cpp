@@ -19,7 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/main/layout.h"
+#include "skin/layout.h"
+#include "skin/skin_files.h"
 
 #ifndef RX_SKINS_TOOL
 #define RX_SKINS_TOOL RX_BIN_DIR "/rx240-skins"
@@ -29,48 +30,8 @@ namespace {
 
 const char* const kSkins[] = {"Carbon", "Frost"};
 
-const char* const kFiles[] = {
-    "main.png",
-    "BasicSet2.png",
-    "AdvancedSet2.png",
-    "button-normal.png",
-    "button-over.png",
-    "button-close-normal.png",
-    "button-close-over.png",
-    "button-min-normal.png",
-    "button-min-over.png",
-    "button-Skins-normal.png",
-    "button-Skins-over.png",
-    "button-PrePage-normal.png",
-    "button-PrePage-over.png",
-    "button-NextPage-normal.png",
-    "button-NextPage-over.png",
-    "DropdownBox-normal.png",
-    "DropdownBox-over.png",
-    "DropdownBox.png",
-    "slider-RP-dark.png",
-    "slider-RP-light.png",
-    "slider-DPI-dark.png",
-    "slider-DPI-light.png",
-    "slider-dark.png",
-    "slider-light.png",
-    "Pane.png",
-    "PaneMakingTick.png",
-    "single-key.png",
-    "combo-key.png",
-    "fire-key.png",
-    "delay-time.png",
-    "media-key.png",
-    "windows-key.png",
-    "macro-key.png",
-    "skins.png",
-};
-
-QRect ltrb(int l, int t, int r, int b) {
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
-}
-
 namespace layout = rx::layout;
+namespace popup = rx::layout::popup;
 
 QRect boxRect(const layout::Box& box) {
     return box.rect();
@@ -84,11 +45,11 @@ std::map<QString, std::vector<QRect>> controlRects() {
                                  layout::kModeB, layout::kDefault, layout::kPage2Default,
                                  layout::kNewMacro, layout::kDeleteMacro, layout::kConfirmMacro})
         textButtons.push_back(boxRect(b));
-    textButtons.push_back(ltrb(166, 253, 271, 274));  // popup OK, Cancel
-    textButtons.push_back(ltrb(270, 253, 375, 274));
+    textButtons.push_back(boxRect(popup::kOk));
+    textButtons.push_back(boxRect(popup::kCancel));
     m["button-normal.png"] = m["button-over.png"] = textButtons;
     m["button-close-normal.png"] =
-        m["button-close-over.png"] = {boxRect(layout::kExitButton), ltrb(352, 6, 370, 24)};
+        m["button-close-over.png"] = {boxRect(layout::kExitButton), boxRect(popup::kClose)};
     m["button-min-normal.png"] = m["button-min-over.png"] = {boxRect(layout::kHideButton)};
     m["button-Skins-normal.png"] = m["button-Skins-over.png"] = {boxRect(layout::kSkinsButton)};
     m["button-PrePage-normal.png"] = m["button-PrePage-over.png"] = {boxRect(layout::kPage1Button)};
@@ -120,7 +81,7 @@ std::map<QString, std::vector<QRect>> controlRects() {
     for (int k = 1; k <= layout::kLoopColours; ++k) ticks.push_back(boxRect(layout::colourTick(k)));
     ticks.push_back(boxRect(layout::kPrecisionTick));
     ticks.push_back(boxRect(layout::kScrollScreenTick));
-    for (int y : {78, 128, 178}) ticks.push_back(ltrb(220, y, 236, y + 16));  // macro popup
+    for (const layout::Box& b : popup::macro::kTicks) ticks.push_back(boxRect(b));
     m["Pane.png"] = m["PaneMakingTick.png"] = ticks;
     return m;
 }
@@ -156,26 +117,30 @@ std::vector<QRect> mainWindowRects() {
 // What each popup shows or opens over its picture, besides the shared close / OK / Cancel.
 std::map<QString, std::vector<QRect>> popupRects() {
     std::map<QString, std::vector<QRect>> m;
-    m["single-key.png"] = {ltrb(74, 129, 150, 143), ltrb(45, 108, 181, 124)};
-    m["combo-key.png"] = {ltrb(50, 70, 132, 84), ltrb(50, 86, 132, 226), ltrb(50, 120, 131, 134),
-                          ltrb(50, 170, 131, 184)};
-    m["fire-key.png"] = {ltrb(50, 70, 132, 84),   ltrb(50, 86, 132, 256), ltrb(50, 120, 131, 134),
-                         ltrb(50, 170, 131, 184), ltrb(20, 120, 50, 134), ltrb(20, 190, 400, 206),
-                         ltrb(20, 206, 400, 222), ltrb(20, 222, 400, 238)};
-    m["delay-time.png"] = {ltrb(74, 129, 150, 143), ltrb(14, 89, 210, 109),
-                           ltrb(14, 109, 210, 129)};
-    m["media-key.png"] = {ltrb(43, 129, 151, 143), ltrb(43, 145, 151, 265)};
-    m["windows-key.png"] = {ltrb(43, 129, 151, 143), ltrb(43, 145, 151, 305)};
-    m["macro-key.png"] = {ltrb(43, 129, 151, 143),  ltrb(43, 146, 151, 285),
-                          ltrb(220, 78, 236, 94),   ltrb(220, 128, 236, 144),
-                          ltrb(220, 178, 236, 194), ltrb(237, 70, 390, 102),
-                          ltrb(237, 120, 390, 152), ltrb(237, 170, 390, 202)};
-    m["skins.png"] = {ltrb(42, 128, 151, 144), ltrb(42, 146, 151, 266), ltrb(42, 94, 151, 110),
-                      ltrb(12, 64, 181, 94)};
-    for (auto& [file, rects] : m) {
-        rects.push_back(ltrb(352, 6, 370, 24));
-        rects.push_back(ltrb(166, 253, 271, 274));
-        rects.push_back(ltrb(270, 253, 375, 274));
+    auto rects = [](std::initializer_list<layout::Box> boxes) {
+        std::vector<QRect> out;
+        for (const layout::Box& b : boxes) out.push_back(b.rect());
+        return out;
+    };
+    namespace macro = popup::macro;
+    m["single-key.png"] = rects({popup::single::kName, popup::single::kPrompt});
+    m["combo-key.png"] = rects({popup::combo::kModifierOpener, popup::combo::kModifierList,
+                                popup::combo::kFirstKey, popup::combo::kSecondKey});
+    m["fire-key.png"] = rects({popup::fire::kOpener, popup::fire::kList, popup::fire::kSpeed,
+                               popup::fire::kTimes, popup::fire::kSpeedLabel, popup::fire::kHeading,
+                               popup::fire::kSpeedNote, popup::fire::kTimesNote});
+    m["delay-time.png"] = rects({popup::delay::kEdit, popup::delay::kPrompt, popup::delay::kRange});
+    m["media-key.png"] = rects({popup::pick::kOpener, popup::pick::kMediaList});
+    m["windows-key.png"] = rects({popup::pick::kOpener, popup::pick::kWindowsList});
+    m["macro-key.png"] =
+        rects({macro::kOpener, macro::kList, macro::kTicks[0], macro::kTicks[1], macro::kTicks[2],
+               macro::kModeTexts[0], macro::kModeTexts[1], macro::kModeTexts[2]});
+    m["skins.png"] = rects(
+        {popup::skins::kOpener, popup::skins::kList, popup::skins::kSwatch, popup::skins::kPrompt});
+    for (auto& [file, shown] : m) {
+        shown.push_back(boxRect(popup::kClose));
+        shown.push_back(boxRect(popup::kOk));
+        shown.push_back(boxRect(popup::kCancel));
     }
     return m;
 }
@@ -263,7 +228,8 @@ TEST_F(DefaultSkins, GeneratorSucceeds) {
 
 TEST_F(DefaultSkins, EveryPictureOfEverySkinExistsAndDecodes) {
     for (const char* skin : kSkins)
-        for (const char* file : kFiles) {
+        for (const char* picture : rx::skin_file::kAll) {
+            const char* file = rx::skin_file::bare(picture);
             SCOPED_TRACE(QString("%1/%2").arg(skin, file).toStdString());
             ASSERT_TRUE(QFile::exists(path(skin, file)));
             const QImage img(path(skin, file));
@@ -385,13 +351,13 @@ TEST_F(DefaultSkins, RecordingButtonsArePaintedIntoTheAdvancedPage) {
     for (const char* skin : kSkins) {
         const QImage advanced = image(skin, "AdvancedSet2.png");
         const QImage basic = image(skin, "BasicSet2.png");
-        for (const QRect& r : {ltrb(735, 229, 764, 258), ltrb(735, 265, 764, 294)}) {
+        for (const QRect& r : {boxRect(layout::kStartRecording), boxRect(layout::kStopRecording)}) {
             EXPECT_GT(luminanceSpread(advanced, r), 12) << skin;
             EXPECT_GT(changedShare(advanced.copy(r), basic.copy(r)), 0.3) << skin;
         }
         // The start and stop buttons do not look alike.
-        EXPECT_GT(changedShare(advanced.copy(ltrb(735, 229, 764, 258)),
-                               advanced.copy(ltrb(735, 265, 764, 294))),
+        EXPECT_GT(changedShare(advanced.copy(boxRect(layout::kStartRecording)),
+                               advanced.copy(boxRect(layout::kStopRecording))),
                   0.05)
             << skin;
     }
@@ -403,16 +369,27 @@ TEST_F(DefaultSkins, SurfacesUnderLightTextAreDark) {
     for (const char* skin : kSkins) {
         SCOPED_TRACE(skin);
         for (const char* page : {"BasicSet2.png", "AdvancedSet2.png"})
-            EXPECT_LT(meanLuminance(image(skin, page), ltrb(120, 50, 352, 100)), 120) << page;
+            EXPECT_LT(meanLuminance(image(skin, page), boxRect(layout::kPageTitle)), 120) << page;
         for (const char* b : {"button-normal.png", "button-over.png", "DropdownBox-normal.png",
                               "DropdownBox-over.png", "DropdownBox.png"}) {
             const QImage img = image(skin, b);
             EXPECT_LT(meanLuminance(img, img.rect()), 150) << b;
         }
-        EXPECT_LT(meanLuminance(image(skin, "delay-time.png"), ltrb(14, 89, 210, 129)), 120);
-        EXPECT_LT(meanLuminance(image(skin, "single-key.png"), ltrb(45, 108, 181, 124)), 120);
-        EXPECT_LT(meanLuminance(image(skin, "fire-key.png"), ltrb(20, 190, 400, 238)), 120);
-        EXPECT_LT(meanLuminance(image(skin, "macro-key.png"), ltrb(237, 70, 390, 202)), 120);
+        EXPECT_LT(
+            meanLuminance(image(skin, "delay-time.png"),
+                          boxRect(popup::delay::kPrompt).united(boxRect(popup::delay::kRange))),
+            120);
+        EXPECT_LT(meanLuminance(image(skin, "single-key.png"), boxRect(popup::single::kPrompt)),
+                  120);
+        EXPECT_LT(
+            meanLuminance(image(skin, "fire-key.png"),
+                          boxRect(popup::fire::kHeading).united(boxRect(popup::fire::kTimesNote))),
+            120);
+        EXPECT_LT(
+            meanLuminance(
+                image(skin, "macro-key.png"),
+                boxRect(popup::macro::kModeTexts[0]).united(boxRect(popup::macro::kModeTexts[2]))),
+            120);
     }
 }
 
@@ -423,7 +400,8 @@ TEST_F(DefaultSkins, CarbonIsTheDarkSkinAndFrostTheLightOne) {
 
 TEST_F(DefaultSkins, TwoRunsWriteTheSameBytes) {
     for (const char* skin : kSkins)
-        for (const char* file : kFiles) {
+        for (const char* picture : rx::skin_file::kAll) {
+            const char* file = rx::skin_file::bare(picture);
             QFile a(path(skin, file)), b(second->path() + "/" + skin + "/" + file);
             ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << skin << "/" << file;
             ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << skin << "/" << file;

@@ -75,7 +75,7 @@ class WindowFonts : public ::testing::Test {
     }
     QTemporaryDir dir;
     SkinState skin;
-    test::RecordingMessages messages;
+    test::RecordedMessages messages;
 };
 
 TEST_F(WindowFonts, MainWindowDrawsInTheTablesFonts) {

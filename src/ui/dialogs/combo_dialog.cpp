@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "skin/skin_files.h"
+
 namespace rx {
 
 namespace {
@@ -22,7 +24,7 @@ QStringList CComboDialog::modifierNames() {
 
 CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language language,
                            QWidget* parent)
-    : PopupFrame(skin, messages, language, QStringLiteral("/combo-key.png"),
+    : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kComboKey),
                  QStringLiteral("Combo Dialog Load background image failed!!!"), parent) {
     if (!hasPicture()) return;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "profile/key_choice.h"
+#include "skin/layout.h"
 #include "ui/dialogs/key_capture.h"
 #include "ui/dialogs/popup_frame.h"
 
@@ -20,11 +21,11 @@ class CComboDialog : public PopupFrame {
     Q_OBJECT
 
   public:
-    static constexpr QRect kModifierArea{QPoint(50, 70), QPoint(115, 83)};
-    static constexpr QRect kModifierOpener{QPoint(50, 70), QPoint(131, 83)};
-    static constexpr QRect kModifierListArea{QPoint(50, 86), QPoint(131, 225)};
-    static constexpr QRect kFirstKeyArea{QPoint(50, 120), QPoint(130, 133)};
-    static constexpr QRect kSecondKeyArea{QPoint(50, 170), QPoint(130, 183)};
+    static constexpr QRect kModifierArea = layout::popup::combo::kModifier.rect();
+    static constexpr QRect kModifierOpener = layout::popup::combo::kModifierOpener.rect();
+    static constexpr QRect kModifierListArea = layout::popup::combo::kModifierList.rect();
+    static constexpr QRect kFirstKeyArea = layout::popup::combo::kFirstKey.rect();
+    static constexpr QRect kSecondKeyArea = layout::popup::combo::kSecondKey.rect();
     static constexpr int kModifierId = 512;
     static constexpr int kModifierListId = 515;
     static constexpr int kFirstKeyId = 516;

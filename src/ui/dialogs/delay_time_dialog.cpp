@@ -6,7 +6,8 @@
 #include <QRegularExpressionValidator>
 
 #include "profile/ini_file.h"
-#include "ui/dialogs/media_dialog.h"
+#include "skin/skin_files.h"
+#include "ui/dialogs/popup_text.h"
 
 namespace rx {
 
@@ -25,7 +26,7 @@ QString delayEntryText(const DelayChoice& choice) {
 
 CDelayTimeDialog::CDelayTimeDialog(const SkinState& skin, Messages& messages, Language language,
                                    QWidget* parent)
-    : PopupFrame(skin, messages, language, QStringLiteral("/delay-time.png"),
+    : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kDelayTime),
                  QStringLiteral("DelayTime Dialog Load background image failed!!!"), parent) {
     if (!hasPicture()) return;
     edit_ = new QLineEdit(this);

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include "skin/layout.h"
 #include "ui/dialogs/popup_frame.h"
 
 class QKeyEvent;
@@ -28,10 +29,10 @@ class CDelayTimeDialog : public PopupFrame {
 
   public:
     // Client rectangles, right and bottom edges inside.
-    static constexpr QRect kEditArea{QPoint(74, 129), QPoint(149, 142)};
+    static constexpr QRect kEditArea = layout::popup::delay::kEdit.rect();
     // From 60 pixels left to 60 pixels right of the edit, 40 to 20 and 20 to 0 above it.
-    static constexpr QRect kPromptArea{QPoint(14, 89), QPoint(209, 108)};
-    static constexpr QRect kRangeArea{QPoint(14, 109), QPoint(209, 128)};
+    static constexpr QRect kPromptArea = layout::popup::delay::kPrompt.rect();
+    static constexpr QRect kRangeArea = layout::popup::delay::kRange.rect();
     static constexpr int kEditId = 600;
 
     CDelayTimeDialog(const SkinState& skin, Messages& messages, Language language,

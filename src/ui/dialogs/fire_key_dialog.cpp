@@ -10,7 +10,8 @@
 
 #include "profile/ini_file.h"
 #include "profile/key_codes.h"
-#include "ui/dialogs/media_dialog.h"
+#include "skin/skin_files.h"
+#include "ui/dialogs/popup_text.h"
 
 namespace rx {
 
@@ -28,14 +29,12 @@ constexpr LanguageTexts kTimesNote{
 
 // Where the picture's panel begins: labels go no further left.
 constexpr int kPanelLeft = 12;
-// An open list stops this far short of the popup's right edge.
-constexpr int kListEdgeMargin = 8;
 
 }  // namespace
 
 CFireKeyDialog::CFireKeyDialog(const SkinState& skin, Messages& messages, Language language,
                                QWidget* parent)
-    : PopupFrame(skin, messages, language, QStringLiteral("/fire-key.png"),
+    : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kFireKey),
                  QStringLiteral("FireKey Dialog Load background image failed!!!"), parent),
       keyName_(QString::fromUtf8(FireKeyName(0))) {
     if (!hasPicture()) return;

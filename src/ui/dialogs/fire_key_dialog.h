@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "profile/key_choice.h"
+#include "skin/layout.h"
 #include "ui/dialogs/popup_frame.h"
 
 class QKeyEvent;
@@ -22,17 +23,17 @@ class CFireKeyDialog : public PopupFrame {
 
   public:
     // Client rectangles, right and bottom edges inside.
-    static constexpr QRect kKeyNameArea{QPoint(50, 70), QPoint(115, 83)};
-    static constexpr QRect kOpenerArea{QPoint(50, 70), QPoint(131, 83)};
-    static constexpr QRect kListArea{QPoint(50, 86), QPoint(131, 255)};
-    static constexpr QRect kSpeedArea{QPoint(50, 120), QPoint(130, 133)};
-    static constexpr QRect kTimesArea{QPoint(50, 170), QPoint(130, 183)};
+    static constexpr QRect kKeyNameArea = layout::popup::fire::kKeyName.rect();
+    static constexpr QRect kOpenerArea = layout::popup::fire::kOpener.rect();
+    static constexpr QRect kListArea = layout::popup::fire::kList.rect();
+    static constexpr QRect kSpeedArea = layout::popup::fire::kSpeed.rect();
+    static constexpr QRect kTimesArea = layout::popup::fire::kTimes.rect();
     // Each label spans the 30 pixels left of its edit.
-    static constexpr QRect kSpeedLabelArea{QPoint(20, 120), QPoint(49, 133)};
-    static constexpr QRect kTimesLabelArea{QPoint(20, 170), QPoint(49, 183)};
-    static constexpr QRect kHeadingArea{QPoint(20, 190), QPoint(399, 205)};
-    static constexpr QRect kSpeedNoteArea{QPoint(20, 206), QPoint(399, 221)};
-    static constexpr QRect kTimesNoteArea{QPoint(20, 222), QPoint(399, 237)};
+    static constexpr QRect kSpeedLabelArea = layout::popup::fire::kSpeedLabel.rect();
+    static constexpr QRect kTimesLabelArea = layout::popup::fire::kTimesLabel.rect();
+    static constexpr QRect kHeadingArea = layout::popup::fire::kHeading.rect();
+    static constexpr QRect kSpeedNoteArea = layout::popup::fire::kSpeedNote.rect();
+    static constexpr QRect kTimesNoteArea = layout::popup::fire::kTimesNote.rect();
     static constexpr int kKeyNameId = 572;
     static constexpr int kListId = 573;
     static constexpr int kSpeedId = 574;

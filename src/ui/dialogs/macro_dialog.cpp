@@ -8,7 +8,8 @@
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
 #include "profile/ini_file.h"
-#include "ui/dialogs/media_dialog.h"
+#include "skin/skin_files.h"
+#include "ui/dialogs/popup_text.h"
 
 namespace rx {
 
@@ -23,16 +24,12 @@ constexpr LanguageTexts kModes[3] = {
     {"Repeat until the key is released", "重复直到该按键松开结束", "重複直到該按鍵鬆開結束"},
 };
 
-constexpr const char* kTicked = "/PaneMakingTick.png";
-constexpr const char* kClear = "/Pane.png";
-// An open list stops this far short of the popup's right edge.
-constexpr int kListEdgeMargin = 8;
 
 }  // namespace
 
 CMacroDialog::CMacroDialog(const SkinState& skin, const DataPaths& paths, Messages& messages,
                            Language language, QWidget* parent)
-    : PopupFrame(skin, messages, language, QStringLiteral("/macro-key.png"),
+    : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kMacroKey),
                  QStringLiteral("Macro Key Dialog Load background image failed!!!"), parent),
       recordIni_(paths.recordIni()) {
     if (!hasPicture()) return;
@@ -74,11 +71,11 @@ void CMacroDialog::drawContent(QPainter& painter) {
         drawWrappedText(painter, kModeTextAreas[m - 1], modeText(m), Qt::AlignLeft, true);
         const QPoint at = kTickAreas[m - 1].topLeft();
         if (m == choice_.repeatMode)
-            DrawSkinImage(painter, skin().folder, QString::fromLatin1(kTicked), at.x(), at.y(),
-                          messages());
+            DrawSkinImage(painter, skin().folder, QString::fromLatin1(skin_file::kTicked), at.x(),
+                          at.y(), messages());
         else if (everTicked_[m - 1])
-            DrawSkinImage(painter, skin().folder, QString::fromLatin1(kClear), at.x(), at.y(),
-                          messages());
+            DrawSkinImage(painter, skin().folder, QString::fromLatin1(skin_file::kTickClear),
+                          at.x(), at.y(), messages());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "profile/data_paths.h"
 #include "profile/key_choice.h"
+#include "skin/layout.h"
 #include "ui/dialogs/popup_frame.h"
 
 class QKeyEvent;
@@ -23,18 +24,18 @@ class CMacroDialog : public PopupFrame {
 
   public:
     // Client rectangles, right and bottom edges inside.
-    static constexpr QRect kNameArea{QPoint(43, 129), QPoint(135, 142)};
-    static constexpr QRect kOpenerArea{QPoint(43, 129), QPoint(150, 142)};
-    static constexpr QRect kListArea{QPoint(43, 146), QPoint(150, 284)};
+    static constexpr QRect kNameArea = layout::popup::macro::kName.rect();
+    static constexpr QRect kOpenerArea = layout::popup::macro::kOpener.rect();
+    static constexpr QRect kListArea = layout::popup::macro::kList.rect();
     // 30 pixels either side of the opener, in the 16 pixels above it.
-    static constexpr QRect kPromptArea{QPoint(13, 113), QPoint(180, 128)};
+    static constexpr QRect kPromptArea = layout::popup::macro::kPrompt.rect();
     // Tick boxes and texts of repeat modes 1, 2 and 3.
-    static constexpr std::array<QRect, 3> kTickAreas{QRect{QPoint(220, 78), QPoint(235, 93)},
-                                                     QRect{QPoint(220, 128), QPoint(235, 143)},
-                                                     QRect{QPoint(220, 178), QPoint(235, 193)}};
-    static constexpr std::array<QRect, 3> kModeTextAreas{QRect{QPoint(237, 70), QPoint(389, 101)},
-                                                         QRect{QPoint(237, 120), QPoint(389, 151)},
-                                                         QRect{QPoint(237, 170), QPoint(389, 201)}};
+    static constexpr std::array<QRect, 3> kTickAreas{layout::popup::macro::kTicks[0].rect(),
+                                                     layout::popup::macro::kTicks[1].rect(),
+                                                     layout::popup::macro::kTicks[2].rect()};
+    static constexpr std::array<QRect, 3> kModeTextAreas{
+        layout::popup::macro::kModeTexts[0].rect(), layout::popup::macro::kModeTexts[1].rect(),
+        layout::popup::macro::kModeTexts[2].rect()};
     static constexpr int kNameId = 592;
     static constexpr int kListId = 593;
 

@@ -11,15 +11,11 @@
 
 #include "platform/messages.h"
 #include "skin/mem_dc.h"
+#include "skin/skin_files.h"
 
 namespace rx {
 
 namespace {
-
-constexpr const char* kButtonNormal = "/button-normal.png";
-constexpr const char* kButtonOver = "/button-over.png";
-constexpr const char* kCloseNormal = "/button-close-normal.png";
-constexpr const char* kCloseOver = "/button-close-over.png";
 
 QRect areaRect(PopupFrame::Area area) {
     switch (area) {
@@ -37,8 +33,8 @@ QRect areaRect(PopupFrame::Area area) {
 
 QString buttonImage(PopupFrame::Area area, bool over) {
     if (area == PopupFrame::Area::Close)
-        return QString::fromLatin1(over ? kCloseOver : kCloseNormal);
-    return QString::fromLatin1(over ? kButtonOver : kButtonNormal);
+        return QString::fromLatin1(over ? skin_file::kCloseOver : skin_file::kCloseNormal);
+    return QString::fromLatin1(over ? skin_file::kButtonOver : skin_file::kButtonNormal);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "profile/language.h"
 #include "profile/ui_texts.h"
+#include "skin/layout.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/ui_fonts.h"
 
@@ -73,9 +74,9 @@ class PopupFrame : public QDialog {
     enum class Area { None, Close, Ok, Cancel };
 
     // Client rectangles, the same in every popup.
-    static constexpr QRect kCloseArea{QPoint(352, 6), QPoint(369, 23)};
-    static constexpr QRect kOkArea{QPoint(166, 253), QPoint(270, 273)};
-    static constexpr QRect kCancelArea{QPoint(270, 253), QPoint(374, 273)};
+    static constexpr QRect kCloseArea = layout::popup::kClose.rect();
+    static constexpr QRect kOkArea = layout::popup::kOk.rect();
+    static constexpr QRect kCancelArea = layout::popup::kCancel.rect();
     // The size a popup gets when its picture is missing: room for all three buttons.
     static constexpr QSize kFallbackSize{386, 286};
     static constexpr int kHoverDelayMs = 10;

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "skin/skin_files.h"
+
 namespace rx {
 
 CSingleDialog::CSingleDialog(const SkinState& skin, Messages& messages, Language language,
                              QWidget* parent)
-    : PopupFrame(skin, messages, language, QStringLiteral("/single-key.png"),
+    : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kSingleKey),
                  QStringLiteral("Single Key Dialog Load background image failed!!!"), parent) {
     if (!hasPicture()) return;
     nameLabel_ = new QLabel(this);

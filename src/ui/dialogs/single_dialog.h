@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "profile/key_choice.h"
+#include "skin/layout.h"
 #include "ui/dialogs/key_capture.h"
 #include "ui/dialogs/popup_frame.h"
 
@@ -18,8 +19,8 @@ class CSingleDialog : public PopupFrame {
     Q_OBJECT
 
   public:
-    static constexpr QRect kNameArea{QPoint(74, 129), QPoint(149, 142)};
-    static constexpr QRect kPromptArea{QPoint(45, 108), QPoint(180, 123)};
+    static constexpr QRect kNameArea = layout::popup::single::kName.rect();
+    static constexpr QRect kPromptArea = layout::popup::single::kPrompt.rect();
     static constexpr int kNameId = 502;
 
     CSingleDialog(const SkinState& skin, Messages& messages, Language language,

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "profile/str_ini.h"
+#include "skin/skin_files.h"
 
 namespace rx {
 
@@ -16,7 +17,7 @@ QColor chooseColourWithDialog(QWidget* parent) {
 
 CSkinsDialog::CSkinsDialog(const SkinState& current, const DataPaths& paths, Messages& messages,
                            Language language, QWidget* parent)
-    : PopupFrame(current, messages, language, QStringLiteral("/skins.png"),
+    : PopupFrame(current, messages, language, QString::fromLatin1(skin_file::kSkinsPopup),
                  QStringLiteral("Skins Dialog Load background image failed!!!"), parent),
       paths_(paths),
       result_{current.name, current.folder, current.textColour, 0},

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "profile/data_paths.h"
+#include "skin/layout.h"
 #include "skin/skin_folders.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/popup_frame.h"
@@ -36,11 +37,11 @@ class CSkinsDialog : public PopupFrame {
     Q_OBJECT
 
   public:
-    static constexpr QRect kNameArea{QPoint(42, 128), QPoint(135, 143)};
-    static constexpr QRect kOpenerArea{QPoint(42, 128), QPoint(150, 143)};
-    static constexpr QRect kListArea{QPoint(42, 146), QPoint(150, 265)};
-    static constexpr QRect kSwatchArea{QPoint(42, 94), QPoint(150, 109)};
-    static constexpr QRect kPromptArea{QPoint(12, 64), QPoint(180, 93)};
+    static constexpr QRect kNameArea = layout::popup::skins::kName.rect();
+    static constexpr QRect kOpenerArea = layout::popup::skins::kOpener.rect();
+    static constexpr QRect kListArea = layout::popup::skins::kList.rect();
+    static constexpr QRect kSwatchArea = layout::popup::skins::kSwatch.rect();
+    static constexpr QRect kPromptArea = layout::popup::skins::kPrompt.rect();
     static constexpr int kNameId = 560;
     static constexpr int kSwatchId = 561;
     static constexpr int kListId = 562;

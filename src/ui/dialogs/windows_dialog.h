@@ -5,7 +5,8 @@
 #include <QStringList>
 
 #include "profile/key_choice.h"
-#include "ui/dialogs/media_dialog.h"
+#include "skin/layout.h"
+#include "ui/dialogs/list_pick_dialog.h"
 
 namespace rx {
 
@@ -13,7 +14,7 @@ class CWindowsDialog : public CListPickDialog {
     Q_OBJECT
 
   public:
-    static constexpr QRect kListArea{QPoint(43, 145), QPoint(150, 304)};
+    static constexpr QRect kListArea = layout::popup::pick::kWindowsList.rect();
     static constexpr int kPickedId = 532;
     static constexpr int kListId = 533;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "skin/skin_files.h"
 #include "skin/skin_image.h"
 #include "ui/main/main_canvas.h"
 
@@ -172,7 +173,8 @@ void AdvancedSettingsPage::drawSlider(QPainter& p, int s) const {
     for (int i = 1; i <= kSegments; ++i) {
         const layout::Box seg = layout::sliderSegment(s, i);
         DrawSkinImage(p, canvas.skin().folder,
-                      i <= position ? "/slider-light.png" : "/slider-dark.png", seg.left, seg.top);
+                      i <= position ? skin_file::kSliderLight : skin_file::kSliderDark, seg.left,
+                      seg.top);
         canvas.drawText(p, layout::sliderNumber(s, i).rect(), QString::number(i), Qt::AlignCenter);
     }
     p.restore();
@@ -185,8 +187,8 @@ void AdvancedSettingsPage::drawTick(QPainter& p, bool scrollScreen) const {
     const bool available = scrollScreen ? scrollScreenAvailable() : precisionAvailable();
     p.save();
     if (!available) p.setOpacity(0.35);
-    DrawSkinImage(p, context_.canvas->skin().folder, on ? "/PaneMakingTick.png" : "/Pane.png",
-                  box.left, box.top);
+    DrawSkinImage(p, context_.canvas->skin().folder,
+                  on ? skin_file::kTicked : skin_file::kTickClear, box.left, box.top);
     p.restore();
     if (!available)
         drawUnavailableNote(p, scrollScreen ? layout::kScrollScreenCaption.rect()
@@ -195,7 +197,8 @@ void AdvancedSettingsPage::drawTick(QPainter& p, bool scrollScreen) const {
 
 void AdvancedSettingsPage::drawDefault(QPainter& p) const {
     const MainCanvas& canvas = *context_.canvas;
-    DrawSkinImage(p, canvas.skin().folder, defaultHot_ ? "/button-over.png" : "/button-normal.png",
+    DrawSkinImage(p, canvas.skin().folder,
+                  defaultHot_ ? skin_file::kButtonOver : skin_file::kButtonNormal,
                   layout::kPage2Default.left, layout::kPage2Default.top);
     canvas.drawFittedText(p, layout::kPage2Default.rect(),
                           context_.texts->qtext(ui_text::kPointerDefault), Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "profile/dpi_tables.h"
 #include "profile/function_list.h"
 #include "profile/validators.h"
+#include "skin/skin_files.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/button_dialogs.h"
 #include "ui/main/main_canvas.h"
@@ -85,7 +86,7 @@ void KeySettingsPage::drawBox(QPainter& p, int button) const {
     const MainCanvas& canvas = *context_.canvas;
     const layout::Box box = layout::buttonBox(button);
     DrawSkinImage(p, canvas.skin().folder,
-                  hot_[button] ? "/DropdownBox-over.png" : "/DropdownBox-normal.png", box.left,
+                  hot_[button] ? skin_file::kButtonBoxOver : skin_file::kButtonBoxNormal, box.left,
                   box.top);
     const QRect number(box.left, box.top, layout::kButtonNumberWidth, box.height());
     canvas.drawText(p, number, QString::number(button), Qt::AlignCenter);
@@ -101,9 +102,9 @@ void KeySettingsPage::drawBox(QPainter& p, int button) const {
 void KeySettingsPage::drawModeButtons(QPainter& p) const {
     const MainCanvas& canvas = *context_.canvas;
     const bool b = mode() == Mode::B;
-    DrawSkinImage(p, canvas.skin().folder, b ? "/button-normal.png" : "/button-over.png",
+    DrawSkinImage(p, canvas.skin().folder, b ? skin_file::kButtonNormal : skin_file::kButtonOver,
                   layout::kModeA.left, layout::kModeA.top);
-    DrawSkinImage(p, canvas.skin().folder, b ? "/button-over.png" : "/button-normal.png",
+    DrawSkinImage(p, canvas.skin().folder, b ? skin_file::kButtonOver : skin_file::kButtonNormal,
                   layout::kModeB.left, layout::kModeB.top);
     canvas.drawText(p, layout::kModeA.rect(), QStringLiteral("Mode A"), Qt::AlignCenter);
     canvas.drawText(p, layout::kModeB.rect(), QStringLiteral("Mode B"), Qt::AlignCenter);
@@ -112,7 +113,7 @@ void KeySettingsPage::drawModeButtons(QPainter& p) const {
 void KeySettingsPage::drawDefault(QPainter& p) const {
     const MainCanvas& canvas = *context_.canvas;
     DrawSkinImage(p, canvas.skin().folder,
-                  hot_[kHoverDefault] ? "/button-over.png" : "/button-normal.png",
+                  hot_[kHoverDefault] ? skin_file::kButtonOver : skin_file::kButtonNormal,
                   layout::kDefault.left, layout::kDefault.top);
     canvas.drawFittedText(p, layout::kDefault.rect(), context_.texts->qtext(ui_text::kKeyDefault),
                           Qt::AlignCenter);
@@ -124,8 +125,7 @@ void KeySettingsPage::drawReportRate(QPainter& p) const {
     for (int i = 0; i < layout::kReportRateCells; ++i) {
         const layout::Box cell = layout::reportRateCell(i);
         DrawSkinImage(p, canvas.skin().folder,
-                      i == lit ? "/slider-RP-light.png" : "/slider-RP-dark.png", cell.left,
-                      cell.top);
+                      i == lit ? skin_file::kRateLight : skin_file::kRateDark, cell.left, cell.top);
         canvas.drawText(p, layout::reportRateLabel(i).rect(), QString::fromLatin1(kRateLabels[i]),
                         Qt::AlignCenter);
     }
@@ -138,11 +138,12 @@ void KeySettingsPage::drawStage(QPainter& p, int stage) const {
     const int lit = enabled ? r.dpiLevel(stage) + 1 : 0;
     for (int L = 1; L <= levelsShown(sensorType()); ++L) {
         const layout::Box cell = layout::levelCell(stage + 1, L);
-        DrawSkinImage(p, folder, L <= lit ? "/slider-DPI-light.png" : "/slider-DPI-dark.png",
-                      cell.left, cell.top);
+        DrawSkinImage(p, folder, L <= lit ? skin_file::kDpiLight : skin_file::kDpiDark, cell.left,
+                      cell.top);
     }
     const layout::Box tick = layout::stageTick(stage + 1);
-    DrawSkinImage(p, folder, enabled ? "/PaneMakingTick.png" : "/Pane.png", tick.left, tick.top);
+    DrawSkinImage(p, folder, enabled ? skin_file::kTicked : skin_file::kTickClear, tick.left,
+                  tick.top);
 }
 
 void KeySettingsPage::redrawBox(int button) {

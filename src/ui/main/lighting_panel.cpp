@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "skin/skin_files.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/button_dialogs.h"
 #include "ui/main/main_canvas.h"
@@ -27,11 +28,11 @@ QString stageName(int stage) {
 }
 
 const char* tickPicture(bool on) {
-    return on ? "/PaneMakingTick.png" : "/Pane.png";
+    return on ? skin_file::kTicked : skin_file::kTickClear;
 }
 
 const char* cellPicture(bool on) {
-    return on ? "/slider-DPI-light.png" : "/slider-DPI-dark.png";
+    return on ? skin_file::kDpiLight : skin_file::kDpiDark;
 }
 
 }  // namespace
@@ -75,14 +76,15 @@ void LightingPanel::paint(QPainter& p) const {
 
 void LightingPanel::drawModeBox(QPainter& p) const {
     const QString& folder = context_.canvas->skin().folder;
-    DrawSkinImage(p, folder, "/dropdownbox.png", layout::kModeBox.left, layout::kModeBox.top);
+    DrawSkinImage(p, folder, skin_file::kSmallBoxLower, layout::kModeBox.left,
+                  layout::kModeBox.top);
     p.fillRect(layout::kModeText.rect(), Qt::black);
     context_.canvas->drawFittedText(p, layout::kModeText.rect(), modeText_, Qt::AlignCenter);
 }
 
 void LightingPanel::drawParameterBox(QPainter& p) const {
     const QString& folder = context_.canvas->skin().folder;
-    DrawSkinImage(p, folder, "/dropdownbox.png", layout::kParameterBox.left,
+    DrawSkinImage(p, folder, skin_file::kSmallBoxLower, layout::kParameterBox.left,
                   layout::kParameterBox.top);
     p.fillRect(layout::kParameterText.rect(), Qt::black);
     context_.canvas->drawFittedText(p, layout::kParameterText.rect(), parameterText_,
@@ -106,7 +108,7 @@ void LightingPanel::drawColourTicks(QPainter& p) const {
 }
 
 void LightingPanel::drawStageBox(QPainter& p) const {
-    DrawSkinImage(p, context_.canvas->skin().folder, "/DropdownBox.png", layout::kStageBox.left,
+    DrawSkinImage(p, context_.canvas->skin().folder, skin_file::kSmallBox, layout::kStageBox.left,
                   layout::kStageBox.top);
     context_.canvas->drawFittedText(p, layout::kStageText.rect(), stageName(chosenStage_),
                                     Qt::AlignLeft | Qt::AlignVCenter);

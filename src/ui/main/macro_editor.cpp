@@ -18,6 +18,7 @@
 #include "macros/macro_recorder.h"
 #include "macros/macro_store.h"
 #include "platform/messages.h"
+#include "skin/skin_files.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/delay_time_dialog.h"
 #include "ui/dialogs/key_capture.h"
@@ -571,7 +572,8 @@ void MacroEditor::Impl::redrawRecordingHint() {
 void MacroEditor::Impl::drawTextButton(QPainter& p, int target) const {
     const layout::Box& box = kTextButtons[target];
     DrawSkinImage(p, canvas().skin().folder,
-                  hot[target] ? "/button-over.png" : "/button-normal.png", box.left, box.top);
+                  hot[target] ? skin_file::kButtonOver : skin_file::kButtonNormal, box.left,
+                  box.top);
     canvas().drawFittedText(p, box.rect(), text(kTextButtonTexts[target]), Qt::AlignCenter);
 }
 

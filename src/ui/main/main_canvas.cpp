@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "skin/mem_dc.h"
+#include "skin/skin_files.h"
 
 namespace rx {
 
@@ -23,17 +24,17 @@ const char* pictureOf(SharedControl control, bool hot) {
         case SharedControl::Ok:
         case SharedControl::Apply:
         case SharedControl::Cancel:
-            return hot ? "/button-over.png" : "/button-normal.png";
+            return hot ? skin_file::kButtonOver : skin_file::kButtonNormal;
         case SharedControl::Skins:
-            return hot ? "/button-Skins-over.png" : "/button-Skins-normal.png";
+            return hot ? skin_file::kSkinsOver : skin_file::kSkinsNormal;
         case SharedControl::Hide:
-            return hot ? "/button-min-over.png" : "/button-min-normal.png";
+            return hot ? skin_file::kMinOver : skin_file::kMinNormal;
         case SharedControl::Exit:
-            return hot ? "/button-close-over.png" : "/button-close-normal.png";
+            return hot ? skin_file::kCloseOver : skin_file::kCloseNormal;
         case SharedControl::Page1:
-            return hot ? "/button-PrePage-over.png" : "/button-PrePage-normal.png";
+            return hot ? skin_file::kPrevPageOver : skin_file::kPrevPageNormal;
         case SharedControl::Page2:
-            return hot ? "/button-NextPage-over.png" : "/button-NextPage-normal.png";
+            return hot ? skin_file::kNextPageOver : skin_file::kNextPageNormal;
         case SharedControl::WebLink:
             break;
     }
@@ -75,7 +76,7 @@ QImage& MainCanvas::image() {
     if (!canvas_.isNull() || owed_ == Owed::Nothing) return canvas_;
     QImage main;
     if (owed_ == Owed::SkinPicture)
-        main = decodeSkinImage(skinFilePath(skin_.folder, "/main.png"), &canvasProblem_);
+        main = decodeSkinImage(skinFilePath(skin_.folder, skin_file::kMain), &canvasProblem_);
     if (!main.isNull() && main.size() == owedSize_) {
         canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
@@ -157,7 +158,7 @@ void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot
 
 void MainCanvas::drawPage(QWidget* window, int page,
                           const std::function<void(QPainter&)>& content) {
-    const char* background = page == 2 ? "/AdvancedSet2.png" : "/BasicSet2.png";
+    const char* background = page == 2 ? skin_file::kAdvancedPage : skin_file::kBasicPage;
     if (owed_ == Owed::SkinPicture) {
         // An opaque background over the whole canvas hides "/main.png" entirely: it need not be
         // decoded at all then.

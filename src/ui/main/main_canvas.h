@@ -13,7 +13,7 @@
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/ui_fonts.h"
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 
 class QPainter;
 class QWidget;

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QStringList>
 
-#include "ui/main/layout.h"
+#include "skin/layout.h"
 
 namespace rx {
 

@@ -1,6 +1,6 @@
-// Where everything sits in the main window: one table of client rectangles used by the
-// window's painting and hit-testing, by the skins generator (which paints the backgrounds to
-// match) and by the tests that click them. Moving a control here moves it everywhere.
+// Where everything sits in the main window and the popups: one table of client rectangles used
+// by the windows' painting and hit-testing, by the skins generator (which paints the backgrounds
+// to match) and by the tests that click them. Moving a control here moves it everywhere.
 #pragma once
 
 #include <QPoint>
@@ -172,5 +172,74 @@ inline constexpr Box kInsertMouseEventCaption{735, 420, 866, 438};
 // While recording, how to stop it, in the free space under the mouse event box (the window has
 // no title bar to show it in).
 inline constexpr Box kRecordingHint{735, 446, 866, 512};
+
+// --- The popups (400 x 300 and the Windows-function list's 400 x 312), in their own client
+// coordinates.
+namespace popup {
+inline constexpr int kWidth = 400;
+inline constexpr int kHeight = 300;
+inline constexpr Box kClose{352, 6, 370, 24};
+inline constexpr Box kOk{166, 253, 271, 274};
+inline constexpr Box kCancel{270, 253, 375, 274};
+
+namespace single {
+inline constexpr Box kName{74, 129, 150, 143};
+inline constexpr Box kPrompt{45, 108, 181, 124};
+}  // namespace single
+
+namespace combo {
+inline constexpr Box kModifier{50, 70, 116, 84};
+inline constexpr Box kModifierOpener{50, 70, 132, 84};
+inline constexpr Box kModifierList{50, 86, 132, 226};
+inline constexpr Box kFirstKey{50, 120, 131, 134};
+inline constexpr Box kSecondKey{50, 170, 131, 184};
+}  // namespace combo
+
+namespace fire {
+inline constexpr Box kKeyName{50, 70, 116, 84};
+inline constexpr Box kOpener{50, 70, 132, 84};
+inline constexpr Box kList{50, 86, 132, 256};
+inline constexpr Box kSpeed{50, 120, 131, 134};
+inline constexpr Box kTimes{50, 170, 131, 184};
+inline constexpr Box kSpeedLabel{20, 120, 50, 134};
+inline constexpr Box kTimesLabel{20, 170, 50, 184};
+inline constexpr Box kHeading{20, 190, 400, 206};
+inline constexpr Box kSpeedNote{20, 206, 400, 222};
+inline constexpr Box kTimesNote{20, 222, 400, 238};
+}  // namespace fire
+
+namespace delay {
+inline constexpr Box kEdit{74, 129, 150, 143};
+inline constexpr Box kPrompt{14, 89, 210, 109};
+inline constexpr Box kRange{14, 109, 210, 129};
+}  // namespace delay
+
+// The media and Windows-function popups: a picked entry over a list.
+namespace pick {
+inline constexpr Box kPicked{43, 129, 135, 143};
+inline constexpr Box kOpener{43, 129, 151, 143};
+inline constexpr Box kMediaList{43, 145, 151, 265};
+inline constexpr Box kWindowsList{43, 145, 151, 305};
+}  // namespace pick
+
+namespace macro {
+inline constexpr Box kName{43, 129, 136, 143};
+inline constexpr Box kOpener{43, 129, 151, 143};
+inline constexpr Box kList{43, 146, 151, 285};
+inline constexpr Box kPrompt{13, 113, 181, 129};
+// The repeat modes' tick boxes and texts, top to bottom.
+inline constexpr Box kTicks[3] = {{220, 78, 236, 94}, {220, 128, 236, 144}, {220, 178, 236, 194}};
+inline constexpr Box kModeTexts[3] = {
+    {237, 70, 390, 102}, {237, 120, 390, 152}, {237, 170, 390, 202}};
+}  // namespace macro
+
+namespace skins {
+inline constexpr Box kName{42, 128, 136, 144};
+inline constexpr Box kOpener{42, 128, 151, 144};
+inline constexpr Box kList{42, 146, 151, 266};
+inline constexpr Box kSwatch{42, 94, 151, 110};
+inline constexpr Box kPrompt{12, 64, 181, 94};
+}  // namespace skins
+}  // namespace popup
 
 }  // namespace rx::layout
