@@ -28,8 +28,8 @@
 #include "app/tray.h"
 #include "device/device_link.h"
 #include "profile/factory_profile.h"
-#include "skin/skin_image.h"
 #include "skin/layout.h"
+#include "skin/skin_image.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {

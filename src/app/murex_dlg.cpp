@@ -274,8 +274,8 @@ void CMurexDlg::openSkinsDialog() {
     QString error;
     if (!applySkinChoice(dialog.result(), chosen, document_.strIni(), &error))
         services_.messages->show("The skin could not be saved to " +
-                                     document_.strIni().path().toStdString() +
-                                     ": " + error.toStdString(),
+                                     document_.strIni().path().toStdString() + ": " +
+                                     error.toStdString(),
                                  "Warning");
     applySkin(chosen);
 }

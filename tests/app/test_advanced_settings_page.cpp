@@ -8,8 +8,8 @@
 
 #include "app_fixture.h"
 #include "platform/pointer_settings.h"
-#include "ui/main/advanced_settings_page.h"
 #include "skin/layout.h"
+#include "ui/main/advanced_settings_page.h"
 
 namespace rx {
 namespace {

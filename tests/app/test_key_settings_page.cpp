@@ -21,11 +21,11 @@
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/key_codes.h"
+#include "skin/layout.h"
 #include "ui/dialogs/button_dialogs.h"
 #include "ui/dialogs/combo_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/main/key_settings_page.h"
-#include "skin/layout.h"
 
 namespace rx {
 namespace {

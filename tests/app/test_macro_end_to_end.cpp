@@ -17,12 +17,12 @@
 #include "macros/macro_codec.h"
 #include "platform/key_names.h"
 #include "profile/key_codes.h"
+#include "skin/layout.h"
 #include "ui/dialogs/delay_time_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/dialogs/popup_frame.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
-#include "skin/layout.h"
 #include "ui/main/temp_list.h"
 
 namespace rx {

@@ -24,7 +24,6 @@ constexpr LanguageTexts kModes[3] = {
     {"Repeat until the key is released", "重复直到该按键松开结束", "重複直到該按鍵鬆開結束"},
 };
 
-
 }  // namespace
 
 CMacroDialog::CMacroDialog(const SkinState& skin, const DataPaths& paths, Messages& messages,

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "profile/ui_texts.h"
+#include "skin/layout.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/ui_fonts.h"
-#include "skin/layout.h"
 
 class QPainter;
 class QWidget;
