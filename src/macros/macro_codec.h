@@ -10,24 +10,15 @@
 #include <span>
 #include <vector>
 
-namespace rx {
+#include "profile/macro_limits.h"
 
-inline constexpr size_t kMacroSlotBytes = 128;
-inline constexpr size_t kMacroEventBytes = 126;  // bytes 2..127
-inline constexpr int kMacroCount = 12;
-inline constexpr int kMacroNameMaxLength = 31;
-// The longest delay a long group can carry: 255 hundreds plus 99.
-inline constexpr int kMacroDelayMaxMs = 25599;
-inline constexpr int kShortGroupMaxDelayMs = 1270;
+namespace rx {
 
 using MacroSlot = std::span<uint8_t, kMacroSlotBytes>;
 using ConstMacroSlot = std::span<const uint8_t, kMacroSlotBytes>;
 
 // Key code of a key name; the mouse buttons are handled before it is asked.
 using KeyCodeLookup = std::function<uint8_t(const QString& name)>;
-
-inline const QString kPressMarker = QStringLiteral("   Dn");
-inline const QString kReleaseMarker = QStringLiteral("   Up");
 
 enum class MacroEntryKind { Press, Release, Other };
 

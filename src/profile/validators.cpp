@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "macros/macro_codec.h"  // the slot's limits and the entry markers; no code of it
 #include "profile/ini_file.h"
 #include "profile/key_codes.h"
+#include "profile/macro_limits.h"
 
 namespace rx {
 
