@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "profile_file.h"
+#include "cli/profile_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

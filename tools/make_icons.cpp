@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "folder_argument.h"
+#include "cli/folder_argument.h"
 #include "profile/atomic_file.h"
 
 namespace {

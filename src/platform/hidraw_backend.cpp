@@ -455,37 +455,43 @@ std::optional<std::vector<HidCollectionInfo>> HidrawBackend::enumerate() {
     return result;
 }
 
-std::unique_ptr<HidDevice> HidrawBackend::open(const std::string& path) {
-    NodeFd fd(calls_, calls_->open(path.c_str(), O_RDWR | O_CLOEXEC));
+namespace {
+
+// Opens a node and learns whether its input reports carry an id byte; error gets the errno of
+// a failure.
+std::optional<std::pair<NodeFd, bool>> openNode(const std::shared_ptr<HidrawCalls>& calls,
+                                                const std::string& sysRoot, const std::string& path,
+                                                int flags, int& error) {
+    NodeFd fd(calls, calls->open(path.c_str(), flags | O_CLOEXEC));
     if (fd.get() < 0) {
-        lastOpenError_ = errno;
-        return nullptr;
+        error = errno;
+        return std::nullopt;
     }
-    const auto numbered = nodeUsesReportIds(fd, path, sysRoot_);
+    const auto numbered = nodeUsesReportIds(fd, path, sysRoot);
     if (!numbered) {
-        lastOpenError_ = EIO;
-        return nullptr;
+        error = EIO;
+        return std::nullopt;
     }
-    return std::make_unique<HidrawDevice>(std::move(fd), *numbered);
+    return std::make_pair(std::move(fd), *numbered);
+}
+
+}  // namespace
+
+std::unique_ptr<HidDevice> HidrawBackend::open(const std::string& path) {
+    auto node = openNode(calls_, sysRoot_, path, O_RDWR, lastOpenError_);
+    if (!node) return nullptr;
+    return std::make_unique<HidrawDevice>(std::move(node->first), node->second);
 }
 
 std::unique_ptr<HidReader> HidrawBackend::openReader(const std::string& path) {
-    NodeFd fd(calls_, calls_->open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        lastOpenError_ = errno;
-        return nullptr;
-    }
-    const auto numbered = nodeUsesReportIds(fd, path, sysRoot_);
-    if (!numbered) {
-        lastOpenError_ = EIO;
-        return nullptr;
-    }
+    auto node = openNode(calls_, sysRoot_, path, O_RDONLY | O_NONBLOCK, lastOpenError_);
+    if (!node) return nullptr;
     Fd wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (wakeFd.get() < 0) {
         lastOpenError_ = errno;
         return nullptr;
     }
-    return std::make_unique<HidrawReader>(std::move(fd), wakeFd.release(), *numbered);
+    return std::make_unique<HidrawReader>(std::move(node->first), wakeFd.release(), node->second);
 }
 
 }  // namespace rx

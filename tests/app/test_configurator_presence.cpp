@@ -7,14 +7,10 @@
 
 #include "app_fixture.h"
 #include "profile/folder_lock.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct CtlRun {
     int exitCode = -1;
@@ -59,17 +55,17 @@ TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
                                     {"macros", "--encode", "--dir", dir}};
     for (const QStringList& args : commands) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const QByteArray config = readFile(files.dir.filePath("config.bin"));
-        const QByteArray str = readFile(files.dir.filePath("str.ini"));
+        const QByteArray config = test::readFile(files.dir.filePath("config.bin"));
+        const QByteArray str = test::readFile(files.dir.filePath("str.ini"));
         CtlRun r = rx240ctl(args);
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_TRUE(r.err.contains(refusal)) << r.err.toStdString();
-        EXPECT_EQ(readFile(files.dir.filePath("config.bin")), config);
-        EXPECT_EQ(readFile(files.dir.filePath("str.ini")), str);
+        EXPECT_EQ(test::readFile(files.dir.filePath("config.bin")), config);
+        EXPECT_EQ(test::readFile(files.dir.filePath("str.ini")), str);
 
         r = rx240ctl(QStringList(args) << "--force");
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_NE(readFile(files.dir.filePath("config.bin")), config);
+        EXPECT_NE(test::readFile(files.dir.filePath("config.bin")), config);
     }
     EXPECT_EQ(gui.state(), QProcess::Running);
 

@@ -8,16 +8,12 @@
 
 #include "app_fixture.h"
 #include "profile/config_file.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
 
 using test::AppFixture;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -38,7 +34,7 @@ TEST(DataFiles, ABrokenConfigBinIsKeptAsideAndTheFactoryProfileApplied) {
     ASSERT_EQ(f.messages.shown.size(), 1u);
     EXPECT_NE(f.messages.shown[0].first.find("config.bin.bad"), std::string::npos)
         << f.messages.shown[0].first;
-    EXPECT_EQ(readAll(f.dir.filePath("config.bin.bad")), broken);
+    EXPECT_EQ(test::readFile(f.dir.filePath("config.bin.bad")), broken);
     EXPECT_EQ(w.profile().record, factoryProfileRecord());
 
     w.onTrayClick();
@@ -48,10 +44,11 @@ TEST(DataFiles, ABrokenConfigBinIsKeptAsideAndTheFactoryProfileApplied) {
     EXPECT_EQ(f.mouse.memory().reportRate, factoryProfileRecord().reportRate());
     EXPECT_NE(f.mouse.memory().reportRate, 0);
     EXPECT_EQ(f.mouse.memory().keyMatrices[0], BuildKeyMatrix(factoryProfileRecord(), Mode::A));
-    EXPECT_EQ(readAll(configFilePath(f.dir.path())), configFileBytes(factoryProfileRecord(), 1));
-    EXPECT_EQ(readAll(f.dir.filePath("config.bin.bad")), broken);
+    EXPECT_EQ(test::readFile(configFilePath(f.dir.path())),
+              configFileBytes(factoryProfileRecord(), 1));
+    EXPECT_EQ(test::readFile(f.dir.filePath("config.bin.bad")), broken);
     // The Chinese captions keep their bytes through an Apply under English.
-    EXPECT_TRUE(readAll(f.dir.filePath("str.ini")).startsWith(chinese));
+    EXPECT_TRUE(test::readFile(f.dir.filePath("str.ini")).startsWith(chinese));
     EXPECT_EQ(f.messages.shown.size(), 1u);
 }
 
@@ -68,7 +65,7 @@ TEST(DataFiles, AStrIniThatIsAFifoIsNamedAndNeverWaitedOnNorReplaced) {
     EXPECT_NE(f.messages.shown[0].first.find(str.toStdString()), std::string::npos);
 
     w.onTrayClick();
-    const QByteArray configBefore = readAll(configFilePath(f.dir.path()));
+    const QByteArray configBefore = test::readFile(configFilePath(f.dir.path()));
     const size_t shownBefore = f.messages.shown.size();
     QTest::mouseClick(&w, Qt::LeftButton, {}, MainCanvas::rect(SharedControl::Apply).center());
     EXPECT_EQ(f.mouse.memory().keyMatrices[0], BuildKeyMatrix(w.profile().record, Mode::A));
@@ -77,7 +74,7 @@ TEST(DataFiles, AStrIniThatIsAFifoIsNamedAndNeverWaitedOnNorReplaced) {
     EXPECT_NE(f.messages.shown.back().first.find("is a FIFO, not a regular file"),
               std::string::npos)
         << f.messages.shown.back().first;
-    EXPECT_EQ(readAll(configFilePath(f.dir.path())), configBefore);
+    EXPECT_EQ(test::readFile(configFilePath(f.dir.path())), configBefore);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(str).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

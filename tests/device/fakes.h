@@ -1,6 +1,8 @@
 // Test doubles for the device link: a recording message sink and a scripted HID backend.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <deque>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device_link.h"
 #include "device/frame.h"
 #include "platform/hid.h"
 #include "platform/messages.h"
@@ -131,6 +134,20 @@ inline HidCollectionInfo noticeCollection() {
 inline HidCollectionInfo commandCollection() {
     return collection("command", 0xFF00, 0xFF00, 33, 33, 9);
 }
+
+// A link to a scripted device, already discovered; with recordLocks, lock and unlock join the
+// calls from then on.
+struct ScriptedLink {
+    ScriptedHid hid;
+    ScriptedBackend backend{hid};
+    RecordedMessages messages;
+    DeviceLink link{backend, messages};
+    explicit ScriptedLink(bool recordLocks = false) {
+        hid.list = {commandCollection()};
+        EXPECT_TRUE(link.discover());
+        hid.recordLocks = recordLocks;
+    }
+};
 
 // The notice listener hands notices to the thread that runs a Qt event loop.
 inline QCoreApplication& qtApp() {

@@ -9,15 +9,11 @@
 #include "fakes.h"
 #include "profile/config_file.h"
 #include "profile/factory_profile.h"
+#include "support/files.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx {
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A profile that differs from the factory one in every block Apply sends.
 ProfileRecord richProfile() {
@@ -116,7 +112,7 @@ TEST_F(ApplyFixture, TheMouseHoldsTheProfileAfterwards) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(log[33 + i][1], i + 1);
 
     // The files follow: config.bin flagged 1 with the record, the captions in str.ini.
-    const QByteArray file = readFile(configFilePath(dir.path()));
+    const QByteArray file = test::readFile(configFilePath(dir.path()));
     ASSERT_EQ(file.size(), 2022);
     EXPECT_EQ(file[0], 1);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.data()), ProfileRecord::kSize),
@@ -161,7 +157,7 @@ TEST_F(ApplyFixture, LedBlockAnswersAreStoredWhereTheMouseSays) {
 }
 
 TEST_F(ApplyFixture, UnpluggedAtAnyTransferLeavesAWholeConfigFile) {
-    const QByteArray old = readFile(configFilePath(dir.path()));
+    const QByteArray old = test::readFile(configFilePath(dir.path()));
     state.record = richProfile();
     const QByteArray fresh = configFileBytes(state.record, 1);
     for (int at = 0; at < 140; at += 7) {
@@ -173,7 +169,7 @@ TEST_F(ApplyFixture, UnpluggedAtAnyTransferLeavesAWholeConfigFile) {
         f.unplugAtTransfer = at;
         mouse.setFaults(f);
         apply();
-        const QByteArray now = readFile(configFilePath(dir.path()));
+        const QByteArray now = test::readFile(configFilePath(dir.path()));
         EXPECT_TRUE(now == old || now == fresh);
         EXPECT_EQ(now.size(), 2022);
     }

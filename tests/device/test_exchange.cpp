@@ -16,17 +16,7 @@ struct Notices {
     }
 };
 
-// A link to a scripted device, already discovered.
-struct ScriptedLink {
-    test::ScriptedHid hid;
-    test::ScriptedBackend backend{hid};
-    test::RecordedMessages messages;
-    DeviceLink link{backend, messages};
-    ScriptedLink() {
-        hid.list = {test::commandCollection()};
-        EXPECT_TRUE(link.discover());
-    }
-};
+using test::ScriptedLink;
 
 TEST(Exchange, WriteSendsOnceAndNeverFetches) {
     ScriptedLink s;

@@ -33,16 +33,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A discovered link to a scripted device that lists lock and unlock among its transfers.
-struct LockRecordingLink {
-    test::ScriptedHid hid;
-    test::ScriptedBackend backend{hid};
-    test::RecordedMessages messages;
-    DeviceLink link{backend, messages};
-    LockRecordingLink() {
-        hid.list = {test::commandCollection()};
-        EXPECT_TRUE(link.discover());
-        hid.recordLocks = true;
-    }
+struct LockRecordingLink : test::ScriptedLink {
+    LockRecordingLink() : ScriptedLink(true) {}
 };
 
 // Exactly one lock first and one unlock last, with every transfer between them.

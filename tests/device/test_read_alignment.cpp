@@ -170,12 +170,9 @@ TEST(LateChunk, ApplyKeepsWhatDidNotComeWhole) {
 }
 
 TEST(StaleInput, AReadEmptiesTheQueueBeforeItsFrame) {
-    test::ScriptedHid hid;
-    test::ScriptedBackend backend{hid};
-    test::RecordedMessages messages;
-    DeviceLink link{backend, messages};
-    hid.list = {test::commandCollection()};
-    ASSERT_TRUE(link.discover());
+    test::ScriptedLink s;
+    test::ScriptedHid& hid = s.hid;
+    DeviceLink& link = s.link;
     hid.featureAnswers.push_back({0x00, 0x90, 0x02, 0x04, 0, 0, 0, 0, 0});
     hid.inputs.push_back(std::vector<uint8_t>(33, 0x11));
     const BlockAnswer answer = link.readLedBlock(2);

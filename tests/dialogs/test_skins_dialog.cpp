@@ -9,6 +9,7 @@
 
 #include "profile/str_ini.h"
 #include "skin/skin_test_support.h"
+#include "support/files.h"
 #include "ui/dialogs/skins_dialog.h"
 
 namespace rx {
@@ -20,11 +21,6 @@ const QPoint kOpener{100, 135};
 const QPoint kSwatch{60, 100};
 const QPoint kOk{200, 260};
 const QPoint kCancel{300, 260};
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SkinsDialogTest : public ::testing::Test {
   protected:
@@ -169,7 +165,7 @@ TEST_F(SkinsDialogTest, ChosenColourIsShownAndSavedAsDecimal) {
     SkinState state = current;
     ASSERT_TRUE(applySkinChoice(dialog->result(), state, strIni));
     EXPECT_EQ(state.textColour, QColor(12, 3, 250));
-    const QByteArray text = readAll(paths.strIni());
+    const QByteArray text = test::readFile(paths.strIni());
     EXPECT_TRUE(text.contains("RColor=12")) << text.toStdString();
     EXPECT_TRUE(text.contains("GColor=3")) << text.toStdString();
     EXPECT_TRUE(text.contains("BColor=250")) << text.toStdString();
@@ -209,20 +205,20 @@ TEST_F(SkinsDialogTest, PromptIsDrawnInTheCurrentTextColour) {
 TEST_F(SkinsDialogTest, OkWithoutChangesWritesBackTheSameValues) {
     current.textColour = QColor(7, 8, 9);
     ASSERT_TRUE(strIni.writeSkins({"Default", 7, 8, 9}));
-    const QByteArray before = readAll(paths.strIni());
+    const QByteArray before = test::readFile(paths.strIni());
     auto dialog = makeDialog();
     test::click(dialog.get(), kOk);
     ASSERT_EQ(dialog->result().skinName, "Default");
     SkinState state = current;
     ASSERT_TRUE(applySkinChoice(dialog->result(), state, strIni));
-    EXPECT_EQ(readAll(paths.strIni()), before);
+    EXPECT_EQ(test::readFile(paths.strIni()), before);
     EXPECT_EQ(state.folder, current.folder);
     EXPECT_EQ(state.textColour, current.textColour);
 }
 
 TEST_F(SkinsDialogTest, CancelAfterChangesWritesNothing) {
     chooserAnswer = QColor(1, 1, 1);
-    const QByteArray before = readAll(paths.strIni());
+    const QByteArray before = test::readFile(paths.strIni());
     auto dialog = makeDialog();
     clickEntry(openList(*dialog), "blue");
     test::click(dialog.get(), kSwatch);
@@ -230,7 +226,7 @@ TEST_F(SkinsDialogTest, CancelAfterChangesWritesNothing) {
     QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { finished = r; });
     test::click(dialog.get(), kCancel);
     EXPECT_EQ(finished, QDialog::Rejected);
-    EXPECT_EQ(readAll(paths.strIni()), before);
+    EXPECT_EQ(test::readFile(paths.strIni()), before);
 }
 
 TEST_F(SkinsDialogTest, ListClosesOnAClickElsewhereAndFollowsTheMouse) {

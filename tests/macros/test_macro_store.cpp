@@ -10,15 +10,11 @@
 
 #include "macros/macro_store.h"
 #include "profile/atomic_file.h"
+#include "support/files.h"
 #include "support/recorded_messages.h"
 
 namespace rx {
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class MacroStoreTest : public ::testing::Test {
   protected:
@@ -141,7 +137,7 @@ TEST_F(MacroStoreTest, NewRefusals) {
             EXPECT_EQ(messages.shown[0].second, c.caption);
         }
     }
-    EXPECT_EQ(readAll(path()), kThree) << "New writes nothing";
+    EXPECT_EQ(test::readFile(path()), kThree) << "New writes nothing";
     for (int i = 5; i < 12; ++i) {
         store.setNameText(QStringLiteral("m%1").arg(i));
         ASSERT_TRUE(store.addNew());
@@ -206,8 +202,8 @@ TEST_F(MacroStoreTest, DeletedLastMacroKeepsItsBytesUntilItsSlotIsReused) {
     store.select(1);
     store.setEntries({"A   Dn"});
     ASSERT_TRUE(store.confirm());
-    writeRecord(
-        readAll(path()).replace("[Three]\nItemCount=0", "[Three]\nItemCount=1\nItem0=Z   Up"));
+    writeRecord(test::readFile(path()).replace("[Three]\nItemCount=0",
+                                               "[Three]\nItemCount=1\nItem0=Z   Up"));
     ASSERT_TRUE(store.encodeAllSlots());
     const std::vector<uint8_t> third = slotBytes(2, 0, 128);
     store.load();
@@ -286,7 +282,7 @@ TEST_F(MacroStoreTest, TooManyEventsAreRefusedWithAMessage) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].first.find("\"One\""), std::string::npos);
     EXPECT_NE(messages.shown[0].first.find("128"), std::string::npos);
-    EXPECT_EQ(readAll(path()), kThree);
+    EXPECT_EQ(test::readFile(path()), kThree);
     EXPECT_EQ(slotBytes(0, 0, 128), std::vector<uint8_t>(128, 0x33));
 
     // A hand-made file with an oversized macro: that slot stays, the others are encoded.
@@ -308,7 +304,7 @@ TEST_F(MacroStoreTest, UnwritableRecordIniGivesAMessageAndLosesNothing) {
     fillSlots(0x44);
 
     // record.ini replaced by a folder between load and confirm: nothing can be written.
-    const QByteArray before = readAll(path());
+    const QByteArray before = test::readFile(path());
     ASSERT_TRUE(QFile::rename(path(), dir.filePath("saved.ini")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("record.ini"));
     store.setEntries({"B   Dn"});
@@ -331,7 +327,7 @@ TEST_F(MacroStoreTest, UnwritableRecordIniGivesAMessageAndLosesNothing) {
     messages.shown.clear();
     EXPECT_FALSE(nowhere.confirm());
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(readAll(dir.filePath("saved.ini")), before);
+    EXPECT_EQ(test::readFile(dir.filePath("saved.ini")), before);
 }
 
 TEST_F(MacroStoreTest, DeleteMovesEventsAndLoopCountsTogetherAtOnce) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "profile/atomic_file.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
@@ -31,18 +32,6 @@ bool isRoot() {
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readRaw(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
 }
 
 struct stat lstatOf(const QString& path) {
@@ -125,7 +114,7 @@ class AtomicFileTest : public ::testing::Test {
     }
 
     QString make(const char* name, const QByteArray& bytes) {
-        writeRaw(at(name), bytes);
+        test::writeFile(at(name), bytes);
         return name;
     }
     QString link(const QString& target, const char* name) {
@@ -253,7 +242,7 @@ TEST_F(AtomicFileTest, FollowsLinksAndRefusesWhatIsNotARegularFile) {
         if (c.written) {
             EXPECT_TRUE(ok) << error.toStdString();
             EXPECT_TRUE(error.isEmpty());
-            EXPECT_EQ(readRaw(at(c.written)), data);
+            EXPECT_EQ(test::readFile(at(c.written), "<unreadable>"), data);
             EXPECT_TRUE(S_ISREG(lstatOf(at(c.written)).st_mode));
         } else {
             EXPECT_FALSE(ok);
@@ -281,17 +270,17 @@ TEST_F(AtomicFileTest, NewFileGetsTheDefaultModeAndAnOldOneKeepsItsMode) {
     ::umask(oldMask);
     EXPECT_EQ(lstatOf(at("new")).st_mode & 07777, 0640u);
 
-    writeRaw(at("f"), old);
+    test::writeFile(at("f"), old);
     ASSERT_EQ(::chmod(encoded(at("f")).constData(), 0604), 0);
     EXPECT_TRUE(writeFileAtomically(at("f"), data));
     EXPECT_EQ(lstatOf(at("f")).st_mode & 07777, 0604u);
-    EXPECT_EQ(readRaw(at("f")), data);
+    EXPECT_EQ(test::readFile(at("f"), "<unreadable>"), data);
 }
 
 TEST_F(AtomicFileTest, RootKeepsTheOwnerOfTheFileItReplaces) {
     if (!isRoot()) GTEST_SKIP() << "needs root to hand a file to another user";
     const QString f = at("config.bin");
-    writeRaw(f, old);
+    test::writeFile(f, old);
     ASSERT_EQ(::chown(encoded(f).constData(), kNobody, kNobody), 0);
     ASSERT_EQ(::chmod(encoded(f).constData(), 0640), 0);
     const ino_t oldInode = lstatOf(f).st_ino;
@@ -302,7 +291,7 @@ TEST_F(AtomicFileTest, RootKeepsTheOwnerOfTheFileItReplaces) {
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kNobody);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(readRaw(f), data);
+    EXPECT_EQ(test::readFile(f, "<unreadable>"), data);
     // Replaced through the temporary, not rewritten in place.
     EXPECT_NE(st.st_ino, oldInode);
 }
@@ -314,7 +303,7 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsWrittenInPlace) {
     const QString folder = at("ro");
     ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
     const QString f = folder + "/config.bin";
-    writeRaw(f, old);  // longer than data: the rest must go
+    test::writeFile(f, old);  // longer than data: the rest must go
     ASSERT_EQ(::chmod(encoded(f).constData(), 0644), 0);
     if (isRoot()) {
         ASSERT_EQ(::chown(encoded(f).constData(), kNobody, kNobody), 0);
@@ -331,7 +320,7 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsWrittenInPlace) {
     });
     ::chmod(encoded(folder).constData(), 0755);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(readRaw(f), data);
+    EXPECT_EQ(test::readFile(f, "<unreadable>"), data);
     const struct stat st = lstatOf(f);
     EXPECT_EQ(st.st_ino, inode);
     EXPECT_EQ(st.st_uid, isRoot() ? kNobody : ::geteuid());
@@ -344,12 +333,12 @@ TEST_F(AtomicFileTest, FileOfAnotherUserIsWrittenInPlaceToKeepItsOwner) {
     if (!isRoot()) GTEST_SKIP() << "needs root to create a file of another user";
     ASSERT_EQ(::chmod(encoded(dir.path()).constData(), 0777), 0);
     const QString f = at("config.bin");
-    writeRaw(f, old);
+    test::writeFile(f, old);
     ASSERT_EQ(::chmod(encoded(f).constData(), 0666), 0);
 
     const int status = runAsOtherUser([&] { return writeFileAtomically(f, data) ? 0 : 1; });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(readRaw(f), data);
+    EXPECT_EQ(test::readFile(f, "<unreadable>"), data);
     const struct stat st = lstatOf(f);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_gid, 0u);
@@ -358,17 +347,17 @@ TEST_F(AtomicFileTest, FileOfAnotherUserIsWrittenInPlaceToKeepItsOwner) {
 }
 
 TEST_F(AtomicFileTest, LeftoverTemporaryIsRemovedAtTheNextSave) {
-    writeRaw(at("config.bin"), old);
-    writeRaw(at(".config.bin.rx240-tmp"), "left by a crash");
+    test::writeFile(at("config.bin"), old);
+    test::writeFile(at(".config.bin.rx240-tmp"), "left by a crash");
     ASSERT_TRUE(writeFileAtomically(at("config.bin"), data));
-    EXPECT_EQ(readRaw(at("config.bin")), data);
+    EXPECT_EQ(test::readFile(at("config.bin"), "<unreadable>"), data);
     EXPECT_TRUE(temporaries(dir.path()).isEmpty());
 }
 
 // A file size limit stops the write even for root.
 TEST_F(AtomicFileTest, WriteCutShortKeepsTheOldFileAndNoTemporary) {
     const QString f = at("config.bin");
-    writeRaw(f, old);
+    test::writeFile(f, old);
     const QByteArray big(2022, 'x');
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -385,7 +374,7 @@ TEST_F(AtomicFileTest, WriteCutShortKeepsTheOldFileAndNoTemporary) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, EFBIG);
     EXPECT_TRUE(error.contains(f)) << error.toStdString();
-    EXPECT_EQ(readRaw(f), old);
+    EXPECT_EQ(test::readFile(f, "<unreadable>"), old);
     EXPECT_TRUE(temporaries(dir.path()).isEmpty());
 }
 
@@ -470,7 +459,8 @@ TEST_F(AtomicFileTest, ReadsOnlyRegularFilesWithinTheLimit) {
         SCOPED_TRACE(c.name);
         nextFolder(int(i));
         const QString path = at(c.setup(*this));
-        const QByteArray expected = c.status == FileReadStatus::Ok ? readRaw(path) : QByteArray();
+        const QByteArray expected =
+            c.status == FileReadStatus::Ok ? test::readFile(path, "<unreadable>") : QByteArray();
 
         const FileReadResult r = readRegularFile(path, c.maxBytes);
         EXPECT_EQ(r.status, c.status);
@@ -502,7 +492,7 @@ TEST(ReadRegularFile, SizeIsCountedNotTrusted) {
 TEST_F(AtomicFileTest, UnreadableFileFailsWithTheReason) {
     ASSERT_EQ(::chmod(encoded(dir.path()).constData(), 0755), 0);
     const QString f = at("str.ini");
-    writeRaw(f, old);
+    test::writeFile(f, old);
     ASSERT_EQ(::chmod(encoded(f).constData(), isRoot() ? 0600 : 0000), 0);
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
 

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "profile/config_file.h"
 #include "profile/factory_profile.h"
+#include "support/files.h"
 #include "support/recorded_messages.h"
 
 namespace rx {
@@ -24,22 +25,10 @@ namespace {
 
 const std::pair<std::string, std::string> kMissing{"Config file is not exist.", ""};
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // What path is (or leads to): S_IFREG, S_IFDIR, S_IFIFO...
 mode_t kindOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
 }
 
 // A record where every byte differs from its neighbours, reserved bytes included.
@@ -67,9 +56,9 @@ class ConfigFileTest : public ::testing::Test {
 
     QString path() const { return configFilePath(dir.path()); }
 
-    void writeRaw(const QByteArray& bytes) { writeFile(path(), bytes); }
+    void writeRaw(const QByteArray& bytes) { test::writeFile(path(), bytes); }
 
-    QByteArray readRaw() const { return readFile(path()); }
+    QByteArray readRaw() const { return test::readFile(path(), "<unreadable>"); }
 
     // Files in the folder besides config.bin: a failed save must not leave a temporary behind.
     QStringList strays() const {
@@ -118,7 +107,7 @@ struct UnusableCase {
 
 TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) {
     const auto sized = [](qsizetype size) {
-        return [size](const QString& path) { writeFile(path, QByteArray(size, char(0x5A))); };
+        return [size](const QString& path) { test::writeFile(path, QByteArray(size, char(0x5A))); };
     };
     const std::vector<UnusableCase> cases = {
         {"empty", sized(0), true, "it holds 0 bytes, not 2022"},
@@ -128,7 +117,7 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
         {"link to a short file",
          [](const QString& path) {
              const QString real = QFileInfo(path).dir().filePath("real.bin");
-             writeFile(real, QByteArray(100, char(0x5A)));
+             test::writeFile(real, QByteArray(100, char(0x5A)));
              ASSERT_TRUE(QFile::link("real.bin", path));
          },
          true, "it holds 100 bytes, not 2022"},
@@ -151,7 +140,7 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
         ASSERT_TRUE(QDir().mkdir(folder));
         const QString path = configFilePath(folder);
         c.setup(path);
-        const QByteArray original = c.regular ? readFile(path) : QByteArray();
+        const QByteArray original = c.regular ? test::readFile(path, "<unreadable>") : QByteArray();
         const bool wasLink = QFileInfo(path).isSymLink();
         const mode_t kind = kindOf(path);
         test::RecordedMessages shown;
@@ -176,9 +165,9 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
         const QString bad = path + ".bad";
         if (c.regular) {
             EXPECT_TRUE(text.contains("config.bin.bad")) << text.toStdString();
-            EXPECT_EQ(readFile(bad), original);
+            EXPECT_EQ(test::readFile(bad, "<unreadable>"), original);
             EXPECT_EQ(QFileInfo(bad).isSymLink(), wasLink);
-            EXPECT_EQ(readFile(path), configFileBytes(factory, 1));
+            EXPECT_EQ(test::readFile(path, "<unreadable>"), configFileBytes(factory, 1));
             EXPECT_FALSE(QFileInfo(path).isSymLink());
         } else {
             EXPECT_FALSE(QFileInfo::exists(bad));
@@ -193,11 +182,11 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
         if (c.regular) {
             EXPECT_TRUE(saved);
             EXPECT_TRUE(saveShown.shown.empty());
-            const QByteArray after = readFile(path);
+            const QByteArray after = test::readFile(path, "<unreadable>");
             ASSERT_EQ(after.size(), 2022);
             EXPECT_EQ(after[0], 1);
             EXPECT_EQ(after.mid(1), configFileBytes(s.record, 1).mid(1));
-            EXPECT_EQ(readFile(bad), original);
+            EXPECT_EQ(test::readFile(bad, "<unreadable>"), original);
         } else {
             EXPECT_FALSE(saved);
             expectSaveError(saveShown);
@@ -209,7 +198,7 @@ TEST_F(ConfigFileTest, UnusableFileIsReportedOnceAndTheFactoryProfileTakesOver) 
 }
 
 TEST_F(ConfigFileTest, EarlierBadCopiesAreNeverOverwritten) {
-    writeFile(path() + ".bad", "the first one");
+    test::writeFile(path() + ".bad", "the first one");
     for (const auto& [size, name] : {std::pair{5, "config.bin.bad.1"}, {7, "config.bin.bad.2"}}) {
         const QByteArray broken(size, char(size));
         writeRaw(broken);
@@ -217,10 +206,10 @@ TEST_F(ConfigFileTest, EarlierBadCopiesAreNeverOverwritten) {
         EXPECT_EQ(LoadConfig(dir.path(), state, shown), LoadStatus::Replaced);
         ASSERT_EQ(shown.shown.size(), 1u);
         EXPECT_NE(shown.shown[0].first.find(name), std::string::npos) << shown.shown[0].first;
-        EXPECT_EQ(readFile(dir.filePath(name)), broken);
+        EXPECT_EQ(test::readFile(dir.filePath(name), "<unreadable>"), broken);
     }
-    EXPECT_EQ(readFile(path() + ".bad"), "the first one");
-    EXPECT_EQ(readFile(path() + ".bad.1"), QByteArray(5, 5));
+    EXPECT_EQ(test::readFile(path() + ".bad", "<unreadable>"), "the first one");
+    EXPECT_EQ(test::readFile(path() + ".bad.1", "<unreadable>"), QByteArray(5, 5));
     EXPECT_EQ(readRaw(), configFileBytes(factoryProfileRecord(), 1));
 }
 

@@ -8,21 +8,10 @@
 #include <QTemporaryDir>
 
 #include "profile/data_paths.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // <prefix>/bin/rx240 with the factory files in <prefix>/share/rx240.
 struct Installed {
@@ -32,9 +21,9 @@ struct Installed {
     QString shared = prefix + "/share/rx240";
     QString user = root.filePath("home/.config/rx240");
     Installed() {
-        write(exe, "program");
-        write(shared + "/config.bin", "factory config");
-        write(shared + "/str.ini", "[Skins]\nPath=Carbon\n");
+        test::writeFile(exe, "program");
+        test::writeFile(shared + "/config.bin", "factory config");
+        test::writeFile(shared + "/str.ini", "[Skins]\nPath=Carbon\n");
         QDir().mkpath(shared + "/Skins/Carbon");
         QDir().mkpath(shared + "/Skins/Frost");
     }
@@ -51,18 +40,18 @@ TEST(DataPaths, AnInstalledProgramGivesEachUserAFolderOfTheirOwn) {
     EXPECT_EQ(paths.configBin(), i.user + "/config.bin");
     EXPECT_EQ(paths.recordIni(), i.user + "/record.ini");
     // The first start gives the user the factory files, private to them.
-    EXPECT_EQ(read(i.user + "/config.bin"), "factory config");
-    EXPECT_EQ(read(i.user + "/str.ini"), "[Skins]\nPath=Carbon\n");
+    EXPECT_EQ(test::readFile(i.user + "/config.bin", "<missing>"), "factory config");
+    EXPECT_EQ(test::readFile(i.user + "/str.ini", "<missing>"), "[Skins]\nPath=Carbon\n");
     EXPECT_EQ(QFileInfo(i.user).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
 
     // Later starts never overwrite what the user has, and bring back only what is missing.
-    write(i.user + "/config.bin", "the user's profile");
+    test::writeFile(i.user + "/config.bin", "the user's profile");
     QFile::remove(i.user + "/str.ini");
-    write(i.shared + "/config.bin", "a newer factory config");
+    test::writeFile(i.shared + "/config.bin", "a newer factory config");
     DataPaths::forProgram(i.exe, i.user);
-    EXPECT_EQ(read(i.user + "/config.bin"), "the user's profile");
-    EXPECT_EQ(read(i.user + "/str.ini"), "[Skins]\nPath=Carbon\n");
+    EXPECT_EQ(test::readFile(i.user + "/config.bin", "<missing>"), "the user's profile");
+    EXPECT_EQ(test::readFile(i.user + "/str.ini", "<missing>"), "[Skins]\nPath=Carbon\n");
 }
 
 TEST(DataPaths, TheUsersSkinWinsOverAnInstalledOneOfTheSameName) {
@@ -80,7 +69,7 @@ TEST(DataPaths, TheUsersSkinWinsOverAnInstalledOneOfTheSameName) {
 TEST(DataPaths, FromItsBuildFolderTheProgramKeepsItsFilesBesideIt) {
     Installed i;
     // Factory files beside the executable: it is not an installed program.
-    write(i.prefix + "/bin/config.bin", "beside");
+    test::writeFile(i.prefix + "/bin/config.bin", "beside");
     const DataPaths paths = DataPaths::forProgram(i.exe, i.user);
     EXPECT_FALSE(paths.installed());
     EXPECT_EQ(paths.folder(), i.prefix + "/bin");
@@ -89,14 +78,14 @@ TEST(DataPaths, FromItsBuildFolderTheProgramKeepsItsFilesBesideIt) {
 
     // Nothing installed next to it either: beside the executable, as before.
     QTemporaryDir bare;
-    write(bare.filePath("bin/rx240"), "program");
+    test::writeFile(bare.filePath("bin/rx240"), "program");
     EXPECT_EQ(DataPaths::forProgram(bare.filePath("bin/rx240"), i.user).folder(),
               bare.filePath("bin"));
 }
 
 TEST(DataPaths, AUserFolderThatCannotBeMadeIsSaid) {
     Installed i;
-    write(i.root.filePath("home/.config"), "a file where the folder should be");
+    test::writeFile(i.root.filePath("home/.config"), "a file where the folder should be");
     QString problem;
     const DataPaths paths = DataPaths::forProgram(i.exe, i.user, &problem);
     EXPECT_FALSE(problem.isEmpty());

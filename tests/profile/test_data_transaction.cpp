@@ -18,24 +18,13 @@
 #include "profile/data_transaction.h"
 #include "profile/profile_record.h"
 #include "profile/profile_save.h"
+#include "support/files.h"
 #include "support/unprivileged.h"
 
 namespace rx {
 namespace {
 
 const std::array<QString, 3> kNames = {"config.bin", "str.ini", "record.ini"};
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // The step at which the hook acts, and how.
 std::atomic<int> stepsSeen{0};
@@ -73,14 +62,15 @@ class DataTransactionTest : public ::testing::Test {
                 "[m1]\nItemCount=1\nItem0=A   Dn\n"};
         new_ = {QByteArray(2022, '\2'), "[Setting-EN]\nItem1=Right Click\n[Setting-CHS]\nItem1=x\n",
                 "[m1]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n[m2]\n"};
-        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
     }
     void TearDown() override { disarmHook(); }
 
     QString path(size_t i) const { return folder_ + "/" + kNames[i]; }
 
     std::array<QByteArray, 3> files() const {
-        return {readAll(path(0)), readAll(path(1)), readAll(path(2))};
+        return {test::readFile(path(0), "<missing>"), test::readFile(path(1), "<missing>"),
+                test::readFile(path(2), "<missing>")};
     }
     // "old", "new", or which file is on which side.
     std::string onDisk() const {
@@ -155,7 +145,7 @@ TEST_F(DataTransactionTest, KillAtAnyStepLeavesOneSideAfterTheNextStart) {
         ++sides[QString::fromStdString(side)];
         EXPECT_TRUE(temporaries().isEmpty())
             << "step " << at << ": " << temporaries().join(' ').toStdString();
-        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
     }
     ASSERT_LT(at, 200) << "the change never finished";
     // Both sides of the moment of change were reached.
@@ -176,16 +166,16 @@ TEST_F(DataTransactionTest, KillWhileRecoveringIsRecoveredByTheStartAfter) {
             ASSERT_TRUE(temporaries().isEmpty());
             if (!killed) break;
             // Back to the state of the first kill for the next recovery step.
-            for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+            for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
             ASSERT_TRUE(killedAt(at, [&] { commitNew(); }));
         }
-        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
     }
 }
 
 TEST_F(DataTransactionTest, FailureAtAnyStepChangesNothingOrIsCompletedAtTheNextStart) {
     for (const int err : {ENOSPC, EIO}) {
-        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
         int at = 1;
         for (; at < 200; ++at) {
             armHook(at, err);
@@ -209,7 +199,7 @@ TEST_F(DataTransactionTest, FailureAtAnyStepChangesNothingOrIsCompletedAtTheNext
                 EXPECT_TRUE(lastError_.contains("nothing was changed")) << lastError_.toStdString();
             }
             EXPECT_TRUE(temporaries().isEmpty());
-            for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+            for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
         }
         ASSERT_LT(at, 200);
     }
@@ -226,7 +216,7 @@ TEST_F(DataTransactionTest, FullFileSystemChangesNothing) {
         ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
     } unmount{small};
     folder_ = small;
-    for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+    for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
     // Fill what is left, then ask for more than fits.
     {
         QFile filler(small + "/filler");
@@ -272,26 +262,26 @@ TEST_F(DataTransactionTest, FolderThatCannotBeWrittenIsWrittenInPlaceWhenAllFits
 TEST_F(DataTransactionTest, LeftoversAreRemovedAndOthersFilesKept) {
     const QStringList leftovers = {".config.bin.rx240-tmp", ".rx240-stage-0", ".rx240-plan",
                                    ".rx240-journal.tmp"};
-    for (const QString& name : leftovers) writeAll(folder_ + "/" + name, "x");
-    writeAll(folder_ + "/.hidden", "mine");
-    writeAll(folder_ + "/notes.rx240-tmp", "mine too");
+    for (const QString& name : leftovers) test::writeFile(folder_ + "/" + name, "x");
+    test::writeFile(folder_ + "/.hidden", "mine");
+    test::writeFile(folder_ + "/notes.rx240-tmp", "mine too");
     ASSERT_TRUE(recoverDataFolder(folder_));
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
-    EXPECT_EQ(readAll(folder_ + "/.hidden"), "mine");
-    EXPECT_EQ(readAll(folder_ + "/notes.rx240-tmp"), "mine too");
+    EXPECT_EQ(test::readFile(folder_ + "/.hidden", "<missing>"), "mine");
+    EXPECT_EQ(test::readFile(folder_ + "/notes.rx240-tmp", "<missing>"), "mine too");
     EXPECT_EQ(onDisk(), "old");
 }
 
 TEST_F(DataTransactionTest, JournalNamingFilesNotOursActsOnNothing) {
     const QString victim = dir_.path() + "/victim";
-    writeAll(victim, "keep");
-    writeAll(dir_.path() + "/.victim.rx240-tmp", "attacker");
+    test::writeFile(victim, "keep");
+    test::writeFile(dir_.path() + "/.victim.rx240-tmp", "attacker");
     const QByteArray planted =
         "rx240-journal 1\nR " + QFile::encodeName(victim).toPercentEncoding("/.-_") + "\nC " +
         QFile::encodeName(victim).toPercentEncoding("/.-_") + " config.bin\nend 2\n";
-    writeAll(folder_ + "/.rx240-journal", planted);
+    test::writeFile(folder_ + "/.rx240-journal", planted);
     recoverDataFolder(folder_);
-    EXPECT_EQ(readAll(victim), "keep");
+    EXPECT_EQ(test::readFile(victim, "<missing>"), "keep");
     EXPECT_EQ(onDisk(), "old");
 }
 
@@ -299,7 +289,7 @@ TEST_F(DataTransactionTest, LinksOfOthersAreNotFollowedByRootOrStrangers) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
     // A folder of another user, whose str.ini leads to a file of root's elsewhere.
     const QString rootsFile = dir_.path() + "/roots-file";
-    writeAll(rootsFile, "root's");
+    test::writeFile(rootsFile, "root's");
     const QByteArray strIni = QFile::encodeName(path(1));
     QFile::remove(path(1));
     ASSERT_EQ(::symlink(QFile::encodeName(rootsFile).constData(), strIni.constData()), 0);
@@ -308,20 +298,20 @@ TEST_F(DataTransactionTest, LinksOfOthersAreNotFollowedByRootOrStrangers) {
     EXPECT_FALSE(commitNew());
     EXPECT_TRUE(lastError_.contains(QString::fromUtf8(strIni))) << lastError_.toStdString();
     EXPECT_TRUE(lastError_.contains("not followed")) << lastError_.toStdString();
-    EXPECT_EQ(readAll(rootsFile), "root's");
-    EXPECT_EQ(readAll(path(0)), old_[0]);
+    EXPECT_EQ(test::readFile(rootsFile, "<missing>"), "root's");
+    EXPECT_EQ(test::readFile(path(0), "<missing>"), old_[0]);
 
     // The same link made by root is followed.
     ASSERT_EQ(::lchown(strIni.constData(), 0, 0), 0);
     EXPECT_TRUE(commitNew()) << lastError_.toStdString();
-    EXPECT_EQ(readAll(rootsFile), new_[1]);
+    EXPECT_EQ(test::readFile(rootsFile, "<missing>"), new_[1]);
     EXPECT_TRUE(QFileInfo(path(1)).isSymLink());
 }
 
 TEST_F(DataTransactionTest, LinkToAnotherFolderIsReplacedThereAndStaysALink) {
     const QString elsewhere = dir_.path() + "/dotfiles";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    writeAll(elsewhere + "/str.ini", old_[1]);
+    test::writeFile(elsewhere + "/str.ini", old_[1]);
     QFile::remove(path(1));
     ASSERT_TRUE(QFile::link(elsewhere + "/str.ini", path(1)));
     for (int at = 1;; ++at) {
@@ -331,10 +321,10 @@ TEST_F(DataTransactionTest, LinkToAnotherFolderIsReplacedThereAndStaysALink) {
         ASSERT_TRUE(side == "old" || side == "new") << side << ", step " << at;
         ASSERT_TRUE(temporaries({elsewhere}).isEmpty()) << "step " << at;
         ASSERT_TRUE(QFileInfo(path(1)).isSymLink());
-        for (size_t i = 0; i < kNames.size(); ++i) writeAll(path(i), old_[i]);
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
     }
     ASSERT_TRUE(commitNew());
-    EXPECT_EQ(readAll(elsewhere + "/str.ini"), new_[1]);
+    EXPECT_EQ(test::readFile(elsewhere + "/str.ini", "<missing>"), new_[1]);
 }
 
 }  // namespace
@@ -351,9 +341,9 @@ TEST(ProfileSave, KillAtAnyStepLeavesTheProfileAndItsNamesTogether) {
     ProfileRecord before;
     ProfileRecord after;
     after.setFunctionType(Mode::A, 1, uint8_t(FunctionType::KeyOff));
-    writeAll(folder + "/config.bin", configFileBytes(before, 1));
-    writeAll(folder + "/str.ini", "[Setting-EN]\nItem2=Right Click\n");
-    const QByteArray oldStr = readAll(folder + "/str.ini");
+    test::writeFile(folder + "/config.bin", configFileBytes(before, 1));
+    test::writeFile(folder + "/str.ini", "[Setting-EN]\nItem2=Right Click\n");
+    const QByteArray oldStr = test::readFile(folder + "/str.ini", "<missing>");
     ButtonCaptions captions;
     captions.modeA[1] = "Key Off";
     const SavedCaptions names{folder + "/str.ini", Language::English, &captions};
@@ -371,8 +361,8 @@ TEST(ProfileSave, KillAtAnyStepLeavesTheProfileAndItsNamesTogether) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const bool killed = WIFSIGNALED(status);
         ASSERT_TRUE(recoverDataFolder(folder));
-        const QByteArray config = readAll(folder + "/config.bin");
-        const QByteArray str = readAll(folder + "/str.ini");
+        const QByteArray config = test::readFile(folder + "/config.bin", "<missing>");
+        const QByteArray str = test::readFile(folder + "/str.ini", "<missing>");
         const bool old = config == configFileBytes(before, 1) && str == oldStr;
         const bool saved = config == configFileBytes(after, 1) && str.contains("Item2=Key Off") &&
                            str.contains("[Setting-CHS]") && str.contains("[Setting-CHT]");
@@ -381,8 +371,8 @@ TEST(ProfileSave, KillAtAnyStepLeavesTheProfileAndItsNamesTogether) {
             EXPECT_TRUE(saved);
             break;
         }
-        writeAll(folder + "/config.bin", configFileBytes(before, 1));
-        writeAll(folder + "/str.ini", oldStr);
+        test::writeFile(folder + "/config.bin", configFileBytes(before, 1));
+        test::writeFile(folder + "/str.ini", oldStr);
     }
     EXPECT_GT(at, 5);
 }

@@ -15,20 +15,10 @@
 #include "profile/atomic_file.h"
 #include "profile/ini_file.h"
 #include "profile/str_ini.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 class IniFileTest : public ::testing::Test {
   protected:
@@ -46,7 +36,7 @@ const QByteArray kSample =
     "[Gamma]\n";
 
 TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase) {
-    writeRaw(path(), kSample);
+    test::writeFile(path(), kSample);
     const IniFile ini(path());
     struct Case {
         const char* section;
@@ -79,7 +69,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedByReadsOrDeletes) {
 }
 
 TEST_F(IniFileTest, NewSectionGoesToTheEndAndNewKeyToItsSection) {
-    writeRaw(path(), kSample);
+    test::writeFile(path(), kSample);
     const IniFile ini(path());
     ASSERT_TRUE(ini.writeString("Zeta", "A", "1"));
     ASSERT_TRUE(ini.writeString("ALPHA", "Added", "x"));  // existing section, other spelling
@@ -90,13 +80,13 @@ TEST_F(IniFileTest, NewSectionGoesToTheEndAndNewKeyToItsSection) {
     const IniDocument doc = ini.load();
     EXPECT_EQ(doc.keys("Alpha"), QStringList({"Key", "Other", "Added"}));
     // Untouched lines, the comment included, come back as they were.
-    const QByteArray text = readAll(path());
+    const QByteArray text = test::readFile(path());
     EXPECT_TRUE(text.startsWith("; settings\n[Alpha]\nKey=changed\nOther = spaced value  \n"))
         << text.constData();
 }
 
 TEST_F(IniFileTest, WritingWithoutKeyDeletesTheSectionAndItsDuplicates) {
-    writeRaw(path(), kSample + "[ALPHA]\nKey=again\n");
+    test::writeFile(path(), kSample + "[ALPHA]\nKey=again\n");
     const IniFile ini(path());
     ASSERT_TRUE(ini.deleteSection("alpha"));
     EXPECT_EQ(ini.sectionNames(), QStringList({"beta", "Gamma"}));
@@ -106,7 +96,7 @@ TEST_F(IniFileTest, WritingWithoutKeyDeletesTheSectionAndItsDuplicates) {
 }
 
 TEST_F(IniFileTest, ReplacedSectionKeepsItsPlaceAndLosesOldKeys) {
-    writeRaw(path(), kSample);
+    test::writeFile(path(), kSample);
     const IniFile ini(path());
     ASSERT_TRUE(ini.replaceSection("ALPHA", {{"N", "1"}}));
     EXPECT_EQ(ini.sectionNames(), QStringList({"Alpha", "beta", "Gamma"}));
@@ -302,7 +292,7 @@ TEST_F(IniFileTest, ReadsFilesWrittenByWindows) {
     EXPECT_EQ(gbk.readString("Setting-CHS", "Item1"), QStringLiteral("左键"));
     EXPECT_EQ(gbk.readString("Skins", "Path"), QStringLiteral("默认"));
 
-    writeRaw(path("latin.ini"), "[S]\nName=caf\xE9\n");
+    test::writeFile(path("latin.ini"), "[S]\nName=caf\xE9\n");
     EXPECT_EQ(IniFile(path("latin.ini")).readString("S", "Name"), QStringLiteral("café"));
 }
 
@@ -312,7 +302,7 @@ TEST_F(IniFileTest, RewritesWindowsFilesInTheirOwnFormKeepingTheirContent) {
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     const IniFile ini(copy);
     ASSERT_TRUE(ini.writeString("Gun", "ItemCount", "2"));
-    const QByteArray bytes = readAll(copy);
+    const QByteArray bytes = test::readFile(copy);
     EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
     EXPECT_TRUE(bytes.contains(QByteArray("[\0\x8F\x5B\x8C\x4E]\0", 8)));  // [宏二] in UTF-16 LE
     EXPECT_EQ(ini.sectionNames(), QStringList({"Gun", QStringLiteral("宏二")}));
@@ -369,18 +359,18 @@ TEST_F(IniFileTest, RefusesNamesAndValuesItCannotHold) {
         EXPECT_EQ(IniDocument::canHoldSectionName(QString::fromUtf8(c.name)), c.section) << c.name;
         EXPECT_EQ(IniDocument::canHoldKey(QString::fromUtf8(c.name)), c.key) << c.name;
     }
-    writeRaw(path(), kSample);
+    test::writeFile(path(), kSample);
     const IniFile ini(path());
     QString error;
     EXPECT_FALSE(ini.writeString("Alpha", "Key", "two\nlines", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ini.writeString("[bad]", "Key", "v"));
-    EXPECT_EQ(readAll(path()), kSample);
+    EXPECT_EQ(test::readFile(path()), kSample);
 }
 
 TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     // Parent is a regular file: nothing can be created there.
-    writeRaw(path("plain"), "x");
+    test::writeFile(path("plain"), "x");
     QString error;
     EXPECT_FALSE(IniFile(path("plain") + "/record.ini").writeString("S", "K", "v", &error));
     EXPECT_FALSE(error.isEmpty());
@@ -393,7 +383,7 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     EXPECT_TRUE(QFileInfo(path("folder.ini")).isDir());
 
     // A write that runs out of room half way (file size limit) fails and keeps the old file.
-    writeRaw(path(), kSample);
+    test::writeFile(path(), kSample);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -406,7 +396,7 @@ TEST_F(IniFileTest, FailedWriteReportsAndLeavesTheFileAsItWas) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path()), kSample);
+    EXPECT_EQ(test::readFile(path()), kSample);
 }
 
 TEST_F(IniFileTest, ThingsThatAreNotFilesAreNeitherReadNorReplaced) {
@@ -471,7 +461,7 @@ TEST_F(IniFileTest, ThingsThatAreNotFilesAreNeitherReadNorReplaced) {
 TEST_F(IniFileTest, WritersInSeveralProcessesKeepEveryChange) {
     // Each process adds its own keys to its own section, one read-modify-write at a time: a
     // writer that reads before another's replacement and writes after it would lose its keys.
-    writeRaw(path(), "[Skins]\nPath=Carbon\n");
+    test::writeFile(path(), "[Skins]\nPath=Carbon\n");
     const char* const sections[] = {"Setting-EN", "Setting-CHS", "Setting-CHT"};
     constexpr int kKeys = 60;
     std::vector<pid_t> children;

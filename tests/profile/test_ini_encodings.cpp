@@ -9,6 +9,7 @@
 
 #include "profile/ini_file.h"
 #include "profile/str_ini.h"
+#include "support/files.h"
 
 namespace rx {
 namespace {
@@ -16,17 +17,6 @@ namespace {
 QByteArray in(const char* codePage, const QString& text) {
     QStringEncoder e(codePage);
     return e.encode(text);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QByteArray utf16le(const QString& text) {
@@ -172,7 +162,7 @@ TEST(IniEncodings, LineEndsAndHeadersAreReadAsWindowsReadsThem) {
     }
     // A skin named in a header without its ']' is the skin used.
     QTemporaryDir dir;
-    writeRaw(dir.filePath("str.ini"), "[Skins\r\nPath=Frost\r\nRColor=12\r\n");
+    test::writeFile(dir.filePath("str.ini"), "[Skins\r\nPath=Frost\r\nRColor=12\r\n");
     const SkinSettings skins = StrIni(dir.filePath("str.ini"), Language::English).readSkins();
     EXPECT_EQ(skins.skinName, "Frost");
     EXPECT_EQ(skins.red, 12);
@@ -181,7 +171,7 @@ TEST(IniEncodings, LineEndsAndHeadersAreReadAsWindowsReadsThem) {
 TEST(IniEncodings, ApplyUnderEnglishKeepsChineseCaptionsAndBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath("str.ini");
-    writeRaw(path, chineseStrIni());
+    test::writeFile(path, chineseStrIni());
 
     ButtonCaptions english;
     english.modeA[0] = "Left Click";
@@ -190,7 +180,7 @@ TEST(IniEncodings, ApplyUnderEnglishKeepsChineseCaptionsAndBack) {
     ASSERT_TRUE(StrIni(path, Language::English).writeCaptions(english));  // a second Apply
 
     // The Chinese sections keep their bytes: the file starts with them unchanged.
-    const QByteArray after = readAll(path);
+    const QByteArray after = test::readFile(path);
     EXPECT_TRUE(after.startsWith(chineseStrIni())) << after.toHex().constData();
     EXPECT_EQ(StrIni(path, Language::SimplifiedChinese).readCaptions().modeA[0],
               QStringLiteral("左键"));
@@ -202,7 +192,7 @@ TEST(IniEncodings, ApplyUnderEnglishKeepsChineseCaptionsAndBack) {
     ButtonCaptions chinese = StrIni(path, Language::SimplifiedChinese).readCaptions();
     chinese.modeA[1] = QStringLiteral("中键");
     ASSERT_TRUE(StrIni(path, Language::SimplifiedChinese).writeCaptions(chinese));
-    const QByteArray back = readAll(path);
+    const QByteArray back = test::readFile(path);
     EXPECT_TRUE(back.contains("Item2=" + in("GBK", QStringLiteral("中键")) + "\r\n"));
     EXPECT_TRUE(back.contains("[Setting-CHT]\r\nItem1=" + in("Big5", QStringLiteral("左鍵"))));
     EXPECT_EQ(StrIni(path, Language::English).readCaptions().modeA[0], "Left Click");

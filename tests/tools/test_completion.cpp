@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "tools/ctl_run.h"
+#include "support/ctl_run.h"
 
 namespace {
 

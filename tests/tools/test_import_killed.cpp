@@ -11,7 +11,7 @@
 #include <array>
 
 #include "profile/data_transaction.h"
-#include "tools/data_folder.h"
+#include "support/data_folder.h"
 
 namespace rx::test {
 namespace {

@@ -1,0 +1,108 @@
+#include <QFileInfo>
+#include <iostream>
+#include <optional>
+
+#include "cli/command.h"
+#include "cli/folder_steps.h"
+#include "cli/profile_json.h"
+#include "device/device_link.h"
+#include "macros/macro_codec.h"
+#include "macros/macro_store.h"
+#include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
+#include "profile/function_names.h"
+#include "profile/ini_file.h"
+#include "profile/str_ini.h"
+#include "profile/ui_texts.h"
+
+namespace rx::ctl {
+
+namespace {
+
+std::optional<ProfileFile> loadFolder(DeviceLink& link, const DataPaths& paths, Messages& messages,
+                                      std::optional<int> sensorOption) {
+    ProfileFile p;
+    ProfileState state;
+    if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, "nothing was exported"))
+        return std::nullopt;
+    p.record = state.record;
+    p.sensorType = sensorTypeOf(link, sensorOption.value_or(0));
+    for (int l = 0; l < kProfileLanguageCount; ++l) {
+        QString error;
+        p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
+        if (!error.isEmpty()) {
+            std::cerr << "rx240ctl: " << error.toStdString() << "; nothing was exported."
+                      << std::endl;
+            return std::nullopt;
+        }
+        // The names a fresh installation shows at its first start.
+        if (state.firstRunFlag == 0)
+            resetCaptionsForFirstRun(p.captions[size_t(l)], UiTexts(kProfileLanguages[l]));
+    }
+    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
+    IniDocument doc;
+    QString error;
+    if (!record.load(&doc, &error)) {
+        std::cerr << "rx240ctl: " << error.toStdString() << "; nothing was exported." << std::endl;
+        return std::nullopt;
+    }
+    const QStringList sections = doc.sectionNames();
+    for (qsizetype k = 0; k < sections.size(); ++k) {
+        FileMacro macro{sections[k], std::nullopt, MacroStore::readEntries(doc, sections[k])};
+        if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
+        p.macros.push_back(macro);
+    }
+    return p;
+}
+
+Exit runExport(Context& context) {
+    const DataPaths& paths = context.paths;
+    const std::vector<std::string>& args = context.options.words;
+    std::optional<std::string> file;
+    std::optional<int> sensor;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sensor") {
+            if (i + 1 >= args.size() || args[i + 1].size() != 1 || args[i + 1][0] < '0' ||
+                args[i + 1][0] > '3')
+                return refused("--sensor takes a sensor type: 0, 1, 2 or 3");
+            sensor = args[++i][0] - '0';
+        } else if (!file && (args[i] == "-" || !args[i].starts_with("-"))) {
+            file = args[i];
+        } else {
+            return refused("usage: export FILE [--sensor T]  (FILE - is standard output)");
+        }
+    }
+    if (!file) return refused("usage: export FILE [--sensor T]  (FILE - is standard output)");
+    const std::optional<ProfileFile> profile =
+        loadFolder(*context.link, paths, context.messages, sensor);
+    if (!profile) return Exit::Failed;
+    const QByteArray text = writeProfileFile(*profile);
+    if (text.isEmpty()) {
+        std::cerr << "rx240ctl: the profile could not be written as a file; nothing was exported."
+                  << std::endl;
+        return Exit::Failed;
+    }
+    if (*file == "-") {
+        std::cout << text.toStdString() << std::flush;
+        return Exit::Done;
+    }
+    QString error;
+    if (!writeFileAtomically(QString::fromStdString(*file), text, &error)) {
+        std::cerr << "rx240ctl: " << error.toStdString() << std::endl;
+        return Exit::Failed;
+    }
+    std::cout << "exported " << paths.folder().toStdString() << " to " << *file << std::endl;
+    return Exit::Done;
+}
+
+}  // namespace
+
+extern const Command exportCommand{
+    "export",
+    "  export FILE [--sensor T]\n"
+    "                   the whole profile as one JSON file (FILE - is standard output): the\n"
+    "                   record's fields by name, the button names of the three languages and\n"
+    "                   the macros; DPI values of the connected sensor, else T, else 0\n",
+    Takes::Words, nullptr, runExport};
+
+}  // namespace rx::ctl

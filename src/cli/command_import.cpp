@@ -1,0 +1,132 @@
+#include <QFileInfo>
+#include <iostream>
+#include <optional>
+
+#include "cli/command.h"
+#include "cli/folder_steps.h"
+#include "cli/profile_json.h"
+#include "device/device_link.h"
+#include "macros/macro_codec.h"
+#include "macros/macro_store.h"
+#include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
+#include "profile/function_names.h"
+#include "profile/ini_file.h"
+#include "profile/str_ini.h"
+#include "profile/ui_texts.h"
+
+namespace rx::ctl {
+
+namespace {
+
+// Room for the export of a record.ini of 100,000 short macros, which runs to about three times
+// the ini's size; anything far bigger is not a profile file.
+constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
+
+Exit runImport(Context& context) {
+    const DataPaths& paths = context.paths;
+    DeviceLink& link = *context.link;
+    Messages& messages = context.messages;
+    std::optional<std::string> file;
+    bool apply = false;
+    for (const std::string& a : context.options.words) {
+        if (a == "--apply")
+            apply = true;
+        else if (!file && !a.starts_with("-"))
+            file = a;
+        else
+            return refused("usage: import FILE [--apply]");
+    }
+    if (!file) return refused("usage: import FILE [--apply]");
+
+    const FileReadResult read =
+        readRegularFile(QString::fromStdString(*file), kMaxProfileFileBytes);
+    if (read.status == FileReadStatus::Missing) {
+        std::cerr << "rx240ctl: " << *file << " does not exist; nothing was imported." << std::endl;
+        return Exit::Failed;
+    }
+    if (read.status != FileReadStatus::Ok) {
+        std::cerr << "rx240ctl: " << read.error.toStdString() << "; nothing was imported."
+                  << std::endl;
+        return Exit::Failed;
+    }
+    std::string error;
+    const std::optional<ProfileFile> parsed = readProfileFile(read.bytes, *file, error);
+    if (!parsed) return refused(error + "; nothing was imported");
+    const ProfileFile& p = *parsed;
+
+    if (!QFileInfo(paths.folder()).isDir()) {
+        std::cerr << "rx240ctl: the folder " << paths.folder().toStdString()
+                  << " does not exist; nothing was imported." << std::endl;
+        return Exit::Failed;
+    }
+    // What record.ini would become must be readable again; found before anything is locked.
+    IniDocument macros;
+    for (const FileMacro& macro : p.macros)
+        if (!macros.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
+            return refused("macros: '" + shown(macro.name) +
+                           "' cannot be stored in record.ini; nothing was imported");
+    if (const qsizetype size = macros.toBytes().size(); size > kMaxIniFileBytes)
+        return refused("macros: record.ini would hold " + std::to_string(size) +
+                       " bytes, more than the " + std::to_string(kMaxIniFileBytes) +
+                       " bytes that can be read back; nothing was imported");
+    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
+    // A file that is there but cannot be used would stop the import half way: find out first.
+    for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
+        const FileReadResult existing = readRegularFile(path, kMaxIniFileBytes);
+        if (existing.status != FileReadStatus::Ok && existing.status != FileReadStatus::Missing) {
+            std::cerr << "rx240ctl: " << existing.error.toStdString() << "; nothing was imported."
+                      << std::endl;
+            return Exit::Failed;
+        }
+    }
+    if (apply) {
+        if (const Exit status = connect(link); status != Exit::Done) return status;
+    }
+
+    // The names of every language, the macros and config.bin: one change, all or nothing.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
+    const auto notImported = [&](const QString& why) {
+        std::cerr << "rx240ctl: " << why.toStdString() << "; nothing was imported." << std::endl;
+        return Exit::Failed;
+    };
+    QString writeError;
+    for (int l = 0; l < kProfileLanguageCount; ++l) {
+        const StrIni strIni(paths.strIni(), kProfileLanguages[l]);
+        if (!strIni.stageCaptions(tx, p.captions[size_t(l)], &writeError))
+            return notImported(writeError);
+    }
+    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
+    const bool macrosStaged = record.stage(
+        tx,
+        [&](IniDocument& doc) {
+            // The sections were built before the lock; here they only move in.
+            doc.replaceAllSections(std::move(macros));
+            return true;
+        },
+        &writeError);
+    if (!macrosStaged) return notImported(writeError);
+    tx.put(paths.configBin(), configFileBytes(p.record, 1));
+    if (!tx.commit()) return notImported(tx.error());
+    std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
+    if (!apply) return Exit::Done;
+    ProfileState state;
+    state.record = p.record;
+    state.saved = p.record;
+    state.firstRunFlag = 1;
+    const Language language = userLanguage();
+    const StrIni strIni(paths.strIni(), language);
+    return sendProfile(link, paths, state, strIni, p.captions[size_t(language)], messages);
+}
+
+}  // namespace
+
+extern const Command importCommand{
+    "import",
+    "  import FILE [--apply]\n"
+    "                   check a file written by export (or edited by hand) and, only when all\n"
+    "                   of it is accepted, save it into the folder; --apply also sends it\n",
+    Takes::Words | Takes::Force, nullptr, runImport};
+
+}  // namespace rx::ctl

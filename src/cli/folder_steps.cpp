@@ -1,0 +1,159 @@
+#include "cli/folder_steps.h"
+
+#include <iostream>
+
+#include "device/apply.h"
+#include "device/device_link.h"
+#include "macros/macro_store.h"
+#include "platform/messages.h"
+#include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
+#include "profile/ini_file.h"
+#include "profile/profile_save.h"
+#include "profile/ui_texts.h"
+
+namespace rx::ctl {
+
+namespace {
+constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
+}  // namespace
+
+Language userLanguage() {
+    return languageForId(systemLanguageId());
+}
+
+bool configUsable(LoadStatus status, const DataPaths& paths, const char* nothingDone) {
+    const std::string path = paths.configBin().toStdString();
+    switch (status) {
+        case LoadStatus::Loaded:
+            return true;
+        case LoadStatus::Missing:
+            std::cerr << "rx240ctl: " << path << " is missing; " << nothingDone << "." << std::endl;
+            break;
+        case LoadStatus::Ignored:
+            std::cerr << "rx240ctl: " << path << " is unusable and was left in place; "
+                      << nothingDone << "." << std::endl;
+            break;
+        case LoadStatus::Replaced:
+            // Its own settings are gone; the factory profile is not what the user asked for.
+            std::cerr << "rx240ctl: " << path
+                      << " was unusable, is kept aside and now holds the factory profile; "
+                      << nothingDone << ". Run the command again to use the factory profile."
+                      << std::endl;
+            break;
+    }
+    return false;
+}
+
+QStringList macroNames(const DataPaths& paths, Language language, QString* error) {
+    return MacroStore::readBindableNames(paths.recordIni(), language, error);
+}
+
+bool configuratorAllows(const DataPaths& paths, bool force) {
+    if (force) return true;
+    const auto pid = ConfiguratorPresence::holder(paths.folder());
+    if (!pid) return true;
+    std::cerr << "rx240ctl: the configurator"
+              << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
+              << " is running on " << paths.folder().toStdString()
+              << "; its next OK or Apply would overwrite this change. Close it first, or use "
+                 "--force."
+              << std::endl;
+    return false;
+}
+
+Exit refusedLock(const DataTransaction& tx) {
+    std::cerr << "rx240ctl: " << tx.error().toStdString() << std::endl;
+    return Exit::Failed;
+}
+
+bool lockFolder(const FolderLock& lock) {
+    if (lock.locked()) return true;
+    std::cerr << "rx240ctl: " << lock.error().toStdString() << std::endl;
+    return false;
+}
+
+std::optional<ButtonCaptions> captionsToSave(const StrIni& strIni, Language language,
+                                             const ProfileState& state, const char* nothingDone) {
+    QString error;
+    ButtonCaptions captions = strIni.readCaptions(&error);
+    if (!error.isEmpty()) {
+        std::cerr << "rx240ctl: " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+        return std::nullopt;
+    }
+    if (state.firstRunFlag == 0) resetCaptionsForFirstRun(captions, UiTexts(language));
+    return captions;
+}
+
+void reportUnsaved(const DataPaths& paths, const ProfileState& state, const StrIni* strIni,
+                   const ButtonCaptions* captions) {
+    const FileReadResult read = readRegularFile(paths.configBin(), kConfigFileSize);
+    const bool configSaved =
+        read.status == FileReadStatus::Ok && read.bytes == configFileBytes(state.record, 1);
+    const std::string path = paths.configBin().toStdString();
+    if (!configSaved) {
+        std::cerr << "rx240ctl: " << path << " was not saved." << std::endl;
+        return;
+    }
+    if (strIni && captions) {
+        const ButtonCaptions onDisk = strIni->readCaptions();
+        if (onDisk.modeA != captions->modeA || onDisk.modeB != captions->modeB) return;
+    }
+    std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
+              << std::endl;
+}
+
+Exit refused(const std::string& why) {
+    std::cerr << "rx240ctl: " << why << std::endl;
+    return Exit::Usage;
+}
+
+Exit saveAsOk(const DataPaths& paths, const ProfileState& state, const StrIni& strIni,
+              const ButtonCaptions& captions, const char* nothingDone, Messages& /*messages*/,
+              DataTransaction* tx) {
+    QString error;
+    if (!saveProfile(paths.folder(), state.record, {strIni.path(), strIni.language(), &captions},
+                     &error, tx)) {
+        std::cerr << "rx240ctl: the profile was not saved to " << paths.folder().toStdString()
+                  << ": " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+        return Exit::Failed;
+    }
+    return Exit::Done;
+}
+
+Exit notConnected(DeviceLink& link) {
+    link.setConnected(false);
+    if (const auto& failure = link.openFailure()) {
+        std::cerr << openFailureText(*failure) << std::endl;
+        return Exit::CannotOpen;
+    }
+    std::cerr << kNotDetected << std::endl;
+    return Exit::NotDetected;
+}
+
+Exit connect(DeviceLink& link) {
+    if (link.discover() && link.handshake()) return Exit::Done;
+    return notConnected(link);
+}
+
+int sensorTypeOf(DeviceLink& link, int fallback) {
+    const DeviceLink::Sequence sequence(link);
+    if (link.discover() && link.handshake()) return link.readSensorBlock().sensorType;
+    return fallback;
+}
+
+Exit sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
+                 const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
+                 DataTransaction* tx) {
+    link.refreshSensorBlock();
+    DeviceImage image;
+    if (!Apply(link, image, state, {paths.folder(), &strIni, &captions, tx}, messages)) {
+        // The mouse has the profile; say which file did not get it.
+        reportUnsaved(paths, state, &strIni, &captions);
+        return Exit::Failed;
+    }
+    std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+    return Exit::Done;
+}
+
+}  // namespace rx::ctl
