@@ -287,6 +287,11 @@ bool MacroStore::confirm() {
     }
     reorderAfterSave(saved);
     encodeSlots(saved);
+    // An earlier Confirm of the empty macro zeroed its slot, loop count included; now that it
+    // has events it runs as often as the box says, never zero times.
+    if (!entries_.isEmpty() && selected_ >= 0 && selected_ < kMacroCount &&
+        loopCount(selected_) == 0)
+        setLoopCount(selected_, parseLoopTimes(loopTimesText_));
     return true;
 }
 

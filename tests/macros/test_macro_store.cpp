@@ -247,6 +247,29 @@ TEST_F(MacroStoreTest, LoopCountsStayWithTheirMacros) {
     EXPECT_EQ(slotBytes(2, 2, 2), (std::vector<uint8_t>{0x00, 0x05}));
 }
 
+// New, Confirm while empty (the slot is zeroed, loop count included), record, Confirm: the macro
+// runs as often as the box still shows, not zero times.
+TEST_F(MacroStoreTest, AMacroConfirmedEmptyThenWithEventsNeverLoopsZeroTimes) {
+    writeRecord(kThree);
+    store.load();
+    store.setNameText("Fresh");
+    ASSERT_TRUE(store.addNew());
+    const int fresh = store.selectedIndex();
+    store.setLoopTimesText("1");  // what New puts in the box
+    store.setEntries({});
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(store.loopCount(fresh), 0);
+    EXPECT_EQ(store.loopTimesText(), "1");
+    store.setEntries({"A   Dn", "50 ms", "A   Up"});
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(store.loopCount(store.selectedIndex()), 1);
+    EXPECT_EQ(slotBytes(store.selectedIndex(), 0, 2), (std::vector<uint8_t>{0x00, 0x01}));
+    // A macro whose count the user set keeps it through Confirm.
+    store.setLoopTimesText("9");
+    ASSERT_TRUE(store.confirm());
+    EXPECT_EQ(store.loopCount(store.selectedIndex()), 9);
+}
+
 TEST_F(MacroStoreTest, LoopTimesText) {
     writeRecord(kThree);
     store.load();
