@@ -191,6 +191,14 @@ void CMurexDlg::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void CMurexDlg::hideEvent(QHideEvent* event) {
+    // The pointer is over no control of a hidden window: nothing stays lit for its next showing.
+    hoverTimer_.stop();
+    canvas_.clearHot(this);
+    if (page_) page_->clearHot();
+    QWidget::hideEvent(event);
+}
+
 void CMurexDlg::onDeviceNotice(int code, int value) {
     if (exiting_) return;
     const auto balloon = balloonForNotice(code, value, texts_, document_.record(),

@@ -367,6 +367,32 @@ TEST(MainWindow, HoverSwapsPicturesByGroup) {
     EXPECT_EQ(f.pixel(apply), test::kButton.rgb());
 }
 
+// Hidden with controls lit, the window comes back with none lit: one hot control at a time.
+TEST(MainWindow, NothingStaysLitAcrossHideAndShow) {
+    AppFixture f;
+    CMurexDlg& w = f.start();
+    w.onTrayClick();
+    const QPoint ok = MainCanvas::rect(SharedControl::Ok).topLeft() + QPoint(1, 1);
+    const QPoint page2 = MainCanvas::rect(SharedControl::Page2).topLeft() + QPoint(1, 1);
+    const QPoint apply = MainCanvas::rect(SharedControl::Apply).bottomRight() - QPoint(1, 1);
+    QTest::mouseMove(&w, inside(SharedControl::Ok));
+    pump();
+    QTest::mouseMove(&w, inside(SharedControl::Page2));
+    pump();
+    ASSERT_EQ(f.pixel(ok), test::kButtonOver.rgb());
+    ASSERT_EQ(f.pixel(page2), test::kSmallOver.rgb());
+    QTest::keyClick(&w, Qt::Key_Escape);  // hides it
+    ASSERT_FALSE(w.isVisible());
+    w.onTrayClick();
+    pump();
+    EXPECT_EQ(f.pixel(ok), test::kButton.rgb());
+    EXPECT_EQ(f.pixel(page2), test::kSmall.rgb());
+    QTest::mouseMove(&w, inside(SharedControl::Apply));
+    pump();
+    EXPECT_EQ(f.pixel(apply), test::kButtonOver.rgb());
+    EXPECT_EQ(f.pixel(ok), test::kButton.rgb());
+}
+
 TEST(MainWindow, KeysAndCloseOnlyHide) {
     AppFixture f;
     CMurexDlg& w = f.start();
