@@ -25,6 +25,11 @@ bool autostartEnabled(const QString& entryPath) {
     return true;
 }
 
+QStringList autostartArguments(const QString& dataDir) {
+    if (dataDir.isEmpty()) return {};
+    return {QStringLiteral("--data-dir"), QFileInfo(dataDir).absoluteFilePath()};
+}
+
 QString execQuoted(const QString& program) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     bool plain = !program.isEmpty();
@@ -39,7 +44,8 @@ QString execQuoted(const QString& program) {
     return quoted + u'"';
 }
 
-bool setAutostart(bool on, const QString& executable, const QString& entryPath, QString* error) {
+bool setAutostart(bool on, const QString& executable, const QString& entryPath, QString* error,
+                  const QStringList& arguments) {
     if (!on) {
         if (!QFileInfo::exists(entryPath) && !QFileInfo(entryPath).isSymLink()) return true;
         if (QFile::remove(entryPath)) return true;
@@ -54,6 +60,7 @@ bool setAutostart(bool on, const QString& executable, const QString& entryPath, 
     }
     // In an Exec line a backslash is itself escaped once more by the file's string rules.
     QString exec = execQuoted(executable);
+    for (const QString& argument : arguments) exec += u' ' + execQuoted(argument);
     exec.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
     const QString text = QStringLiteral(
                              "[Desktop Entry]\n"

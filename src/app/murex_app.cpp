@@ -134,9 +134,11 @@ int CMurexApp::run(const StartOptions& options) {
 
     // Starting with the desktop: the user's autostart entry, which starts this program.
     const QString program = applicationFilePath();
+    // A copy started with the desktop uses the folder this one was told to use.
+    const QStringList startArguments = autostartArguments(options.dataDir);
     tray.addCheckableEntry(autostartMenuText(language), autostartEnabled(), [&](bool on) {
         QString error;
-        if (setAutostart(on, program, autostartEntryPath(), &error)) return true;
+        if (setAutostart(on, program, autostartEntryPath(), &error, startArguments)) return true;
         messages.show(("Starting with the desktop could not be " +
                        QString(on ? "set up" : "switched off") + ": " + error)
                           .toStdString(),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/autostart.h"
@@ -55,6 +56,24 @@ TEST(Autostart, AProgramPathIsQuotedAsDesktopEntriesWantIt) {
     ASSERT_TRUE(setAutostart(true, "/opt/$x/rx240", entry));
     EXPECT_TRUE(readText(entry).contains("\nExec=\"/opt/\\\\$x/rx240\"\n"))
         << readText(entry).toStdString();
+}
+
+// A copy started with the desktop uses the data folder this one was started with.
+TEST(Autostart, TheDataFolderGoesIntoTheExecLine) {
+    QTemporaryDir dir;
+    const QString entry = dir.filePath("a.desktop");
+    EXPECT_TRUE(autostartArguments({}).isEmpty());
+    const QStringList arguments = autostartArguments(dir.filePath("my mouse"));
+    ASSERT_EQ(arguments, QStringList({"--data-dir", dir.filePath("my mouse")}));
+    ASSERT_TRUE(setAutostart(true, "/usr/bin/rx240", entry, nullptr, arguments));
+    const QString expected =
+        "\nExec=/usr/bin/rx240 --data-dir \"" + dir.filePath("my mouse") + "\"\n";
+    EXPECT_TRUE(readText(entry).contains(expected)) << readText(entry).toStdString();
+    // A relative folder is made absolute: the desktop starts the copy elsewhere.
+    const QStringList relative = autostartArguments("rel");
+    ASSERT_EQ(relative.size(), 2);
+    EXPECT_TRUE(QFileInfo(relative[1]).isAbsolute());
+    EXPECT_TRUE(relative[1].endsWith("/rel"));
 }
 
 TEST(Autostart, AFolderInTheWayIsAFailureWithAReason) {
