@@ -1,5 +1,7 @@
 #include "macros/macro_recorder.h"
 
+#include <utility>
+
 #include "macros/macro_codec.h"
 
 namespace rx {
@@ -23,11 +25,21 @@ bool isDelayEntry(const QString& entry) {
 void MacroRecorder::begin() {
     held_.clear();
     anyEvent_ = false;
+    lastRelease_.reset();
 }
 
-bool MacroRecorder::key(const QString& name, bool pressed, bool autoRepeat, QStringList& entries) {
+bool MacroRecorder::key(const QString& name, bool pressed, bool autoRepeat, QStringList& entries,
+                        quint64 timestamp) {
     if (name.isEmpty() || autoRepeat) return false;
+    const std::optional<LastRelease> last = std::exchange(lastRelease_, std::nullopt);
     if (pressed) {
+        // The release just recorded and this press are one auto-repeat: the key never went up.
+        if (last && timestamp != 0 && last->timestamp == timestamp && last->name == name &&
+            entries.size() == last->entriesAfter && entries.size() >= 2) {
+            entries.remove(entries.size() - 2, 2);
+            held_.append(name);
+            return true;
+        }
         // Without an auto-repeat flag a repeat still shows as a press of a key already down.
         if (held_.contains(name)) return false;
         if (anyEvent_) entries.append(recordedDelayText());
@@ -39,6 +51,7 @@ bool MacroRecorder::key(const QString& name, bool pressed, bool autoRepeat, QStr
     if (!held_.removeOne(name)) return false;
     entries.append(recordedDelayText());
     entries.append(name + kReleaseMarker);
+    lastRelease_ = LastRelease{name, timestamp, entries.size()};
     return true;
 }
 
@@ -62,6 +75,7 @@ bool MacroRecorder::finish(QStringList& entries, bool ctrlBreak) {
     }
     held_.clear();
     anyEvent_ = false;
+    lastRelease_.reset();
     return changed;
 }
 

@@ -26,7 +26,11 @@ class MacroRecorder {
     // key held before the recording began (the Enter that closed a message) leaves nothing.
     // Auto-repeats, a second press of a held key and keys without a name add nothing. True
     // when entries changed.
-    bool key(const QString& name, bool pressed, bool autoRepeat, QStringList& entries);
+    // timestamp: the event's time in ms, 0 when unknown. The X server's auto-repeat sends a
+    // release and a press of the held key with the same time, and under load the repeat flag
+    // misses some: a release taken back by such a press is dropped again with it.
+    bool key(const QString& name, bool pressed, bool autoRepeat, QStringList& entries,
+             quint64 timestamp = 0);
 
     // The recording ends. With ctrlBreak, a Ctrl pressed last was pressed to stop and its
     // press goes; every other key still held gets its release, so that replaying the macro
@@ -39,6 +43,13 @@ class MacroRecorder {
   private:
     QStringList held_;
     bool anyEvent_ = false;
+    // The release recorded last, while nothing has come after it.
+    struct LastRelease {
+        QString name;
+        quint64 timestamp = 0;
+        qsizetype entriesAfter = 0;  // the list's length right after it
+    };
+    std::optional<LastRelease> lastRelease_;
 };
 
 // The nine entries of the mouse event drop list, the same in every language.

@@ -171,10 +171,11 @@ struct MacroPage {
 
     // A key as the window system delivers it: with its xkb keycode, to the focused window.
     static void send(QWindow* window, const Key& key, bool press, Qt::KeyboardModifiers mods = {},
-                     bool autoRepeat = false) {
+                     bool autoRepeat = false, quint64 timestamp = 0) {
         QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key.qtKey, mods,
                         quint32(key.inputCode) + kXkbKeycodeOffset, 0, 0,
                         QString::fromLatin1(key.text), autoRepeat);
+        if (timestamp) event.setTimestamp(timestamp);
         QSpontaneKeyEvent::setSpontaneous(&event);
         QCoreApplication::sendEvent(window, &event);
     }
@@ -362,6 +363,24 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     EXPECT_EQ(f.entries(), expected);
     f.press(kEnter);
     EXPECT_FALSE(f.host->isVisible());
+}
+
+// A key held on a busy X server: its repeats come as release/press pairs of one time, most
+// without the repeat flag. The recording holds one press and one release.
+TEST(MacroEditor, RepeatPairsOfOneTimeRecordOneHold) {
+    MacroPage f(kTwoMacros);
+    f.open();
+    f.click(layout::kStartRecording);
+    ASSERT_TRUE(f.editor->recording());
+    QWindow* window = f.host->windowHandle();
+    MacroPage::send(window, kA, true, {}, false, 5000);
+    for (quint64 t = 5500; t < 7000; t += 33) {
+        MacroPage::send(window, kA, false, {}, false, t);
+        MacroPage::send(window, kA, true, {}, false, t);
+    }
+    MacroPage::send(window, kA, false, {}, false, 7010);
+    f.ctrlBreak();
+    EXPECT_EQ(f.entries(), QStringList({"A   Dn", "50 ms", "A   Up"}));
 }
 
 TEST(MacroEditor, KeysOfAnotherWindowAreNotRecorded) {

@@ -14,6 +14,7 @@ struct Stroke {
     const char* name;
     bool pressed;
     bool autoRepeat = false;
+    quint64 timestamp = 0;
 };
 
 QStringList record(const std::vector<Stroke>& strokes, bool ctrlBreak = false) {
@@ -21,7 +22,7 @@ QStringList record(const std::vector<Stroke>& strokes, bool ctrlBreak = false) {
     recorder.begin();
     QStringList entries;
     for (const Stroke& s : strokes)
-        recorder.key(QString::fromUtf8(s.name), s.pressed, s.autoRepeat, entries);
+        recorder.key(QString::fromUtf8(s.name), s.pressed, s.autoRepeat, entries, s.timestamp);
     recorder.finish(entries, ctrlBreak);
     return entries;
 }
@@ -50,6 +51,44 @@ TEST(MacroRecorder, KeystrokesBecomeLines) {
          {{"A", true}, {"A", false, true}, {"A", true, true}, {"A", true, true}, {"A", false}},
          false,
          {"A   Dn", "50 ms", "A   Up"}},
+        // The X server's repeat pairs without the flag: a release and a press of the same
+        // time, as a busy machine delivers them.
+        {"repeat pairs of equal time are one hold",
+         {{"C", true, false, 1000},
+          {"C", false, false, 1500},
+          {"C", true, false, 1500},
+          {"C", false, false, 1533},
+          {"C", true, false, 1533},
+          {"C", false, false, 2010}},
+         false,
+         {"C   Dn", "50 ms", "C   Up"}},
+        {"a repeat pair while another key is held",
+         {{"Shift", true, false, 10},
+          {"A", true, false, 20},
+          {"A", false, false, 520},
+          {"A", true, false, 520},
+          {"A", false, false, 700},
+          {"Shift", false, false, 800}},
+         false,
+         {"Shift   Dn", "50 ms", "A   Dn", "50 ms", "A   Up", "50 ms", "Shift   Up"}},
+        {"a real second tap has its own time",
+         {{"A", true, false, 10},
+          {"A", false, false, 90},
+          {"A", true, false, 180},
+          {"A", false, false, 260}},
+         false,
+         {"A   Dn", "50 ms", "A   Up", "50 ms", "A   Dn", "50 ms", "A   Up"}},
+        {"equal times of another key are not a repeat",
+         {{"A", true, false, 10},
+          {"A", false, false, 90},
+          {"B", true, false, 90},
+          {"B", false, false, 150}},
+         false,
+         {"A   Dn", "50 ms", "A   Up", "50 ms", "B   Dn", "50 ms", "B   Up"}},
+        {"without times nothing is taken back",
+         {{"A", true}, {"A", false}, {"A", true}, {"A", false}},
+         false,
+         {"A   Dn", "50 ms", "A   Up", "50 ms", "A   Dn", "50 ms", "A   Up"}},
         {"a repeat without the flag is a press of a key already down",
          {{"Enter", true}, {"Enter", true}, {"Enter", false}},
          false,

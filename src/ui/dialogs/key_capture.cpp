@@ -56,6 +56,7 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
     captured.name = keyNameOf(*key);
     captured.pressed = type == QEvent::KeyPress;
     captured.autoRepeat = key->isAutoRepeat();
+    captured.timestamp = key->timestamp();
     captured.qtKey = key->key();
     captured.modifiers = key->modifiers();
     return handler_(captured);

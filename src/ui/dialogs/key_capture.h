@@ -16,6 +16,7 @@ struct CapturedKey {
     QString name;         // the key's name (platform/key_names.h); empty when the key has none
     bool pressed = true;  // false: released
     bool autoRepeat = false;
+    quint64 timestamp = 0;  // the event's time in ms, as the window system gave it
     int qtKey = 0;
     Qt::KeyboardModifiers modifiers;
 };

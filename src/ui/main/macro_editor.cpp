@@ -433,7 +433,7 @@ bool MacroEditor::Impl::keyCaptured(const CapturedKey& key) {
     }
     if (store.selectedIndex() >= 0) {
         QStringList entries = store.entries();
-        if (recorder.key(key.name, key.pressed, key.autoRepeat, entries)) {
+        if (recorder.key(key.name, key.pressed, key.autoRepeat, entries, key.timestamp)) {
             store.setEntries(entries);
             showEntries(int(entries.size()) - 1);
         }
