@@ -25,9 +25,27 @@ QString dpiSwitchCaption(int kind) {
     }
 }
 
+namespace {
+
+// What a popup closed with OK and nothing picked leaves after the dash, in place of a name that
+// is not there.
+QString nothingPicked(Language language) {
+    switch (language) {
+        case Language::SimplifiedChinese:
+            return QStringLiteral("（无）");
+        case Language::TraditionalChinese:
+            return QStringLiteral("（無）");
+        default:
+            return QStringLiteral("(none)");
+    }
+}
+
+}  // namespace
+
 QString pickedCaption(const UiTexts& texts, FunctionType type, const QString& picked) {
     if (type == FunctionType::Windows) return picked;
-    return functionEntryText(texts, static_cast<int>(type)) + QLatin1Char('-') + picked;
+    return functionEntryText(texts, static_cast<int>(type)) + QLatin1Char('-') +
+           (picked.isEmpty() ? nothingPicked(texts.language()) : picked);
 }
 
 QString comboCaption(const UiTexts& texts, const ComboKeyChoice& choice) {
@@ -36,7 +54,7 @@ QString comboCaption(const UiTexts& texts, const ComboKeyChoice& choice) {
     if (KeyUsageFromName(choice.firstKeyName) != 0) parts << choice.firstKeyName;
     if (KeyUsageFromName(choice.secondKeyName) != 0) parts << choice.secondKeyName;
     return functionEntryText(texts, static_cast<int>(FunctionType::ComboKey)) + QLatin1Char('-') +
-           parts.join(QLatin1Char('+'));
+           (parts.isEmpty() ? nothingPicked(texts.language()) : parts.join(QLatin1Char('+')));
 }
 
 QString defaultCaption(const UiTexts& texts, int slot) {
@@ -164,10 +182,13 @@ std::array<LanguageCaptions, 2> otherLanguageCaptions(const ProfileRecord& recor
             for (int slot = 0; slot < kCaptionSlots; ++slot) {
                 const auto type = static_cast<FunctionType>(record.functionType(m, slot));
                 if (!namedWithPick(type)) continue;
-                const QString prefix = pickedCaption(from, type, QString());
+                const QString prefix =
+                    functionEntryText(from, static_cast<int>(type)) + QLatin1Char('-');
                 QString& caption = captions[size_t(slot)];
-                if (caption.startsWith(prefix))
-                    caption = pickedCaption(to, type, caption.mid(prefix.size()));
+                if (!caption.startsWith(prefix)) continue;
+                QString picked = caption.mid(prefix.size());
+                if (picked == nothingPicked(language)) picked.clear();
+                caption = pickedCaption(to, type, picked);
             }
         }
         out[n++] = {other, derivedCaptions(record, to, macroNames, fallback)};

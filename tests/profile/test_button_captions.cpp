@@ -131,7 +131,7 @@ TEST(DerivedCaptions, EveryKindOfFunctionInEveryLanguage) {
          combo(0x80, 0x3A, 0),
          {"Combo Key-Right Win+F1", "组合键-Right Win+F1", "複合鍵-Right Win+F1"}},
         {"combo second key only", combo(0, 0, 0x05), {"Combo Key-B", "组合键-B", "複合鍵-B"}},
-        {"combo nothing", combo(0, 0, 0), {"Combo Key-", "组合键-", "複合鍵-"}},
+        {"combo nothing", combo(0, 0, 0), {"Combo Key-(none)", "组合键-（无）", "複合鍵-（無）"}},
         {"macro", macro(1), {"Macro Key-Jump", "宏-Jump", "巨集-Jump"}},
     };
     const QString other[] = {u("Key Off"), u("按键关闭"), u("按鍵關閉")};
@@ -152,6 +152,46 @@ TEST(DerivedCaptions, EveryKindOfFunctionInEveryLanguage) {
             }
         }
     }
+}
+
+// OK in a popup with nothing picked (no macro in the list, no key captured): the caption says
+// that nothing is chosen rather than ending in a bare dash.
+TEST(PickedCaptions, NothingPickedSaysSo) {
+    struct Case {
+        Language language;
+        FunctionType type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Language::English, FunctionType::MacroKey, "Macro Key-(none)"},
+        {Language::English, FunctionType::SingleKey, "Single Key-(none)"},
+        {Language::SimplifiedChinese, FunctionType::SingleKey, nullptr},
+        {Language::TraditionalChinese, FunctionType::MacroKey, nullptr},
+    };
+    for (const Case& c : cases) {
+        const UiTexts texts(c.language);
+        const QString caption = pickedCaption(texts, c.type, {});
+        const QString name = functionEntryText(texts, static_cast<int>(c.type));
+        EXPECT_TRUE(caption.startsWith(name + "-")) << caption.toStdString();
+        EXPECT_GT(caption.size(), name.size() + 1) << caption.toStdString();
+        if (c.expected) {
+            EXPECT_EQ(caption, QString::fromUtf8(c.expected));
+        }
+        // A picked name still follows the dash as before.
+        EXPECT_EQ(pickedCaption(texts, c.type, "Run"), name + "-Run");
+    }
+    const UiTexts english(Language::English);
+    EXPECT_EQ(comboCaption(english, ComboKeyChoice{}), "Combo Key-(none)");
+
+    // Saved in one language, the other languages say it in theirs.
+    ProfileRecord r;
+    SetDefaultAssignments(r);
+    ChooseMacroKey(r, Mode::B, 5, MacroKeyChoice{9, 1});  // a macro record.ini does not have
+    ButtonCaptions saved;
+    saved.modeB[5] = "Macro Key-(none)";
+    const auto others = otherLanguageCaptions(r, saved, Language::English, kMacros);
+    EXPECT_EQ(others[0].captions.modeB[5], u("宏-（无）"));
+    EXPECT_EQ(others[1].captions.modeB[5], u("巨集-（無）"));
 }
 
 TEST(DerivedCaptions, WhatNoTableNamesKeepsTheFallback) {
