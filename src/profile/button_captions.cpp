@@ -30,14 +30,8 @@ namespace {
 // What a popup closed with OK and nothing picked leaves after the dash, in place of a name that
 // is not there.
 QString nothingPicked(Language language) {
-    switch (language) {
-        case Language::SimplifiedChinese:
-            return QStringLiteral("（无）");
-        case Language::TraditionalChinese:
-            return QStringLiteral("（無）");
-        default:
-            return QStringLiteral("(none)");
-    }
+    static constexpr LanguageTexts kNothingPicked{"(none)", "（无）", "（無）"};
+    return languageText(language, kNothingPicked);
 }
 
 }  // namespace
