@@ -10,6 +10,7 @@
 #include <QStyleHints>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 #include "app/tray.h"
 #include "profile/config_file.h"
@@ -57,6 +58,9 @@ CMurexDlg::~CMurexDlg() {
 }
 
 void CMurexDlg::initialise() {
+    // A warning below waits in its own event loop, where a tray click or a second start may
+    // ask for the window: that is done once the skin and the page are in place.
+    initialising_ = true;
     if (!session_.start())
         services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
 
@@ -67,6 +71,12 @@ void CMurexDlg::initialise() {
     loadSkin();
     // Without an icon to click, the window is the only way in: it gets its page at once.
     if (session_.connected() || !services_.trayAvailable) initPage(1);
+    initialising_ = false;
+    const OwedShow owed = std::exchange(owedShow_, OwedShow::None);
+    if (owed == OwedShow::TrayClick)
+        onTrayClick();
+    else if (owed == OwedShow::Forward)
+        bringForward();
 }
 
 void CMurexDlg::loadSkin() {
@@ -207,6 +217,10 @@ void CMurexDlg::onDeviceNotice(int code, int value) {
 }
 
 void CMurexDlg::onTrayClick() {
+    if (initialising_) {
+        owedShow_ = OwedShow::TrayClick;
+        return;
+    }
     if (!session_.connected()) {
         session_.remindNotConnected();
         return;
@@ -224,6 +238,10 @@ void CMurexDlg::onTrayClick() {
 }
 
 void CMurexDlg::bringForward() {
+    if (initialising_) {
+        if (owedShow_ == OwedShow::None) owedShow_ = OwedShow::Forward;
+        return;
+    }
     if (isMinimized()) showNormal();
     show();
     raise();

@@ -138,6 +138,10 @@ class CMurexDlg : public QWidget {
     bool pageInitialised_ = false;
     bool reloadPending_ = false;
     bool exiting_ = false;
+    // A showing asked for while start-up still waits on a warning.
+    enum class OwedShow { None, TrayClick, Forward };
+    bool initialising_ = false;
+    OwedShow owedShow_ = OwedShow::None;
     // Until the window is first shown no picture is decoded: the page is drawn then.
     bool shownOnce_ = false;
     bool pageOwed_ = false;

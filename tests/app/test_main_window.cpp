@@ -581,6 +581,43 @@ TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
     }
 }
 
+// A start-up warning waits in its own event loop; a tray click or a second start meanwhile
+// shows the window once it has its skin and page, not the bare background.
+TEST(MainWindow, AShowingAskedForDuringAStartUpWarningComesWithThePage) {
+    struct Case {
+        const char* name;
+        bool tray;
+        bool secondStart;
+    };
+    for (const Case c : {Case{"tray click", true, false}, Case{"second start", true, true},
+                         Case{"second start, no tray", false, true}}) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        f.setSkinPath("Empty");
+        QDir().mkpath(f.dir.filePath("Skins/Empty"));
+        test::writeTestSkin(f.dir.filePath("Skins/Carbon"));
+        bool asked = false;
+        f.messages.whileShown = [&] {
+            if (asked || !f.window) return;
+            asked = true;
+            if (c.secondStart)
+                f.window->bringForward();
+            else
+                f.window->onTrayClick();
+            pump();
+        };
+        CMurexDlg& w = f.start(c.tray);
+        ASSERT_TRUE(asked);
+        ASSERT_EQ(f.messages.shown.size(), 1u);
+        EXPECT_NE(f.messages.shown[0].first.find("\"Empty\""), std::string::npos);
+        pump();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.pageState(), 1);
+        EXPECT_EQ(f.pixel({400, 300}), test::kBasic.rgb());
+        EXPECT_EQ(w.grab().toImage().pixel(400, 300), test::kBasic.rgb());
+    }
+}
+
 TEST(MainWindow, SkinsDialogChoiceIsStoredAndShown) {
     AppFixture f;
     const QColor otherBasic(200, 100, 0);
