@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
@@ -59,6 +60,15 @@ void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& ho
     tray.addMenuSeparator();
 }
 
+bool sameFolder(const QString& a, const QString& b) {
+    const auto canonical = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString real = info.canonicalFilePath();
+        return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    };
+    return canonical(a) == canonical(b);
+}
+
 // A session that ends sends SIGTERM, a terminal SIGINT: both end the program as "Exit" does,
 // through the event loop, since a signal handler may do next to nothing itself.
 int stopPipe[2] = {-1, -1};
@@ -78,14 +88,25 @@ CMurexApp::CMurexApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CMurexApp::run(const StartOptions& options) {
-    SingleInstance instance;
-    if (!instance.acquire()) {
-        instance.askFirstToShow();
-        return 0;
-    }
     QString pathsProblem;
     const DataPaths paths = options.dataDir.isEmpty() ? DataPaths::forRunningProgram(&pathsProblem)
                                                       : DataPaths(options.dataDir);
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        const SingleInstance::Answer answer = instance.askFirstToShow(paths.folder());
+        // The running one comes forward either way; a start meant for another folder says
+        // which one is in use rather than ending as if it had worked.
+        if (!answer.folderInUse.isEmpty() && !sameFolder(answer.folderInUse, paths.folder())) {
+            std::fprintf(stderr,
+                         "rx240: the configurator is already running with the data folder %s;\n"
+                         "exit it (\"Exit\" in its menu) to start with %s.\n",
+                         qPrintable(QDir::toNativeSeparators(answer.folderInUse)),
+                         qPrintable(QDir::toNativeSeparators(paths.folder())));
+            return 1;
+        }
+        return 0;
+    }
+    instance.setFolderInUse(paths.folder());
     if (!pathsProblem.isEmpty())
         std::fprintf(stderr, "rx240: the user's folder is not ready: %s\n",
                      qPrintable(pathsProblem));
