@@ -183,6 +183,10 @@ for lib in libqt6widgets6 libqt6dbus6 libudev1 libglib2.0-0; do
     grep -q "^Depends:.*\b$lib\b" "$tmp/control" ||
         fail "the package does not depend on $lib (dpkg-shlibdeps): $(grep ^Depends: "$tmp/control")"
 done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for p in qt6-translations-l10n fonts-noto-cjk; do
+    grep -q "\b$p\b" <<<"$recommends" || fail "the package does not recommend $p: $recommends"
+done
 dpkg-deb --info "$deb" postinst | grep -q "udevadm control --reload-rules" ||
     fail "the package's postinst does not reload the udev rules"
 echo "-- install check passed: $(basename "$deb")"

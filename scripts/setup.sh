@@ -8,7 +8,7 @@ packages=(
     libglib2.0-dev gsettings-desktop-schemas
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
-    xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core
+    xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
     qt6-wayland weston zsh fish
     dpkg-dev desktop-file-utils appstream
 )

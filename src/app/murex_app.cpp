@@ -15,6 +15,7 @@
 #include "app/hotplug.h"
 #include "app/message_box.h"
 #include "app/murex_dlg.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
 #include "device/device_link.h"
@@ -119,6 +120,10 @@ int CMurexApp::run(const StartOptions& options) {
     presence.claim(paths.folder());
 
     const Language language = languageForId(systemLanguageId());
+    if (!installQtTranslations(*this, language))
+        std::fprintf(stderr,
+                     "rx240: Qt's own texts stay English: its translations are not installed "
+                     "(Debian: qt6-translations-l10n).\n");
     const UiTexts texts(language);
     TrayIcon tray(texts.qtext(ui_text::kExit));
     MessageBoxMessages messages;

@@ -62,6 +62,22 @@ TEST(FontTable, FacesAndSizesPerLanguageAndUse) {
     }
 }
 
+// Where the program's own faces are missing, every language is drawn in a sans face, so Latin
+// text ("Mode A", "DPI", numbers) looks the same beside the rest in each language.
+TEST(FontTable, EveryLanguageResolvesToASansFace) {
+    test::app();
+    for (const Language language : kLanguages)
+        for (const FontUse use : {FontUse::Text, FontUse::Title}) {
+            const QFont font = makeFont(fontChoice(language, use));
+            const QString family = QFontInfo(font).family();
+            SCOPED_TRACE(family.toStdString());
+            EXPECT_FALSE(family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
+                         !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive));
+            EXPECT_FALSE(family.contains(QLatin1String("Ming")) ||
+                         family.contains(QLatin1String("Song")));
+        }
+}
+
 class WindowFonts : public ::testing::Test {
   protected:
     void SetUp() override {
