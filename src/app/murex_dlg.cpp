@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <utility>
 
+#include "app/manual.h"
 #include "app/tray.h"
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
@@ -307,8 +311,36 @@ void CMurexDlg::openSkinsDialog() {
 }
 
 void CMurexDlg::openWebSite() {
+    // The address is the maker's; what opens is this program's own manual when it is there.
+    const QString manual =
+        manualFile(services_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                     : services_.programFolder);
+    const auto open = [this](const QUrl& url) {
+        if (services_.openUrl)
+            services_.openUrl(url);
+        else
+            QDesktopServices::openUrl(url);
+    };
+    if (!manual.isEmpty()) {
+        open(QUrl::fromLocalFile(manual));
+        return;
+    }
     const QString address = texts_.qtext(ui_text::kWebSite);
-    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(address));
+    if (!address.isEmpty()) open(QUrl(address));
+}
+
+bool CMurexDlg::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A text drawn shortened can be read whole under the pointer.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString whole = canvas_.shortenedTextAt(help->pos());
+        if (whole.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), whole, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CMurexDlg::paintEvent(QPaintEvent* event) {

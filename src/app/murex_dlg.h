@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ struct MainWindowServices {
     ButtonDialogs* dialogs = nullptr;
     // The desktop's pointer settings; without them page 2 has none to set.
     PointerSettings* pointer = nullptr;
+    // Where the program's own files (the manual) are looked for: the executable's folder when
+    // empty. And what opens an address: the desktop's default program when empty.
+    QString programFolder = {};
+    std::function<void(const QUrl&)> openUrl = {};
 };
 
 // The skin that stands in for an unusable one when it is usable itself; else the first usable
@@ -99,6 +104,7 @@ class CMurexDlg : public QWidget {
     void systemMoveStarted();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -6,11 +6,13 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpontaneKeyEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <deque>
 #include <functional>
@@ -93,9 +95,9 @@ struct Page1 : AppFixture {
     }
 
     // scripted: the popups answer from the queues; otherwise the real popups open.
-    CMurexDlg& open(bool scripted = true) {
-        MainWindowServices services{DataPaths(dir.path()), &mouse, &messages, &notifier, true,
-                                    Language::English};
+    CMurexDlg& open(bool scripted = true, Language language = Language::English) {
+        MainWindowServices services{
+            DataPaths(dir.path()), &mouse, &messages, &notifier, true, language};
         if (scripted) services.dialogs = &dialogs;
         window = std::make_unique<CMurexDlg>(services);
         window->initialise();
@@ -533,6 +535,77 @@ TEST(LightingPanel, EffectModeAndParameter) {
         EXPECT_EQ(panel.parameterList()->height(), c.height);
         f.click(layout::kParameterBox);
     }
+}
+
+// The text colour's pixels of a client rectangle of the canvas: the rows and columns they span.
+QRect textPixels(const QImage& image, const QRect& area) {
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            // The fixture's text colour is (255, 200, 0), blended over dark pictures.
+            if (c.red() > 90 && c.red() > 2 * c.blue() + 40) found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+TEST(LightingPanel, TextsKeepToTheirBoxesInEveryLanguage) {
+    for (const Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        SCOPED_TRACE(int(language));
+        Page1 f;
+        f.open(true, language);
+        // "Mode" and "Parameter" side by side are one size: their letters stand equally tall.
+        const QImage page = f.w().canvas().image();
+        const QRect mode = textPixels(page, layout::kModeLabel.rect());
+        const QRect parameter = textPixels(page, layout::kParameterLabel.rect());
+        ASSERT_FALSE(mode.isEmpty());
+        ASSERT_FALSE(parameter.isEmpty());
+        if (language == Language::English) {
+            EXPECT_EQ(mode.height(), parameter.height());
+        }
+        for (int effect = 1; effect <= 3; ++effect) {
+            f.record().setEffectMode(static_cast<uint8_t>(effect));
+            f.rebuild();
+            const QImage image = f.w().canvas().image();
+            const QRect text = layout::kModeText.rect();
+            SCOPED_TRACE(f.page().lighting().modeText().toStdString());
+            // Whole, and clear of the arrow.
+            EXPECT_EQ(f.w().canvas().shortenedTextAt(text.center()), QString());
+            const QRect drawn = textPixels(image, layout::kModeBox.rect());
+            ASSERT_FALSE(drawn.isEmpty());
+            EXPECT_LT(drawn.right(), text.right() - 1);
+        }
+    }
+}
+
+// A button's caption shortened with "..." is read whole in a tooltip; a whole one has none.
+TEST(KeySettingsPage, AShortenedCaptionShowsWholeInATooltip) {
+    Page1 f;
+    f.open();
+    const QString longCaption = "Combo Key-Left Ctrl+Left Shift+Left Alt+Num Del";
+    f.w().captions().modeA[2] = longCaption;
+    f.rebuild();
+    const QRect box = layout::buttonBox(3).rect();
+    const QPoint at(box.left() + 60, box.center().y());
+    auto ask = [&](QPoint p) {
+        QHelpEvent help(QEvent::ToolTip, p, f.w().mapToGlobal(p));
+        QApplication::sendEvent(&f.w(), &help);
+    };
+    ask(at);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longCaption);
+    // Where nothing is shortened, the tooltip goes (after its short fade).
+    auto noneAt = [&](QPoint p) {
+        ask(p);
+        f.pump(500);
+        return !QToolTip::isVisible();
+    };
+    EXPECT_TRUE(noneAt(layout::buttonBox(2).rect().center()));
+    f.w().captions().modeA[2] = "Right Click";
+    f.rebuild();
+    ask(at);
+    EXPECT_TRUE(noneAt(at));
 }
 
 TEST(LightingPanel, OffModeListsNeonAndStoresNothing) {

@@ -291,6 +291,37 @@ TEST(MacroEditor, ControlsSitAtTheirRectanglesInTheSkinsColours) {
         EXPECT_EQ(f.pixel(b.topLeft()), test::kButton);
 }
 
+// Names longer than their boxes: the list rows keep one height with Chinese names among Latin
+// ones, a shortened row and the name box give the whole name as a tooltip, and the name box
+// shows a name from its start.
+TEST(MacroEditor, LongAndChineseNamesStayReadable) {
+    const QString longName = QString::fromUtf8("连发射击宏第二版本测试");
+    const QByteArray ini = "[Run]\nItemCount=1\nItem0=A   Dn\n[" + longName.toUtf8() +
+                           "]\nItemCount=1\nItem0=B   Dn\n[Jump]\nItemCount=1\nItem0=C   Dn\n";
+    MacroPage f(ini.constData());
+    f.open();
+    QListWidget& list = f.macros();
+    ASSERT_EQ(f.shown(list), (QStringList{"Run", longName, "Jump"}));
+    const int rowHeight = list.visualItemRect(list.item(0)).height();
+    for (int r = 1; r < list.count(); ++r)
+        EXPECT_EQ(list.visualItemRect(list.item(r)).height(), rowHeight) << r;
+    EXPECT_EQ(list.visualItemRect(list.item(2)).top(),
+              list.visualItemRect(list.item(0)).top() + 2 * rowHeight);
+    // The Chinese row is as tall as its glyphs need: nothing of them is cut.
+    EXPECT_GE(rowHeight, QFontMetrics(list.font()).boundingRect(longName).height());
+
+    EXPECT_EQ(list.item(0)->toolTip(), QString());
+    EXPECT_EQ(list.item(1)->toolTip(), longName);
+
+    f.click(f.row(list, 1));
+    QLineEdit* name = f.editor->macroNameBox();
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(name->toolTip(), longName);
+    f.click(f.row(list, 0));
+    EXPECT_EQ(name->toolTip(), QString());
+}
+
 TEST(MacroEditor, TextButtonsHoverAsOneGroup) {
     MacroPage f(kTwoMacros);
     f.open();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include "app_fixture.h"
 #include "profile/config_file.h"
@@ -654,6 +657,45 @@ TEST(MainWindow, SkinsDialogChoiceIsStoredAndShown) {
     EXPECT_TRUE(text.contains("Path=Other")) << text.toStdString();
     EXPECT_TRUE(text.contains("RColor=255"));
     EXPECT_TRUE(w.isVisible());
+}
+
+// The address under the window opens the program's manual: beside it when run from the build
+// folder, in share/doc when installed; the address itself only when neither is there.
+TEST(MainWindow, TheAddressOpensTheManual) {
+    struct Case {
+        const char* name;
+        const char* manual;  // relative to the prefix; null: none
+        const char* opened;  // relative to the prefix; null: the address
+    };
+    for (const Case c :
+         {Case{"build folder", "bin/doc/README.html", "bin/doc/README.html"},
+          Case{"installed", "share/doc/rx240/README.html", "share/doc/rx240/README.html"},
+          Case{"none", nullptr, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        QTemporaryDir prefix;
+        QDir().mkpath(prefix.filePath("bin"));
+        if (c.manual) {
+            QDir().mkpath(QFileInfo(prefix.filePath(c.manual)).path());
+            QFile page(prefix.filePath(c.manual));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.write("<html></html>");
+        }
+        std::vector<QUrl> opened;
+        MainWindowServices services{
+            DataPaths(f.dir.path()), &f.mouse, &f.messages, &f.notifier, false, Language::English};
+        services.programFolder = prefix.filePath("bin");
+        services.openUrl = [&](const QUrl& url) { opened.push_back(url); };
+        f.window = std::make_unique<CMurexDlg>(services);
+        f.window->initialise();
+        f.window->bringForward();
+        test::clickAt(*f.window, inside(SharedControl::WebLink));
+        ASSERT_EQ(opened.size(), 1u);
+        if (c.opened)
+            EXPECT_EQ(opened[0], QUrl::fromLocalFile(prefix.filePath(c.opened)));
+        else
+            EXPECT_EQ(opened[0], QUrl("https://rx240.example/"));
+    }
 }
 
 TEST(MainWindow, ExitStopsTheListener) {

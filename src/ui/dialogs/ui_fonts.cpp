@@ -1,5 +1,7 @@
 #include "ui/dialogs/ui_fonts.h"
 
+#include <QFontMetrics>
+
 namespace rx {
 
 FontChoice fontChoice(Language language, FontUse use) {
@@ -41,6 +43,29 @@ QFont makeFont(const FontChoice& choice) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(choice.pixelHeight);
     font.setWeight(choice.bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+namespace {
+// Narrower widths tried once the smallest size is reached (percent of normal).
+constexpr int kNarrowerStretches[] = {90, 80};
+
+bool allFit(const QFont& font, int width, const QStringList& texts) {
+    const QFontMetrics metrics(font);
+    for (const QString& text : texts)
+        if (metrics.horizontalAdvance(text) > width) return false;
+    return true;
+}
+}  // namespace
+
+QFont fittedFont(const QFont& base, int width, const QStringList& texts, int smallest) {
+    QFont font = base;
+    while (!allFit(font, width, texts) && font.pixelSize() > smallest)
+        font.setPixelSize(font.pixelSize() - 1);
+    for (const int stretch : kNarrowerStretches) {
+        if (allFit(font, width, texts)) break;
+        font.setStretch(stretch);
+    }
     return font;
 }
 

@@ -28,6 +28,10 @@ struct FontChoice {
 FontChoice fontChoice(Language language, FontUse use);
 QFont makeFont(const FontChoice& choice);
 
+// The font in which each of texts fits width: base, else smaller down to smallest pixels,
+// else narrower, so a text is shortened only when even that is not enough.
+QFont fittedFont(const QFont& base, int width, const QStringList& texts, int smallest);
+
 // The fonts one window draws with. A font is made on its first use, so a window makes only the
 // fonts it draws with, and not before it draws.
 class UiFonts {

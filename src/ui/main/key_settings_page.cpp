@@ -93,10 +93,8 @@ void KeySettingsPage::drawBox(QPainter& p, int button) const {
     // A long caption ("Combo Key-Right Ctrl+Num Del+...") is shortened rather than cut.
     const QRect caption(box.left + layout::kButtonNumberWidth, box.top,
                         box.width() - layout::kButtonNumberWidth - 18, box.height());
-    const QString& text = captionsOf(*context_.captions, mode())[button - 1];
-    const QString shown = QFontMetrics(canvas.fonts().font(FontUse::Text))
-                              .elidedText(text, Qt::ElideRight, caption.width());
-    canvas.drawText(p, caption, shown, Qt::AlignLeft | Qt::AlignVCenter);
+    canvas.drawShortenedText(p, caption, captionsOf(*context_.captions, mode())[button - 1],
+                             Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void KeySettingsPage::drawModeButtons(QPainter& p) const {

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kStages = 4;
 constexpr int kEffectModes = 3;  // the mode list offers 1-3
+// Room kept between a box's text and its arrow.
+constexpr int kArrowGap = 2;
 
 QStringList parameterEntries(int mode) {
     // Another mode than 1-3 lists the neon periods, as the longest list.
@@ -57,10 +59,14 @@ void LightingPanel::paint(QPainter& p) const {
     const MainCanvas& canvas = *context_.canvas;
     const UiTexts& texts = *context_.texts;
     canvas.drawTitle(p, layout::kRgbEffectTitle.rect(), texts.qtext(ui_text::kRgbEffect));
-    canvas.drawFittedText(p, layout::kModeLabel.rect(), texts.qtext(ui_text::kMode),
-                          Qt::AlignRight | Qt::AlignVCenter);
-    canvas.drawFittedText(p, layout::kParameterLabel.rect(), texts.qtext(ui_text::kParameter),
-                          Qt::AlignRight | Qt::AlignVCenter);
+    // The two labels side by side keep one size.
+    const QString modeLabel = texts.qtext(ui_text::kMode);
+    const QString parameterLabel = texts.qtext(ui_text::kParameter);
+    const QFont labels = canvas.fittedFont(layout::kModeLabel.width(), {modeLabel, parameterLabel});
+    canvas.drawFittedText(p, layout::kModeLabel.rect(), modeLabel,
+                          Qt::AlignRight | Qt::AlignVCenter, &labels);
+    canvas.drawFittedText(p, layout::kParameterLabel.rect(), parameterLabel,
+                          Qt::AlignRight | Qt::AlignVCenter, &labels);
     canvas.drawFittedText(p, layout::kLoopColourTitle.rect(),
                           texts.qtext(ui_text::kLoopColorSetting),
                           Qt::AlignLeft | Qt::AlignVCenter);
@@ -79,7 +85,12 @@ void LightingPanel::drawModeBox(QPainter& p) const {
     DrawSkinImage(p, folder, skin_file::kSmallBoxLower, layout::kModeBox.left,
                   layout::kModeBox.top);
     p.fillRect(layout::kModeText.rect(), Qt::black);
-    context_.canvas->drawFittedText(p, layout::kModeText.rect(), modeText_, Qt::AlignCenter);
+    // Every mode's name in one size, clear of the box's arrow.
+    const QRect text = layout::kModeText.rect().adjusted(1, 0, -kArrowGap, 0);
+    QStringList names;
+    for (int mode = 1; mode <= kEffectModes; ++mode) names << effectModeName(*context_.texts, mode);
+    const QFont font = context_.canvas->fittedFont(text.width(), names);
+    context_.canvas->drawFittedText(p, text, modeText_, Qt::AlignCenter, &font);
 }
 
 void LightingPanel::drawParameterBox(QPainter& p) const {
@@ -87,8 +98,8 @@ void LightingPanel::drawParameterBox(QPainter& p) const {
     DrawSkinImage(p, folder, skin_file::kSmallBoxLower, layout::kParameterBox.left,
                   layout::kParameterBox.top);
     p.fillRect(layout::kParameterText.rect(), Qt::black);
-    context_.canvas->drawFittedText(p, layout::kParameterText.rect(), parameterText_,
-                                    Qt::AlignCenter);
+    context_.canvas->drawFittedText(p, layout::kParameterText.rect().adjusted(1, 0, -kArrowGap, 0),
+                                    parameterText_, Qt::AlignCenter);
 }
 
 void LightingPanel::drawSwatches(QPainter& p) const {

@@ -40,12 +40,17 @@ QString colourName(const QColor& c) {
     return c.name(QColor::HexRgb);
 }
 
-QString listStyle(const QColor& text) {
+// What an item keeps free beside its text: its left padding and the style's margins.
+constexpr int kRowTextRoom = 3 + 2 * 3;
+
+// rowHeight: every row is as tall, whichever faces its text needs (a Chinese name's face is
+// taller than the Latin one).
+QString listStyle(const QColor& text, int rowHeight) {
     return QStringLiteral(
                "QListWidget { background: %1; color: %2; border: none; outline: 0; padding: 0;"
                " margin: 0; }"
                "QListWidget::item { color: %2; background: transparent; border: none;"
-               " padding: 0 0 0 3px; }"
+               " padding: 0 0 0 3px; height: %4px; }"
                "QListWidget::item:selected { %3 }"
                "QScrollBar:vertical { background: #101010; width: 7px; margin: 0; border: none; }"
                "QScrollBar::handle:vertical { background: #6a6a6a; min-height: 16px;"
@@ -53,7 +58,13 @@ QString listStyle(const QColor& text) {
                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0;"
                " border: none; }"
                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(colourName(kListBackground), colourName(text), QLatin1String(kSelectionColours));
+        .arg(colourName(kListBackground), colourName(text), QLatin1String(kSelectionColours))
+        .arg(rowHeight);
+}
+
+// The height of a row of text in font, for Latin and Chinese names alike.
+int rowHeightFor(const QFont& font) {
+    return QFontMetrics(font).boundingRect(QStringLiteral("Ag宏圖")).height() + 2;
 }
 
 QString editStyle(const QColor& text) {
@@ -95,6 +106,10 @@ class MacroListWidget : public QListWidget {
         const QSignalBlocker block(this);
         clear();
         addItems(rows);
+        // A row shortened with "..." is read whole in its tooltip.
+        const int room = viewport()->width() - kRowTextRoom;
+        for (int r = 0; r < count(); ++r)
+            if (fontMetrics().horizontalAdvance(rows[r]) > room) item(r)->setToolTip(rows[r]);
         if (current >= 0 && current < count()) {
             setCurrentRow(current);
             scrollToItem(item(current));
@@ -198,6 +213,8 @@ struct MacroEditor::Impl {
     void createControls();
     void destroyControls();
     void showMacros();
+    void showName();
+    void fitName();
     void showEntries(int current);
     void showLoopTimes();
     void macroPicked(int row);
@@ -255,7 +272,7 @@ void MacroEditor::Impl::createControls() {
     auto makeList = [&](const layout::Box& box, int id) {
         auto* list = new MacroListWidget(window, id);
         list->setFont(font);
-        list->setStyleSheet(listStyle(textColour));
+        list->setStyleSheet(listStyle(textColour, rowHeightFor(font)));
         list->setGeometry(box.rect());
         list->pressed = [this] { closeDropList(); };
         list->show();
@@ -288,6 +305,8 @@ void MacroEditor::Impl::createControls() {
     nameBox->setMaxLength(kMacroNameMaxLength);
     QObject::connect(nameBox, &QLineEdit::textEdited, nameBox,
                      [this](const QString& t) { nameEdited(t); });
+    // Typing done, the box goes back to showing the name from its start.
+    QObject::connect(nameBox, &QLineEdit::editingFinished, nameBox, [this] { fitName(); });
     loopBox = makeEdit(layout::kLoopTimesBox, kLoopTimesBoxId);
     loopBox->setMaxLength(5);
     loopBox->setValidator(
@@ -319,9 +338,22 @@ void MacroEditor::Impl::destroyControls() {
 void MacroEditor::Impl::showMacros() {
     if (!macroList) return;
     macroList->setRows(store.macroNames(), store.selectedIndex());
-    if (nameBox->text() != store.nameText()) nameBox->setText(store.nameText());
+    showName();
     showEntries(-1);
     showLoopTimes();
+}
+
+void MacroEditor::Impl::showName() {
+    if (nameBox->text() != store.nameText()) nameBox->setText(store.nameText());
+    fitName();
+}
+
+void MacroEditor::Impl::fitName() {
+    // A name longer than its box shows from its start, and whole in the tooltip.
+    const QString& name = nameBox->text();
+    const bool longer = nameBox->fontMetrics().horizontalAdvance(name) > nameBox->width() - 4;
+    nameBox->setToolTip(longer ? name : QString());
+    if (!nameBox->hasFocus()) nameBox->setCursorPosition(0);
 }
 
 void MacroEditor::Impl::showEntries(int current) {
@@ -336,13 +368,14 @@ void MacroEditor::Impl::showLoopTimes() {
 void MacroEditor::Impl::macroPicked(int row) {
     if (row < 0 || row == store.selectedIndex()) return;
     store.select(row);
-    if (nameBox->text() != store.nameText()) nameBox->setText(store.nameText());
+    showName();
     showEntries(-1);
     showLoopTimes();
 }
 
 void MacroEditor::Impl::nameEdited(const QString& text) {
     store.setNameText(text);
+    nameBox->setToolTip(QString());
 }
 
 void MacroEditor::Impl::loopTimesEdited(const QString& text) {

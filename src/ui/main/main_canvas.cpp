@@ -117,21 +117,44 @@ void MainCanvas::drawTitle(QPainter& painter, const QRect& rect, const QString& 
     drawText(painter, rect, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
 }
 
+namespace {
+constexpr int kSmallestPixels = 10;
+}  // namespace
+
+QFont MainCanvas::fittedFont(int width, const QStringList& texts) const {
+    return rx::fittedFont(fonts_.font(FontUse::Text), width, texts, kSmallestPixels);
+}
+
 void MainCanvas::drawFittedText(QPainter& painter, const QRect& rect, const QString& text,
-                                int alignment) const {
-    constexpr int kSmallestPixels = 9;
-    QFont font = fonts_.font(FontUse::Text);
-    QString shown = text;
-    while (QFontMetrics(font).horizontalAdvance(shown) > rect.width()) {
-        if (font.pixelSize() <= kSmallestPixels) {
-            shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
-            break;
-        }
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    painter.setFont(font);
+                                int alignment, const QFont* font) const {
+    const QFont fitted = font ? *font : fittedFont(rect.width(), {text});
+    const QFontMetrics metrics(fitted);
+    const bool shortened = metrics.horizontalAdvance(text) > rect.width();
+    noteShortened(rect, text, shortened);
+    painter.setFont(fitted);
     painter.setPen(skin_.textColour);
-    painter.drawText(rect, alignment | Qt::TextSingleLine, shown);
+    painter.drawText(rect, alignment | Qt::TextSingleLine,
+                     shortened ? metrics.elidedText(text, Qt::ElideRight, rect.width()) : text);
+}
+
+void MainCanvas::drawShortenedText(QPainter& painter, const QRect& rect, const QString& text,
+                                   int alignment) const {
+    const QFontMetrics metrics(fonts_.font(FontUse::Text));
+    const bool shortened = metrics.horizontalAdvance(text) > rect.width();
+    noteShortened(rect, text, shortened);
+    drawText(painter, rect,
+             shortened ? metrics.elidedText(text, Qt::ElideRight, rect.width()) : text, alignment);
+}
+
+void MainCanvas::noteShortened(const QRect& rect, const QString& text, bool shortened) const {
+    std::erase_if(shortened_, [&](const auto& entry) { return entry.first == rect; });
+    if (shortened) shortened_.emplace_back(rect, text);
+}
+
+QString MainCanvas::shortenedTextAt(QPoint point) const {
+    for (const auto& [rect, text] : shortened_)
+        if (rect.contains(point)) return text;
+    return {};
 }
 
 void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot) {
@@ -167,6 +190,7 @@ void MainCanvas::drawPage(QWidget* window, int page,
             cover.height() >= owedSize_.height())
             owed_ = Owed::Blank;
     }
+    shortened_.clear();
     CMemDC dc(window, image());
     DrawSkinImage(dc.painter(), skin_.folder, background, 0, 0);
     drawText(dc.painter(), layout::kPageTitle.rect(),

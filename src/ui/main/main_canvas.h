@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "profile/ui_texts.h"
 #include "skin/layout.h"
@@ -74,13 +76,24 @@ class MainCanvas {
                   bool bold = false, bool white = false) const;
     // A title, which may run on past its rectangle to the right.
     void drawTitle(QPainter& painter, const QRect& rect, const QString& text) const;
-    // A text that must stay inside its box or strip: drawn smaller when it is too wide, and
-    // shortened only when even that is not enough.
-    void drawFittedText(QPainter& painter, const QRect& rect, const QString& text,
-                        int alignment) const;
+    // A text that must stay inside its box or strip: drawn smaller, then narrower, when it is
+    // too wide, and shortened only when even that is not enough. font: one chosen with
+    // fittedFont for texts drawn side by side, so they keep one size.
+    void drawFittedText(QPainter& painter, const QRect& rect, const QString& text, int alignment,
+                        const QFont* font = nullptr) const;
+    // The font in which each of texts fits width: the window's text font, else smaller down to
+    // a readable size, else narrower.
+    QFont fittedFont(int width, const QStringList& texts) const;
+    // A text shortened with "..." to fit rect, in the window's text font; its whole text
+    // becomes rect's tooltip.
+    void drawShortenedText(QPainter& painter, const QRect& rect, const QString& text,
+                           int alignment) const;
+    // The whole of a text drawn shortened at point, for its tooltip; empty where none is.
+    QString shortenedTextAt(QPoint point) const;
 
   private:
     void paintControl(QPainter& painter, SharedControl control, bool hot);
+    void noteShortened(const QRect& rect, const QString& text, bool shortened) const;
 
     SkinState skin_;
     const UiTexts& texts_;
@@ -91,6 +104,8 @@ class MainCanvas {
     QSize owedSize_;
     QString canvasProblem_;
     std::array<bool, kSharedControlCount> hot_{};
+    // Where a text was drawn shortened, with its whole text; a page drawn anew starts over.
+    mutable std::vector<std::pair<QRect, QString>> shortened_;
 };
 
 }  // namespace rx

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/dialogs/ui_fonts.h"
+
 namespace rx {
 
 namespace {
@@ -23,6 +25,8 @@ const char* const kStyle =
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
 constexpr int kRowPadding = 3;
+// What the style keeps free on either side of an item's text.
+constexpr int kItemTextMargin = 3;
 constexpr int kSmallestPixels = 9;
 
 }  // namespace
@@ -33,16 +37,8 @@ TempList::TempList(QWidget* window, const layout::Box& box, const QStringList& e
     setObjectName(QStringLiteral("list%1").arg(id));
     // A narrow list ("DPI Loop" in 60 pixels) takes a smaller size of the window's font rather
     // than cutting its entries.
-    QFont fitted = font;
-    const int room = box.width() - 2 - kRowPadding - 2;
-    auto widest = [&](const QFont& f) {
-        int w = 0;
-        for (const QString& text : entries)
-            w = std::max(w, QFontMetrics(f).horizontalAdvance(text));
-        return w;
-    };
-    while (fitted.pixelSize() > kSmallestPixels && widest(fitted) > room)
-        fitted.setPixelSize(fitted.pixelSize() - 1);
+    const int room = box.width() - 2 - kRowPadding - 2 * kItemTextMargin;
+    const QFont fitted = fittedFont(font, room, entries, kSmallestPixels);
     setFont(fitted);
     setTextElideMode(Qt::ElideNone);
     setStyleSheet(QString::fromLatin1(kStyle));
