@@ -89,6 +89,12 @@ constexpr Box levelValue(int L) {
     return Box{490, 518, 544, 534}.shifted(0, -18 * (L - 1));
 }
 inline constexpr Box kDpiTitle{504, 275, 609, 296};
+// The fewest levels a sensor has. A skin may draw the wells of only these in its page picture
+// and put the wells of every level in a picture of this area, drawn over it when the sensor has
+// more: a sensor then shows the wells it has and no empty ones above.
+inline constexpr int kMinDpiLevels = 8;
+inline constexpr Box kDpiWellsArea{500, levelCell(1, kMaxDpiLevels).top - 8, 682,
+                                   levelCell(1, 1).bottom + 4};
 
 // --- Page 1: the lighting panel.
 inline constexpr Box kRgbEffectTitle{704, 275, 809, 296};

@@ -33,6 +33,9 @@ inline constexpr char kDpiDark[] = "/slider-DPI-dark.png";
 inline constexpr char kDpiLight[] = "/slider-DPI-light.png";
 inline constexpr char kSliderDark[] = "/slider-dark.png";
 inline constexpr char kSliderLight[] = "/slider-light.png";
+// Optional: the DPI wells of every level (layout::kDpiWellsArea) over a page picture that has
+// the wells of the fewest; a skin without it has all of them in its page picture.
+inline constexpr char kDpiWellsAll[] = "/slider-DPI-wells.png";
 inline constexpr char kTickClear[] = "/Pane.png";
 inline constexpr char kTicked[] = "/PaneMakingTick.png";
 

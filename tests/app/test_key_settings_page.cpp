@@ -195,6 +195,37 @@ TEST(KeySettingsPage, DrawsTheRecordAndTheSensorsLevels) {
     }
 }
 
+// A skin may draw the wells of the fewest levels in its page picture and every level's apart:
+// a sensor then shows the wells it has, also where a stage is drawn again.
+TEST(KeySettingsPage, TheDpiWellsFollowTheSensor) {
+    const QColor kWells(200, 120, 20);
+    // Between the cells of levels 10 and 11 of stage 1, inside the stage's column.
+    const QPoint gap(layout::levelCell(1, 10).left + 6, layout::levelCell(1, 10).top - 1);
+    // Between columns, at level 11.
+    const QPoint between(layout::levelCell(1, 11).right + 4, layout::levelCell(1, 11).top + 8);
+    struct Case {
+        uint8_t sensor;
+        bool wellsPicture;
+        QColor expected;
+    };
+    for (const Case c :
+         {Case{0, true, kWells}, Case{1, true, test::kBasic}, Case{0, false, test::kBasic}}) {
+        SCOPED_TRACE(int(c.sensor));
+        Page1 f(c.sensor);
+        if (c.wellsPicture)
+            test::writePicture(f.dir.filePath("Skins/Test/slider-DPI-wells.png"),
+                               layout::kDpiWellsArea.rect().size(), kWells);
+        f.open();
+        EXPECT_EQ(f.pixel(gap), c.expected.rgb());
+        EXPECT_EQ(f.pixel(between), c.expected.rgb());
+        // A click on a cell draws its stage again.
+        f.click(layout::levelCell(1, 2));
+        f.pump();
+        EXPECT_EQ(f.record().dpiLevel(0), 1);
+        EXPECT_EQ(f.pixel(gap), c.expected.rgb());
+    }
+}
+
 TEST(KeySettingsPage, TheOnlyLeftClickKeepsItsListClosed) {
     Page1 f;
     f.open();

@@ -24,6 +24,7 @@
 #include "main_window.h"
 #include "palette.h"
 #include "popups.h"
+#include "skin/layout.h"
 #include "skin/skin_files.h"
 
 namespace rx::skins {
@@ -72,7 +73,10 @@ bool writeSkin(const QString& root, const Palette& pal) {
         return false;
     }
     out.save(skin_file::bare(skin_file::kMain), mainBase(pal, 10), true);
-    out.save(skin_file::bare(skin_file::kBasicPage), basicPage(pal), true);
+    // Page 1 with the wells every sensor has; those of the largest one in their own picture.
+    out.save(skin_file::bare(skin_file::kBasicPage), basicPage(pal, layout::kMinDpiLevels), true);
+    out.save(skin_file::bare(skin_file::kDpiWellsAll),
+             basicPage(pal, layout::kMaxDpiLevels).copy(layout::kDpiWellsArea.rect()), true);
     out.save(skin_file::bare(skin_file::kAdvancedPage), advancedPage(pal), true);
 
     out.save(skin_file::bare(skin_file::kButtonNormal), textButton(pal, false), false);

@@ -244,7 +244,7 @@ QImage mainBase(const Palette& pal, uint32_t seed) {
     return img;
 }
 
-QImage basicPage(const Palette& pal) {
+QImage basicPage(const Palette& pal, int levels) {
     QImage img = mainBase(pal, 11);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -283,7 +283,7 @@ QImage basicPage(const Palette& pal) {
     // DPI stages: title at y 275..296; level cells L = 1..12 of stage n at
     // x 554 + 27(n-1), y 518 - 18(L-1), 16 x 16; ticks at y 541..557; "Select" ends at 544.
     card(p, img, pal, QRect(486, 267, 198, 317), 36, 23);
-    for (int L = 0; L < layout::kMaxDpiLevels; ++L) {
+    for (int L = 0; L < levels; ++L) {
         const int y = layout::levelCell(1, L + 1).top + 8;
         QLinearGradient g(500, 0, 682, 0);
         g.setColorAt(0, alpha(kWhite, 0));
@@ -292,7 +292,7 @@ QImage basicPage(const Palette& pal) {
         p.fillRect(QRectF(500, y, 182, 1), g);
     }
     for (int n = 1; n <= layout::kDpiStages; ++n) {
-        const layout::Box top = layout::levelCell(n, layout::kMaxDpiLevels);
+        const layout::Box top = layout::levelCell(n, levels);
         const layout::Box bottom = layout::levelCell(n, 1);
         well(p, pal,
              QRect(QPoint(top.left, top.top), QPoint(bottom.right - 1, bottom.bottom - 1))

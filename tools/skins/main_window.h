@@ -13,7 +13,8 @@ namespace rx::skins {
 // The common window: chrome, header band, footer, wells behind the page buttons.
 QImage mainBase(const Palette& pal, uint32_t seed);
 // The two pages, each on its own copy of the common window.
-QImage basicPage(const Palette& pal);
+// Page 1's picture with the DPI wells of so many levels.
+QImage basicPage(const Palette& pal, int levels);
 QImage advancedPage(const Palette& pal);
 
 }  // namespace rx::skins

@@ -66,6 +66,7 @@ void KeySettingsPage::paint(QPainter& p) {
     drawModeButtons(p);
     drawDefault(p);
     drawReportRate(p);
+    drawWells(p);
     canvas.drawFittedText(p, layout::kSelectLabel.rect(), QStringLiteral("Select"),
                           Qt::AlignRight | Qt::AlignVCenter);
     // The DPI of each level, from the sensor's table; an unknown sensor shows type 0's.
@@ -129,8 +130,21 @@ void KeySettingsPage::drawReportRate(QPainter& p) const {
     }
 }
 
+void KeySettingsPage::drawWells(QPainter& p) const {
+    if (levelsShown(sensorType()) <= layout::kMinDpiLevels) return;
+    DrawSkinImage(p, context_.canvas->skin().folder, skin_file::kDpiWellsAll,
+                  layout::kDpiWellsArea.left, layout::kDpiWellsArea.top);
+}
+
 void KeySettingsPage::drawStage(QPainter& p, int stage) const {
     const QString& folder = context_.canvas->skin().folder;
+    {
+        // A stage drawn again has the page picture under it: its wells come back first.
+        p.save();
+        p.setClipRect(stageColumn(stage).rect(), Qt::IntersectClip);
+        drawWells(p);
+        p.restore();
+    }
     const ProfileRecord& r = *context_.record;
     const bool enabled = r.stageEnabled(stage);
     const int lit = enabled ? r.dpiLevel(stage) + 1 : 0;

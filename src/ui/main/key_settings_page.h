@@ -57,6 +57,9 @@ class KeySettingsPage : public Page {
     void drawModeButtons(QPainter& p) const;
     void drawDefault(QPainter& p) const;
     void drawReportRate(QPainter& p) const;
+    // The wells of the levels beyond the fewest, when the sensor has them and the skin draws
+    // them apart.
+    void drawWells(QPainter& p) const;
     void drawStage(QPainter& p, int stage) const;
     void redrawBoxes();
     void redrawBox(int button);
