@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "skin/layout.h"
 #include "skin/skin_image.h"
 
 namespace rx {
@@ -46,7 +47,60 @@ QString sizeText(const QSize& size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
+bool smallerThan(const QSize& size, const QSize& minimum) {
+    return size.width() < minimum.width() || size.height() < minimum.height();
+}
+
+template <size_t N>
+bool isOneOf(const char* file, const char* const (&files)[N]) {
+    return std::find(std::begin(files), std::end(files), file) != std::end(files);
+}
+
+inline constexpr const char* kPopupPictures[] = {
+    skin_file::kSingleKey, skin_file::kComboKey,   skin_file::kFireKey,  skin_file::kDelayTime,
+    skin_file::kMediaKey,  skin_file::kWindowsKey, skin_file::kMacroKey, skin_file::kSkinsPopup,
+};
+
+bool holdsAnyPicture(const QString& folder) {
+    return std::any_of(
+        std::begin(skin_file::kAll), std::end(skin_file::kAll),
+        [&](const char* file) { return QFileInfo(skinFilePath(folder, file)).isFile(); });
+}
+
 }  // namespace
+
+QSize mainControlsExtent() {
+    QSize extent;
+    for (const layout::Box& box :
+         {layout::kOk, layout::kApply, layout::kCancel, layout::kSkinsButton, layout::kHideButton,
+          layout::kExitButton, layout::kPage1Button, layout::kPage2Button, layout::kWebLink})
+        extent = extent.expandedTo(QSize(box.right, box.bottom));
+    return extent;
+}
+
+QSize popupButtonsExtent() {
+    QSize extent;
+    for (const layout::Box& box :
+         {layout::popup::kOk, layout::popup::kCancel, layout::popup::kClose})
+        extent = extent.expandedTo(QSize(box.right, box.bottom));
+    return extent;
+}
+
+QString skinPictureProblem(const QString& folder, const char* file, bool decode) {
+    const QString path = skinFilePath(folder, QString::fromLatin1(file));
+    const SkinPictureHeader header = readSkinPictureHeader(path);
+    if (!header.usable()) return header.problem;
+    // A popup sized to a smaller picture would hide its own OK and Cancel.
+    if (isOneOf(file, kPopupPictures) && smallerThan(header.size, popupButtonsExtent()))
+        return QStringLiteral("it is %1 pixels, smaller than the %2 its buttons need")
+            .arg(sizeText(header.size), sizeText(popupButtonsExtent()));
+    if (decode) {
+        QString problem;
+        if (decodeSkinImage(path, &problem).isNull())
+            return problem.isEmpty() ? QStringLiteral("it could not be decoded") : problem;
+    }
+    return {};
+}
 
 std::optional<QString> skinFolderInside(const QString& skinsFolder, const QString& name) {
     if (name.isEmpty()) return skinsFolder;
@@ -74,8 +128,9 @@ QStringList listSkinFolders(const QString& skinsFolder) {
     return names;
 }
 
-SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize& minimum) {
-    return checkSkin(QStringList{skinsFolder}, name, minimum);
+SkinCheck checkSkin(const QString& skinsFolder, const QString& name, const QSize& minimum,
+                    SkinCheckDepth depth) {
+    return checkSkin(QStringList{skinsFolder}, name, minimum, depth);
 }
 
 std::optional<QString> skinFolderIn(const QStringList& skinsFolders, const QString& name) {
@@ -102,7 +157,8 @@ QStringList listSkinFolders(const QStringList& skinsFolders) {
     return names;
 }
 
-SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const QSize& minimum) {
+SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const QSize& minimum,
+                    SkinCheckDepth depth) {
     SkinCheck check;
     check.name = name;
     const std::optional<QString> folder = skinFolderIn(skinsFolders, name);
@@ -111,13 +167,23 @@ SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const 
         return check;
     }
     check.folder = *folder;
+    const bool deep = depth != SkinCheckDepth::MainHeader;
+    if (deep && !QFileInfo(*folder).isDir()) {
+        check.problem = QStringLiteral("is no folder in %1").arg(skinsFolders.join(" or "));
+        return check;
+    }
+    // An empty folder is told as such rather than by the first picture it lacks.
+    if (deep && !holdsAnyPicture(*folder)) {
+        check.problem = QStringLiteral("holds no skin pictures");
+        return check;
+    }
     // The header is enough to know; the picture is decoded when the window is first shown.
     const SkinPictureHeader header = readSkinPictureHeader(skinFilePath(*folder, "/main.png"));
     if (!header.usable()) {
         check.problem = QStringLiteral("has no usable main.png (%1)").arg(header.problem);
         return check;
     }
-    if (header.size.width() < minimum.width() || header.size.height() < minimum.height()) {
+    if (smallerThan(header.size, minimum)) {
         check.problem = QStringLiteral(
                             "has no usable main.png (it is %1 pixels, smaller than "
                             "the %2 the window's controls need)")
@@ -125,6 +191,26 @@ SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const 
         return check;
     }
     check.size = header.size;
+    if (!deep) return check;
+
+    const bool decode = depth == SkinCheckDepth::Decoded;
+    int unusable = 0;
+    for (const char* file : skin_file::kAll) {
+        if (file == skin_file::kMain && !decode) continue;  // its header was read above
+        // A picture the skin leaves out is only skipped where it is drawn; the skins dialog's
+        // own are needed to leave the skin again.
+        if (!isOneOf(file, kSkinsDialogPictures) && file != skin_file::kMain &&
+            !QFileInfo::exists(skinFilePath(*folder, QString::fromLatin1(file))))
+            continue;
+        const QString why = skinPictureProblem(*folder, file, decode);
+        if (why.isEmpty()) continue;
+        if (unusable++ == 0)
+            check.problem = QStringLiteral("has no usable %1 (%2)")
+                                .arg(QString::fromLatin1(skin_file::bare(file)), why);
+    }
+    if (unusable > 1)
+        check.problem +=
+            QStringLiteral("; %1 more of its pictures cannot be used either").arg(unusable - 1);
     return check;
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <climits>
 #include <functional>
@@ -21,6 +25,7 @@
 #include "ui/dialogs/fire_key_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/dialogs/media_dialog.h"
+#include "ui/dialogs/popup_text.h"
 #include "ui/dialogs/windows_dialog.h"
 
 namespace rx {
@@ -267,27 +272,85 @@ TEST_F(ChoicePopupsTest, FireKeyListPicksHoversAndScrolls) {
     EXPECT_EQ(dialog.result().listIndex, 59);
 }
 
-TEST_F(ChoicePopupsTest, FireKeyNotesWrapInsteadOfRunningOffThePopup) {
-    // The English times note is wider than the popup: its end goes onto a line of its own just
-    // above the OK button. The Chinese notes fit one line.
-    const QRect below{20, 242, 140, 10};
+// The whole text when a helper could not show it whole (so the popup must give it as a
+// tooltip there), else nothing; checked against the fitted lines' own measure.
+QString expectedTip(const QString& text, const QFont& font, const QRect& rect, TextWrap wrap) {
+    const FittedText fitted = fitText(text, font, rect, wrap, Qt::AlignLeft);
+    EXPECT_GE(fitted.font.pixelSize(), kSmallestTextPixels) << text.toStdString();
+    EXPECT_LE(fitted.font.pixelSize(), font.pixelSize()) << text.toStdString();
+    QStringList shown;
+    for (const FittedText::Line& line : fitted.lines) {
+        EXPECT_LE(QFontMetrics(fitted.font).horizontalAdvance(line.text), rect.width())
+            << line.text.toStdString();
+        shown << line.text;
+    }
+    EXPECT_TRUE(rect.contains(fitted.inkRect)) << text.toStdString();
+    if (fitted.whole) {
+        // Every character of it is on screen.
+        EXPECT_EQ(shown.join(QString()).remove(QLatin1Char(' ')),
+                  QString(text).remove(QLatin1Char(' ')));
+        return {};
+    }
+    EXPECT_TRUE(shown.back().endsWith(QChar(0x2026))) << text.toStdString();
+    return text;
+}
+
+// The tooltip a hover at pos brings up, as the user would see it (an ignored request brings up
+// none).
+QString toolTipShownAt(QWidget* widget, QPoint pos) {
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(ChoicePopupsTest, FireKeyNotesKeepToTheirStripsOnOneLine) {
+    // The English times note is far wider than the popup: it must neither wrap below its strip
+    // nor run over the panel's edge; what does not fit is read from its tooltip.
     for (const Language language :
          {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        SCOPED_TRACE(int(language));
         CFireKeyDialog dialog(skin, messages, language);
         present(dialog);
         const QImage shown = dialog.grab().toImage();
-        for (const QRect& area : {CFireKeyDialog::kSpeedLabelArea, CFireKeyDialog::kTimesLabelArea,
-                                  CFireKeyDialog::kHeadingArea, CFireKeyDialog::kSpeedNoteArea,
-                                  CFireKeyDialog::kTimesNoteArea})
-            EXPECT_GT(whitePixels(shown, area), 0) << int(language);
-        EXPECT_EQ(whitePixels(shown, below) > 0, language == Language::English) << int(language);
-        // "Speed" and "Times" are wider than the 30 pixels beside their edits: they reach further
-        // left instead of running under the edits.
+        const auto strip = [](const QRect& area) {
+            return QRect(area.topLeft(), QPoint(CFireKeyDialog::kNotesRight, area.bottom()));
+        };
+        const std::pair<QRect, QString> notes[] = {
+            {strip(CFireKeyDialog::kHeadingArea), dialog.heading()},
+            {strip(CFireKeyDialog::kSpeedNoteArea), dialog.speedNote()},
+            {strip(CFireKeyDialog::kTimesNoteArea), dialog.timesNote()}};
+        for (const auto& [rect, text] : notes) {
+            EXPECT_GT(whitePixels(shown, rect), 0) << text.toStdString();
+            const QString tip = expectedTip(text, dialog.popupFont(), rect, TextWrap::OneLine);
+            EXPECT_EQ(dialog.textTipAt(rect.center()), tip) << text.toStdString();
+            EXPECT_EQ(toolTipShownAt(&dialog, rect.center()), tip) << text.toStdString();
+        }
+        // Nothing under the last strip, nor right of the notes' end, down to the OK button.
+        EXPECT_EQ(whitePixels(shown, QRect(0, CFireKeyDialog::kTimesNoteArea.bottom() + 1, 400,
+                                           CFireKeyDialog::kOkArea.top() -
+                                               CFireKeyDialog::kTimesNoteArea.bottom() - 1)),
+                  0);
+        EXPECT_EQ(whitePixels(
+                      shown, QRect(QPoint(CFireKeyDialog::kNotesRight + 1, 190), QPoint(399, 252))),
+                  0);
+        // Each note in its own strip: none reaches into the next one's.
+        for (const auto& [rect, text] : notes) {
+            QImage only = shown;
+            QPainter painter(&only);
+            for (const auto& [other, unused] : notes)
+                if (other != rect) painter.fillRect(other, Qt::black);
+            EXPECT_EQ(whitePixels(only, QRect(0, 186, 400, 60)), whitePixels(shown, rect))
+                << text.toStdString();
+        }
+        // Away from the notes no tooltip comes up.
+        EXPECT_EQ(toolTipShownAt(&dialog, {300, 100}), QString());
+        // "Speed" and "Times" are wider than the 30 pixels beside their edits in English: they
+        // reach further left instead of running under the edits.
         for (const QRect& label :
              {CFireKeyDialog::kSpeedLabelArea, CFireKeyDialog::kTimesLabelArea}) {
+            EXPECT_GT(whitePixels(shown, label), 0);
             const QRect leftOfIt(12, label.top(), 8, label.height());
-            EXPECT_EQ(whitePixels(shown, leftOfIt) > 0, language == Language::English)
-                << int(language);
+            EXPECT_EQ(whitePixels(shown, leftOfIt) > 0, language == Language::English);
         }
     }
 }
@@ -419,6 +482,50 @@ TEST_F(ChoicePopupsTest, ListEntriesAndPickedTextsAreNotCut) {
     }
 }
 
+TEST_F(ChoicePopupsTest, PickListsShowEveryEntryWholeWithoutScrolling) {
+    // Eleven Windows functions at the popup's usual rows would need more than the list's 160
+    // pixels: the last ones were cut in half or only reached by scrolling.
+    for (const Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        CWindowsDialog windows(skin, messages, language);
+        CMediaDialog media(skin, messages, language);
+        for (CListPickDialog* dialog :
+             {static_cast<CListPickDialog*>(&windows), static_cast<CListPickDialog*>(&media)}) {
+            SCOPED_TRACE(dialog->entries().value(0).toStdString());
+            present(*dialog);
+            test::click(dialog, centreOf(CListPickDialog::kOpenerArea));
+            QListWidget* list = dialog->dropDown()->list();
+            ASSERT_NE(list, nullptr);
+            // As the user sees it, once the list has been laid out.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(itemTexts(list), dialog->entries());
+            // The list keeps its place and height.
+            const QRect area = dialog->dropDown()->listArea();
+            EXPECT_EQ(list->geometry().topLeft(), area.topLeft());
+            EXPECT_EQ(list->geometry().height(), area.height());
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+            EXPECT_GE(QFontInfo(list->font()).pixelSize(), kSmallestTextPixels);
+            const QFontMetrics metrics(list->font());
+            const QImage shown = list->viewport()->grab().toImage();
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const QRect row = list->visualItemRect(list->item(i));
+                EXPECT_TRUE(list->viewport()->rect().contains(row)) << text.toStdString();
+                EXPECT_LE(metrics.tightBoundingRect(text).height(), row.height())
+                    << text.toStdString();
+                EXPECT_LE(metrics.horizontalAdvance(text), row.width()) << text.toStdString();
+                EXPECT_GT(whitePixels(shown, row), 0) << text.toStdString();
+            }
+            // Each can be picked where it shows.
+            const QPoint last = list->visualItemRect(list->item(list->count() - 1)).center();
+            test::click(list->viewport(), last);
+            EXPECT_EQ(dialog->listIndex(), list->count() - 1);
+            EXPECT_EQ(dialog->pickedText(), dialog->entries().back());
+        }
+    }
+}
+
 TEST_F(ChoicePopupsTest, MediaListClosesOnAClickElsewhereWithoutAChoice) {
     CMediaDialog dialog(skin, messages, Language::SimplifiedChinese);
     present(dialog);
@@ -498,6 +605,43 @@ TEST_F(ChoicePopupsTest, MacroRepeatModeTicks) {
     EXPECT_EQ(dialog.result().repeatMode, 3);
     EXPECT_EQ(dialog.pickedText(), "");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ChoicePopupsTest, MacroModeTextsKeepToTheirBoxesClearOfTheTick) {
+    // The English mode 1 text is too long for its box at the popup's size: it must not spread
+    // over the box's edges, nor touch the tick.
+    for (const Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        SCOPED_TRACE(int(language));
+        CMacroDialog dialog(skin, paths(), messages, language);
+        present(dialog);
+        for (const int mode : {2, 1}) {
+            // Ticked or not, the same.
+            test::click(&dialog, centreOf(CMacroDialog::kTickAreas[mode - 1]));
+            const QImage shown = dialog.grab().toImage();
+            for (int m = 1; m <= 3; ++m) {
+                const QRect box = CMacroDialog::kModeTextAreas[m - 1];
+                const QRect tick = CMacroDialog::kTickAreas[m - 1];
+                const QRect text = CMacroDialog::modeTextRect(m);
+                EXPECT_TRUE(box.contains(text)) << m;
+                EXPECT_GT(whitePixels(shown, text), 0) << m;
+                // The row around the box, from the tick to the popup's edge: white only in the
+                // text's rectangle, at least four pixels clear of the tick.
+                const QRect row(QPoint(tick.left(), box.top() - 12),
+                                QPoint(dialog.width() - 1, box.bottom() + 12));
+                EXPECT_EQ(whitePixels(shown, row), whitePixels(shown, text)) << m;
+                EXPECT_GE(text.left() - tick.right() - 1, 4) << m;
+                EXPECT_EQ(whitePixels(shown, QRect(tick.right() + 1, box.top(), 4, box.height())),
+                          0)
+                    << m;
+
+                const QString tip =
+                    expectedTip(dialog.modeText(m), dialog.popupFont(), text, TextWrap::Words);
+                EXPECT_EQ(dialog.textTipAt(box.center()), tip) << m;
+                EXPECT_EQ(toolTipShownAt(&dialog, box.center()), tip) << m;
+            }
+        }
+    }
 }
 
 TEST_F(ChoicePopupsTest, MacroListOffersTheTwelveSlotsWhateverTheNameLengths) {

@@ -7,6 +7,7 @@
 
 #include "skin/skin_test_support.h"
 #include "ui/dialogs/popup_frame.h"
+#include "ui/dialogs/popup_text.h"
 #include "ui/dialogs/ui_fonts.h"
 
 namespace rx {
@@ -292,6 +293,113 @@ TEST(PopupLanguage, MissingPictureMessageInEveryLanguage) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].first, "error");
         EXPECT_EQ(messages.shown[0].second, "Missing Dialog Load background image failed!!!");
+    }
+}
+
+// Texts fitted into rectangles, drawn white on black: a size from the widest that fits down to
+// the readable minimum, an ellipsis only below that, and never a pixel outside the rectangle.
+TEST(PopupText, FittedTextsStayInsideTheirRectangles) {
+    test::app();
+    const QString note = QStringLiteral(
+        "Times (value range 0-255,0 indicates fire key to end when the key released)");
+    const QString mode =
+        QStringLiteral("Repeat a specified number of times or press any key to end");
+    const QString chinese = QStringLiteral("重複指定次數或按任意鍵結束");
+    const QFont english = makeFont(fontChoice(Language::English, FontUse::Text));
+    const QFont traditional = makeFont(fontChoice(Language::TraditionalChinese, FontUse::Text));
+    const auto advance = [](const QFont& font, int px, const QString& text) {
+        QFont sized = font;
+        sized.setPixelSize(px);
+        return QFontMetrics(sized).horizontalAdvance(text);
+    };
+    const int full = advance(english, english.pixelSize(), note);
+    const int least = advance(english, kSmallestTextPixels, note);
+    ASSERT_LT(least, full);
+
+    enum class Size { Same, Smaller, Smallest };
+    struct Case {
+        const char* what;
+        QString text;
+        QFont font;
+        QSize room;
+        TextWrap wrap;
+        bool whole;
+        Size size;
+    };
+    const Case cases[] = {
+        {"fits as it is", note, english, {full + 4, 16}, TextWrap::OneLine, true, Size::Same},
+        {"fits smaller",
+         note,
+         english,
+         {(full + least) / 2, 16},
+         TextWrap::OneLine,
+         true,
+         Size::Smaller},
+        {"cut at the least size",
+         note,
+         english,
+         {least - 20, 16},
+         TextWrap::OneLine,
+         false,
+         Size::Smallest},
+        {"one word per line is too many",
+         mode,
+         english,
+         {60, 32},
+         TextWrap::Words,
+         false,
+         Size::Smallest},
+        {"wraps as it is", chinese, traditional, {120, 40}, TextWrap::Words, true, Size::Same},
+        {"on one line", chinese, traditional, {400, 20}, TextWrap::Words, true, Size::Same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        const QRect rect(QPoint(0, 30), c.room);
+        FittedText fitted;
+        {
+            QPainter painter(&image);
+            painter.setFont(c.font);
+            painter.setPen(Qt::white);
+            fitted = drawFittedText(painter, rect, c.text, c.wrap, Qt::AlignLeft);
+        }
+        EXPECT_EQ(fitted.whole, c.whole);
+        const int px = fitted.font.pixelSize();
+        if (c.size == Size::Same) {
+            EXPECT_EQ(px, c.font.pixelSize());
+        }
+        if (c.size == Size::Smaller) {
+            EXPECT_LT(px, c.font.pixelSize());
+            EXPECT_GT(px, kSmallestTextPixels);
+        }
+        if (c.size == Size::Smallest) {
+            EXPECT_EQ(px, kSmallestTextPixels);
+        }
+        QString shown;
+        for (const FittedText::Line& line : fitted.lines) {
+            EXPECT_LE(QFontMetrics(fitted.font).horizontalAdvance(line.text), rect.width());
+            shown += line.text;
+        }
+        const auto bare = [](QString text) { return text.remove(QLatin1Char(' ')); };
+        if (c.whole) {
+            EXPECT_EQ(bare(shown), bare(c.text));
+        }
+        if (!c.whole) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        }
+        if (c.wrap == TextWrap::OneLine) {
+            EXPECT_EQ(fitted.lines.size(), 1u);
+        }
+        EXPECT_TRUE(rect.contains(fitted.inkRect));
+
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 100) ++(rect.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(outside, 0);
     }
 }
 

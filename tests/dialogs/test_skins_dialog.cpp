@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <functional>
 
 #include "profile/str_ini.h"
 #include "skin/skin_test_support.h"
@@ -21,6 +23,9 @@ const QPoint kOpener{100, 135};
 const QPoint kSwatch{60, 100};
 const QPoint kOk{200, 260};
 const QPoint kCancel{300, 260};
+// Inside OK and Cancel, where no caption is drawn.
+const QPoint kOkEdge = PopupFrame::kOkArea.topLeft() + QPoint(3, 3);
+const QPoint kCancelEdge = PopupFrame::kCancelArea.topLeft() + QPoint(3, 3);
 
 class SkinsDialogTest : public ::testing::Test {
   protected:
@@ -28,9 +33,9 @@ class SkinsDialogTest : public ::testing::Test {
         test::app();
         clearSkinImageCache();
         ASSERT_TRUE(dir.isValid());
-        for (const char* name : {"Default", "blue", "Skin10", "Skin2", ".hidden"})
-            ASSERT_TRUE(QDir().mkpath(paths.skinFolder(name)));
-        test::writePopupSkin(paths.skinFolder("Default"));
+        for (const char* name : {"Default", "blue", "Skin10", "Skin2"})
+            test::writeUsableSkin(paths.skinFolder(name));
+        ASSERT_TRUE(QDir().mkpath(paths.skinFolder(".hidden")));
         // Files directly in Skins are not skins.
         test::writePng(paths.skinsFolder() + "/preview.png", {2, 2}, Qt::red);
         QFile readme(paths.skinsFolder() + "/readme.txt");
@@ -269,7 +274,7 @@ TEST_F(SkinsDialogTest, WheelScrollsTheOpenListThreeLines) {
 
 TEST_F(SkinsDialogTest, NameAndFolderStayTogether) {
     // Two folders differing in case: the picked one is the one stored.
-    ASSERT_TRUE(QDir().mkpath(paths.skinFolder("Blue")));
+    test::writeUsableSkin(paths.skinFolder("Blue"));
     auto dialog = makeDialog();
     clickEntry(openList(*dialog), "blue");
     EXPECT_EQ(dialog->result().skinFolder, paths.skinFolder("blue"));
@@ -285,8 +290,9 @@ TEST_F(SkinsDialogTest, NameAndFolderStayTogether) {
     EXPECT_EQ(dialog->nameLabel()->text(), "Blue");
 }
 
-TEST_F(SkinsDialogTest, MissingPictureGivesAClosableDialogWithoutControls) {
-    ASSERT_TRUE(QFile::remove(paths.skinFolder("Default") + "/skins.png"));
+TEST_F(SkinsDialogTest, WithoutAnySkinToDrawItTheDialogIsClosableWithoutControls) {
+    for (const QString& name : listSkinFolders(paths.skinsFolder()))
+        ASSERT_TRUE(QFile::remove(paths.skinFolder(name) + "/skins.png"));
     auto dialog = makeDialog();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].second, "Skins Dialog Load background image failed!!!");
@@ -298,6 +304,201 @@ TEST_F(SkinsDialogTest, MissingPictureGivesAClosableDialogWithoutControls) {
     QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { finished = r; });
     test::click(dialog.get(), {360, 15});
     EXPECT_EQ(finished, QDialog::Rejected);
+}
+
+// A skin the start-up would not use, or one this dialog could not be drawn with, is greyed in
+// the list with its reason; choosing it says why once, keeps the choice, and OK saves nothing new.
+TEST_F(SkinsDialogTest, AnUnusableSkinIsNotTakenAndSaysWhyOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> make;
+        const char* problem;
+        bool greyInList;  // told from the headers; a picture cut short is found when decoded
+    };
+    const Case cases[] = {
+        {"Empty", [](const QString& f) { QDir().mkpath(f); }, "holds no skin pictures", true},
+        {"BadButton",
+         [](const QString& f) {
+             test::writeUsableSkin(f);
+             test::writeNotPng(f + "/button-normal.png");
+         },
+         "has no usable button-normal.png (it is not a PNG picture)", true},
+        {"CutButton",
+         [](const QString& f) {
+             test::writeUsableSkin(f);
+             test::writeCutPng(f + "/button-over.png", {105, 21});
+         },
+         "has no usable button-over.png (it could not be decoded)", false},
+        {"SmallMain",
+         [](const QString& f) {
+             test::writePopupSkin(f);
+             test::writePng(f + "/main.png", {860, 640}, Qt::gray);
+         },
+         "smaller than the 868 x 646 the window's controls need", true},
+    };
+    const QByteArray before = test::readFile(paths.strIni());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(paths.skinFolder(c.name));
+        messages.shown.clear();
+        auto dialog = makeDialog();
+        QListWidget* list = openList(*dialog);
+        ASSERT_NE(list, nullptr);
+        const auto entry = list->findItems(c.name, Qt::MatchExactly);
+        ASSERT_EQ(entry.size(), 1);
+        if (c.greyInList) {
+            EXPECT_EQ(entry[0]->foreground().color(), QColor(CSkinsDialog::kUnusableEntry));
+            EXPECT_TRUE(entry[0]->toolTip().contains(c.problem))
+                << entry[0]->toolTip().toStdString();
+        }
+        const auto usable = list->findItems("Skin2", Qt::MatchExactly);
+        ASSERT_EQ(usable.size(), 1);
+        EXPECT_NE(usable[0]->foreground().color(), QColor(CSkinsDialog::kUnusableEntry));
+        EXPECT_TRUE(usable[0]->toolTip().isEmpty());
+
+        clickEntry(list, c.name);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const std::string& text = messages.shown[0].first;
+        EXPECT_NE(text.find("\"" + std::string(c.name) + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.problem), std::string::npos) << text;
+        EXPECT_EQ(dialog->result().skinName, "Default");
+        EXPECT_EQ(dialog->result().skinFolder, current.folder);
+        EXPECT_EQ(dialog->nameLabel()->text(), "Default");
+
+        int finished = -1;
+        QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { finished = r; });
+        test::click(dialog.get(), kOk);
+        ASSERT_EQ(finished, QDialog::Accepted);
+        SkinState state = current;
+        ASSERT_TRUE(applySkinChoice(dialog->result(), state, strIni));
+        EXPECT_EQ(test::readFile(paths.strIni()), before);
+        EXPECT_EQ(messages.shown.size(), 1u);
+    }
+}
+
+// Picked while it was fine, broken before OK: it is not handed back, and the dialog stays.
+TEST_F(SkinsDialogTest, ASkinBrokenAfterItWasPickedIsNotHandedBack) {
+    auto dialog = makeDialog();
+    clickEntry(openList(*dialog), "Skin2");
+    ASSERT_EQ(dialog->result().skinName, "Skin2");
+    ASSERT_TRUE(messages.shown.empty());
+    ASSERT_TRUE(test::writeNotPng(paths.skinFolder("Skin2") + "/main.png"));
+    int finished = -1;
+    QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { finished = r; });
+    test::click(dialog.get(), kOk);
+    EXPECT_EQ(finished, -1);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].first.find("\"Skin2\" has no usable main.png"), std::string::npos)
+        << messages.shown[0].first;
+    EXPECT_EQ(dialog->result().skinName, "Default");
+    EXPECT_EQ(dialog->result().skinFolder, current.folder);
+    EXPECT_EQ(dialog->nameLabel()->text(), "Default");
+    test::click(dialog.get(), kOk);
+    EXPECT_EQ(finished, QDialog::Accepted);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The current skin cannot draw the dialog: it draws itself with the fallback skin's pictures
+// (else the first skin that has them), at every opening without a message, and another skin
+// can be chosen.
+TEST_F(SkinsDialogTest, ABrokenCurrentSkinStillGivesAWorkingDialog) {
+    const QColor carbonButton(0, 160, 0);
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> spoil;
+        bool withCarbon;
+        QColor button;  // what OK and Cancel are drawn with
+    };
+    const Case cases[] = {
+        {"undecodable button",
+         [](const QString& f) { test::writeNotPng(f + "/button-normal.png"); }, true, carbonButton},
+        {"button cut short",
+         [](const QString& f) {
+             test::writeCutPng(f + "/button-normal.png", {105, 21});
+         },
+         true, carbonButton},
+        {"no dialog picture", [](const QString& f) { QFile::remove(f + "/skins.png"); }, true,
+         carbonButton},
+        {"dialog picture too small",
+         [](const QString& f) {
+             test::writePng(f + "/skins.png", {200, 150}, test::kBackground);
+         },
+         true, carbonButton},
+        {"no pictures, no fallback skin",
+         [](const QString& f) {
+             QDir(f).removeRecursively();
+             QDir().mkpath(f);
+         },
+         false, test::kButtonNormal},  // "blue" comes first in the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString broken = paths.skinFolder("Broken");
+        const QString carbon = paths.skinFolder("Carbon");
+        ASSERT_TRUE(QDir(broken).removeRecursively());
+        ASSERT_TRUE(QDir(carbon).removeRecursively());
+        test::writeUsableSkin(broken);
+        c.spoil(broken);
+        if (c.withCarbon) {
+            test::writeUsableSkin(carbon);
+            ASSERT_TRUE(test::writePng(carbon + "/button-normal.png", {105, 21}, carbonButton));
+        }
+        ASSERT_TRUE(strIni.writeSkins({"Broken", 0, 255, 0}));
+        current = SkinState{broken, "Broken", QColor(0, 255, 0)};
+        messages.shown.clear();
+        for (int opening = 1; opening <= 2; ++opening) {
+            auto dialog = makeDialog();
+            EXPECT_TRUE(messages.shown.empty()) << opening << ": " << messages.shown[0].first;
+            EXPECT_EQ(dialog->size(), QSize(390, 290));
+            const QImage shown = dialog->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(kOkEdge), c.button) << opening;
+            EXPECT_EQ(shown.pixelColor(kCancelEdge), c.button) << opening;
+            ASSERT_NE(dialog->nameLabel(), nullptr);
+            EXPECT_EQ(dialog->nameLabel()->text(), "Broken");
+            if (opening == 1) continue;
+
+            clickEntry(openList(*dialog), "Skin2");
+            int finished = -1;
+            QObject::connect(dialog.get(), &QDialog::finished, [&](int r) { finished = r; });
+            test::click(dialog.get(), kOk);
+            ASSERT_EQ(finished, QDialog::Accepted);
+            SkinState state = current;
+            ASSERT_TRUE(applySkinChoice(dialog->result(), state, strIni));
+            EXPECT_EQ(strIni.readSkins().skinName, "Skin2");
+            EXPECT_EQ(state.folder, paths.skinFolder("Skin2"));
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+// The prompt stays on one line inside its strip, over the default skins' rule (row 91) and clear
+// of the swatch under it; a prompt too wide even in the smallest size is cut and shown whole as
+// the strip's tooltip.
+TEST_F(SkinsDialogTest, PromptIsOneLineInsideItsStripInEveryLanguage) {
+    for (Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        SCOPED_TRACE(int(language));
+        CSkinsDialog dialog(current, paths, messages, language);
+        const QImage canvas = dialog.canvas();
+        // Over the fixture's plain picture every pixel that is not the background is the prompt
+        // (or a button).
+        QRect ink;
+        for (int y = 0; y < CSkinsDialog::kOkArea.top(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (!CSkinsDialog::kCloseArea.contains(x, y) &&
+                    canvas.pixelColor(x, y) != test::kBackground)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(CSkinsDialog::kPromptArea.contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_LE(ink.height(), QFontMetrics(dialog.popupFont()).height());
+        EXPECT_GE(ink.top(), 66);
+        EXPECT_LT(ink.bottom(), 91);
+        EXPECT_LT(ink.bottom(), CSkinsDialog::kSwatchArea.top());
+        const QString tip = dialog.textTipAt(CSkinsDialog::kPromptArea.center());
+        EXPECT_TRUE(tip.isEmpty() || tip == dialog.prompt()) << tip.toStdString();
+    }
 }
 
 TEST(ApplySkinChoice, UnwritableStrIniIsReportedAndTheSkinStillTaken) {

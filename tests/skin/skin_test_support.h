@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -72,6 +73,29 @@ inline void writePopupSkin(const QString& folder, const QString& picture = "skin
     writePng(folder + "/button-over.png", QSize(105, 21), kButtonOver);
     writePng(folder + "/button-close-normal.png", QSize(18, 18), kCloseNormal);
     writePng(folder + "/button-close-over.png", QSize(18, 18), kCloseOver);
+}
+
+// A skin that can be chosen: the popup's pictures and a main picture at the window's size.
+inline void writeUsableSkin(const QString& folder) {
+    writePopupSkin(folder);
+    writePng(folder + "/main.png", QSize(880, 660), kBackground);
+}
+
+// Bytes in a picture's place that are no PNG at all.
+inline bool writeNotPng(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write("not a picture") == 13;
+}
+
+// A PNG cut short in its pixel data: its size can be read, its pixels cannot be decoded.
+inline bool writeCutPng(const QString& path, QSize size) {
+    if (!writePng(path, size, Qt::gray)) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qsizetype data = file.readAll().indexOf("IDAT");
+    file.close();
+    return data > 0 && QFile::resize(path, data + 8);
 }
 
 #ifdef QT_WIDGETS_LIB

@@ -170,6 +170,85 @@ TEST_F(SkinFoldersTest, CheckTellsUsableSkinsFromTheMainPictureHeader) {
     EXPECT_EQ(escaped.problem, "is not a folder inside " + skins());
 }
 
+// The skins dialog looks deeper than the start-up: the dialog's own pictures must be there and
+// every picture the skin has must be usable, told from the headers for the list and by decoding
+// for a choice. The start-up's check of the same skins is unchanged and decodes nothing.
+TEST_F(SkinFoldersTest, DeeperChecksFindEveryUnusablePicture) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> spoil;  // run on a usable skin
+        const char* byHeaders;                             // words of the problem; nullptr: usable
+        const char* decoded;
+        const char* atStartUp;
+    };
+    const Case cases[] = {
+        {"Complete", [](const QString&) {}, nullptr, nullptr, nullptr},
+        {"Empty",
+         [](const QString& f) {
+             QDir(f).removeRecursively();
+             QDir().mkpath(f);
+         },
+         "holds no skin pictures", "holds no skin pictures", "main.png (it is missing)"},
+        {"NoSkinsPicture", [](const QString& f) { QFile::remove(f + "/skins.png"); },
+         "has no usable skins.png (it is missing)", "skins.png (it is missing)", nullptr},
+        {"GarbageButton", [](const QString& f) { test::writeNotPng(f + "/button-normal.png"); },
+         "has no usable button-normal.png (it is not a PNG picture)", "button-normal.png", nullptr},
+        {"CutPage",
+         [](const QString& f) {
+             test::writeCutPng(f + "/BasicSet2.png", {880, 660});
+         },
+         nullptr, "has no usable BasicSet2.png (it could not be decoded)", nullptr},
+        {"CutMain",
+         [](const QString& f) {
+             test::writeCutPng(f + "/main.png", {880, 660});
+         },
+         nullptr, "has no usable main.png (it could not be decoded)", nullptr},
+        {"SmallPopup",
+         [](const QString& f) {
+             test::writePng(f + "/single-key.png", {374, 300}, Qt::gray);
+         },
+         "single-key.png (it is 374 x 300 pixels, smaller than the 375 x 274 its buttons need)",
+         "single-key.png", nullptr},
+        {"UpperCaseNames",
+         [](const QString& f) { QFile::rename(f + "/button-over.png", f + "/BUTTON-OVER.PNG"); },
+         nullptr, nullptr, nullptr},
+        // Pictures a skin leaves out are skipped where they are drawn.
+        {"NoPagePicture", [](const QString& f) { QFile::remove(f + "/Pane.png"); }, nullptr,
+         nullptr, nullptr},
+        {"TwoBroken",
+         [](const QString& f) {
+             test::writeNotPng(f + "/button-over.png");
+             test::writeNotPng(f + "/Pane.png");
+         },
+         "button-over.png (it is not a PNG picture); 1 more of its pictures cannot be used either",
+         "1 more", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString folder = skins() + "/" + c.name;
+        test::writeUsableSkin(folder);
+        ASSERT_TRUE(test::writePng(folder + "/Pane.png", {16, 16}, Qt::gray));
+        c.spoil(folder);
+        const uint64_t decodedBefore = skinImageDecodeCount();
+        const SkinCheck startUp = checkSkin(skins(), c.name, kMinimum);
+        const SkinCheck headers = checkSkin(skins(), c.name, kMinimum, SkinCheckDepth::Headers);
+        EXPECT_EQ(skinImageDecodeCount(), decodedBefore) << c.name;
+        const SkinCheck decoded = checkSkin(skins(), c.name, kMinimum, SkinCheckDepth::Decoded);
+        const std::pair<const SkinCheck*, const char*> expected[] = {
+            {&startUp, c.atStartUp}, {&headers, c.byHeaders}, {&decoded, c.decoded}};
+        for (const auto& [check, problem] : expected) {
+            EXPECT_EQ(check->folder, folder);
+            if (!problem)
+                EXPECT_TRUE(check->usable()) << c.name << ": " << check->problem.toStdString();
+            else
+                EXPECT_TRUE(check->problem.contains(problem))
+                    << c.name << ": " << check->problem.toStdString();
+        }
+    }
+    // A folder removed since it was listed.
+    const SkinCheck gone = checkSkin(skins(), "Gone", kMinimum, SkinCheckDepth::Decoded);
+    EXPECT_TRUE(gone.problem.startsWith("is no folder in")) << gone.problem.toStdString();
+}
+
 TEST_F(SkinFoldersTest, FallbackIsThePreferredSkinElseTheFirstUsableInListOrder) {
     struct Case {
         std::vector<std::pair<const char*, QSize>> skins;  // an empty size: no main.png

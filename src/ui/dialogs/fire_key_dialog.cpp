@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "profile/ini_file.h"
 #include "profile/key_codes.h"
@@ -133,26 +134,30 @@ QString CFireKeyDialog::timesNote() const {
 }
 
 void CFireKeyDialog::drawContent(QPainter& painter) {
+    const auto draw = [&](const QRect& rect, const QString& text, Qt::Alignment align) {
+        if (!drawFittedText(painter, rect, text, TextWrap::OneLine, align).whole)
+            addTextTip(rect, text);
+    };
     // A label wider than the 30 pixels beside its edit ends just before the edit and reaches
     // left to the panel's edge, smaller if need be: the edit would hide its end.
     for (const auto& [area, text] :
          {std::pair{kSpeedLabelArea, speedLabel()}, std::pair{kTimesLabelArea, timesLabel()}}) {
         if (painter.fontMetrics().horizontalAdvance(text) <= area.width()) {
-            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            draw(area, text, Qt::AlignLeft);
             continue;
         }
-        const QRect room(QPoint(kPanelLeft, area.top()), QPoint(area.right() - 2, area.bottom()));
-        drawFittedLine(painter, room, text, Qt::AlignRight | Qt::AlignVCenter);
+        draw(QRect(QPoint(kPanelLeft, area.top()), QPoint(area.right() - 2, area.bottom())), text,
+             Qt::AlignRight);
     }
-    // The English notes are longer than the popup is wide: they wrap rather than being cut.
-    const int right = std::min(kHeadingArea.right(), width() - 1);
+    // Each note keeps to its own strip and to the picture's panel: one line, smaller or cut
+    // (with the whole note as its tooltip) when it is too long.
+    const int right = std::min({kHeadingArea.right(), kNotesRight, width() - 1});
     const auto within = [right](const QRect& area) {
         return QRect(area.topLeft(), QPoint(right, area.bottom()));
     };
-    drawWrappedText(painter, within(kHeadingArea), heading(), Qt::AlignLeft, false);
-    drawWrappedText(painter, within(kSpeedNoteArea), speedNote(), Qt::AlignLeft, false);
-    // The last one runs on above the OK button.
-    drawWrappedText(painter, within(kTimesNoteArea), timesNote(), Qt::AlignLeft, false);
+    draw(within(kHeadingArea), heading(), Qt::AlignLeft);
+    draw(within(kSpeedNoteArea), speedNote(), Qt::AlignLeft);
+    draw(within(kTimesNoteArea), timesNote(), Qt::AlignLeft);
 }
 
 void CFireKeyDialog::mousePressEvent(QMouseEvent* event) {

@@ -34,6 +34,9 @@ class CFireKeyDialog : public PopupFrame {
     static constexpr QRect kHeadingArea = layout::popup::fire::kHeading.rect();
     static constexpr QRect kSpeedNoteArea = layout::popup::fire::kSpeedNote.rect();
     static constexpr QRect kTimesNoteArea = layout::popup::fire::kTimesNote.rect();
+    // The notes' strips reach the popup's edge, but the dark strip the picture draws behind them
+    // ends at x 386: the notes stop clear of its rounded end.
+    static constexpr int kNotesRight = 381;
     static constexpr int kKeyNameId = 572;
     static constexpr int kListId = 573;
     static constexpr int kSpeedId = 574;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
@@ -63,11 +64,19 @@ QString CMacroDialog::modeText(int mode) const {
     return languageText(language(), kModes[mode - 1]);
 }
 
+QRect CMacroDialog::modeTextRect(int mode) {
+    const QRect area = kModeTextAreas[mode - 1];
+    const int left = std::max(area.left(), kTickAreas[mode - 1].right() + 1 + kTickGap);
+    return QRect(QPoint(left, area.top()), area.bottomRight());
+}
+
 void CMacroDialog::drawContent(QPainter& painter) {
     painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
     for (int m = 1; m <= 3; ++m) {
-        // The longest English text takes three lines: they stay centred on the row.
-        drawWrappedText(painter, kModeTextAreas[m - 1], modeText(m), Qt::AlignLeft, true);
+        // The longest English text needs a smaller size to keep to its two lines.
+        if (!drawFittedText(painter, modeTextRect(m), modeText(m), TextWrap::Words, Qt::AlignLeft)
+                 .whole)
+            addTextTip(kModeTextAreas[m - 1], modeText(m));
         const QPoint at = kTickAreas[m - 1].topLeft();
         if (m == choice_.repeatMode)
             DrawSkinImage(painter, skin().folder, QString::fromLatin1(skin_file::kTicked), at.x(),

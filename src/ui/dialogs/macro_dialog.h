@@ -36,6 +36,8 @@ class CMacroDialog : public PopupFrame {
     static constexpr std::array<QRect, 3> kModeTextAreas{
         layout::popup::macro::kModeTexts[0].rect(), layout::popup::macro::kModeTexts[1].rect(),
         layout::popup::macro::kModeTexts[2].rect()};
+    // Room between a tick box and its text, so the two never touch.
+    static constexpr int kTickGap = 6;
     static constexpr int kNameId = 592;
     static constexpr int kListId = 593;
 
@@ -51,8 +53,9 @@ class CMacroDialog : public PopupFrame {
     QLabel* nameLabel() const { return nameLabel_; }
     PopupDropDown* macroList() const { return dropDown_.get(); }
     QString prompt() const;
-    // Text of repeat mode 1-3.
+    // Text of repeat mode 1-3, and where it is drawn: its area less the gap after the tick.
     QString modeText(int mode) const;
+    static QRect modeTextRect(int mode);
 
   protected:
     void drawContent(QPainter& painter) override;

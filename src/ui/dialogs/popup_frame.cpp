@@ -1,11 +1,13 @@
 #include "ui/dialogs/popup_frame.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -154,6 +156,7 @@ void PopupFrame::recompose() {
         return;
     }
     base_ = background_;
+    textTips_.clear();
     {
         QPainter painter(&base_);
         painter.setFont(popupFont());
@@ -292,7 +295,32 @@ void PopupFrame::styleControl(QWidget* control, ControlKind kind) const {
 
 void PopupFrame::drawContent(QPainter&) {}
 
+void PopupFrame::addTextTip(const QRect& rect, const QString& text) {
+    textTips_.emplace_back(rect, text);
+}
+
+QString PopupFrame::textTipAt(const QPoint& pos) {
+    canvas();
+    for (const auto& [rect, text] : textTips_)
+        if (rect.contains(pos)) return text;
+    return {};
+}
+
 void PopupFrame::handleClick(const QPoint&) {}
+
+bool PopupFrame::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QDialog::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    canvas();
+    for (const auto& [rect, text] : textTips_) {
+        if (!rect.contains(help->pos())) continue;
+        QToolTip::showText(help->globalPos(), text, this, rect);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
 
 void PopupFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "profile/language.h"
@@ -114,6 +115,9 @@ class PopupFrame : public QDialog {
     // Open drop-down lists scroll three lines per wheel notch when set.
     void setWheelScrollsLists(bool on) { wheelScrollsLists_ = on; }
 
+    // The whole of a text drawn cut short at pos (its tooltip), or nothing.
+    QString textTipAt(const QPoint& pos);
+
   protected:
     // The popup's own texts, drawn over its picture.
     virtual void drawContent(QPainter& painter);
@@ -121,8 +125,11 @@ class PopupFrame : public QDialog {
     virtual void handleClick(const QPoint& pos);
     // Redraws the whole face, e.g. after the popup's own texts changed.
     void recompose();
+    // While drawing the content: text could not be shown whole in rect; hovering there shows it.
+    void addTextTip(const QRect& rect, const QString& text);
     Messages& messages() { return messages_; }
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -158,6 +165,7 @@ class PopupFrame : public QDialog {
     QPoint hoverPos_;
     bool wheelScrollsLists_ = false;
     std::vector<PopupDropDown*> dropDowns_;
+    std::vector<std::pair<QRect, QString>> textTips_;
 };
 
 }  // namespace rx

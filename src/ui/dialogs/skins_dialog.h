@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/popup_frame.h"
 
 class QLabel;
+class QListWidget;
 
 namespace rx {
 
@@ -45,6 +47,8 @@ class CSkinsDialog : public PopupFrame {
     static constexpr int kNameId = 560;
     static constexpr int kSwatchId = 561;
     static constexpr int kListId = 562;
+    // Skins that cannot be used are listed in this colour, their tooltip saying why.
+    static constexpr QRgb kUnusableEntry = 0x8a8a8a;
 
     CSkinsDialog(const SkinState& current, const DataPaths& paths, Messages& messages,
                  Language language, QWidget* parent = nullptr);
@@ -61,16 +65,28 @@ class CSkinsDialog : public PopupFrame {
     QLabel* nameLabel() const { return nameLabel_; }
     QLabel* swatch() const { return swatch_; }
 
+  public slots:
+    // A skin that cannot be used (any more) is not handed back: the dialog stays open.
+    void accept() override;
+
   protected:
     void drawContent(QPainter& painter) override;
     void handleClick(const QPoint& pos) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QStringList listEntries();
+    void markUnusable(QListWidget* list) const;
     void picked(int index, const QString& name);
+    // Says why the skin cannot be used and that the choice stays as it is.
+    void refuse(const SkinCheck& check);
     void showSwatchColour();
 
     DataPaths paths_;
+    SkinState current_;
     SkinChoice result_;
+    QHash<QString, QString> unusable_;
     ColourChooser chooser_;
     std::unique_ptr<PopupDropDown> dropDown_;
     QLabel* nameLabel_ = nullptr;
