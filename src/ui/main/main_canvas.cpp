@@ -6,6 +6,7 @@
 
 #include "skin/mem_dc.h"
 #include "skin/skin_files.h"
+#include "skin/skin_folders.h"
 
 namespace rx {
 
@@ -54,9 +55,7 @@ MainCanvas::MainCanvas(const SkinState& skin, const UiTexts& texts)
     : skin_(skin), texts_(texts), fonts_(texts.language()) {}
 
 QSize MainCanvas::fixedControlsExtent() {
-    QSize extent;
-    for (const auto& r : kRects) extent = extent.expandedTo(QSize(r.right, r.bottom));
-    return extent;
+    return mainControlsExtent();
 }
 
 void MainCanvas::deferCanvas(QSize size) {
