@@ -173,6 +173,7 @@ int CMurexApp::run(const StartOptions& options) {
     });
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
+    QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);
     QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);
     QObject::connect(&window, &CMurexDlg::exitRequested, this, &QCoreApplication::exit);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&] {

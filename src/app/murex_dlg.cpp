@@ -253,10 +253,21 @@ void CMurexDlg::bringForward() {
 }
 
 void CMurexDlg::hideToTray() {
-    if (services_.trayAvailable)
-        hide();
-    else
+    if (!services_.trayAvailable) {
         showMinimized();
+        return;
+    }
+    hide();
+    // A window kept open when the notification area came turns into the area's kind here.
+    if (windowType() != Qt::Tool) setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+}
+
+void CMurexDlg::onTrayAppeared() {
+    services_.trayAvailable = true;
+    // Shown only for want of an icon to click, the window goes into the area now. Once the
+    // user works in it, taking it away would lose their place: it stays until hidden.
+    if (userActed_ && isVisible() && !isMinimized()) return;
+    hideToTray();
 }
 
 void CMurexDlg::onDeviceArrival() {
@@ -350,6 +361,7 @@ void CMurexDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CMurexDlg::mousePressEvent(QMouseEvent* event) {
+    userActed_ = true;
     if (event->button() != Qt::LeftButton) return;
     movePress_.reset();
     const QPoint point = event->position().toPoint();
@@ -433,6 +445,7 @@ void CMurexDlg::hoverNotification() {
 }
 
 void CMurexDlg::keyPressEvent(QKeyEvent* event) {
+    userActed_ = true;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {
         hideToTray();

@@ -61,6 +61,8 @@ class CMurexDlg : public QWidget {
 
     // The notification icon was clicked.
     void onTrayClick();
+    // A notification area came after the start: from now on the window lives in it.
+    void onTrayAppeared();
     void onDeviceArrival();
     void onDeviceRemoval();
     void onDeviceNotice(int code, int value);
@@ -144,6 +146,8 @@ class CMurexDlg : public QWidget {
     bool pageInitialised_ = false;
     bool reloadPending_ = false;
     bool exiting_ = false;
+    // A click or key in the window: it is being worked in.
+    bool userActed_ = false;
     // A showing asked for while start-up still waits on a warning.
     enum class OwedShow { None, TrayClick, Forward };
     bool initialising_ = false;

@@ -1,22 +1,31 @@
-// The notification area: the icon with its menu, and where balloons go. Without a
-// notification area the balloons go to the desktop's notification service, and without that
-// nowhere.
+// The notification area: the icon with its menu, and where notices go. The icon goes into a
+// StatusNotifierItem host (over D-Bus) or an XEmbed tray, whichever the desktop has; one that
+// comes after the program started is taken when it comes. Notices go to the desktop's
+// notification service, the same way whatever the area; an XEmbed tray without such a service
+// gets a balloon at the icon, and without any of them they go nowhere.
 #pragma once
 
+#include <QDBusConnection>
+#include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "device/notices.h"
 
 class QAction;
-class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace rx {
+
+class StatusNotifierItem;
+class MenuExport;
+class XEmbedWatch;
 
 class Notifier {
   public:
@@ -24,14 +33,50 @@ class Notifier {
     virtual void notify(const Balloon& balloon) = 0;
 };
 
+// A balloon at the icon in an XEmbed tray. It closes when its time is up, also under the
+// pointer, or when clicked; it waits until the icon has its place in the tray, so that it never
+// shows in a corner of the screen.
+class TrayBalloon : public QWidget {
+  public:
+    TrayBalloon();
+
+    // Shows title and text for ms at the icon, in place of the balloon shown or waiting.
+    void showNotice(const QString& title, const QString& text, const QIcon& icon, int ms);
+    // Where the icon is on the screen; an empty rectangle while it has no place.
+    void setAnchor(const QRect& icon);
+    bool waiting() const { return waiting_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void showNow();
+    void place();
+
+    QString title_;
+    QString text_;
+    QIcon icon_;
+    int ms_ = 0;
+    QRect anchor_;
+    bool waiting_ = false;
+    bool above_ = true;  // the balloon above the icon, its tip pointing down
+    int tipX_ = 0;
+    QTimer timer_;
+};
+
 class TrayIcon : public QObject, public Notifier {
     Q_OBJECT
   public:
-    // Shows the icon when the desktop has a notification area.
-    TrayIcon(const QString& exitText, QObject* parent = nullptr);
+    enum class Area { None, StatusNotifier, XEmbed };
+
+    // The icon on the session bus's desktop, when the desktop has a notification area.
+    explicit TrayIcon(const QString& exitText, QObject* parent = nullptr);
+    TrayIcon(const QString& exitText, const QDBusConnection& bus, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    bool available() const { return icon_ != nullptr; }
+    bool available() const { return area_ != Area::None; }
+    Area area() const { return area_; }
     void notify(const Balloon& balloon) override;
     // Extra menu entries above "Exit" (the virtual mouse's own buttons).
     void addMenuEntry(const QString& text, std::function<void()> action);
@@ -41,16 +86,43 @@ class TrayIcon : public QObject, public Notifier {
     void addMenuSeparator();
     void hide();
 
+    QMenu* menu() const { return menu_.get(); }
+    // The balloon of an XEmbed tray without a notification service; null before the first.
+    TrayBalloon* balloon() const { return balloon_.get(); }
+
   signals:
     void leftClicked();
     void exitChosen();
+    // A notification area came after the start and the icon is in it now.
+    void appeared();
+
+  private slots:
+    // The watcher of StatusNotifierItems came, or its host did.
+    void checkStatusNotifierHost();
 
   private:
-    void notifyDesktop(const Balloon& balloon);
+    void watchForArea();
+    void showStatusNotifierItem();
+    void registerWithWatcher();
+    void removeStatusNotifierItem();
+    void checkXEmbedTray();
+    void showXEmbedIcon();
+    void iconPlaced();
+    bool notifyDesktop(const Balloon& balloon);
+    void showBalloon(const Balloon& balloon);
 
-    QSystemTrayIcon* icon_ = nullptr;
+    QDBusConnection bus_;
+    Area area_ = Area::None;
     std::unique_ptr<QMenu> menu_;
     QAction* exit_ = nullptr;
+    QSystemTrayIcon* icon_ = nullptr;
+    StatusNotifierItem* item_ = nullptr;
+    MenuExport* menuExport_ = nullptr;
+    QString itemService_;
+    std::unique_ptr<XEmbedWatch> xembed_;
+    bool xembedCheckQueued_ = false;
+    bool iconPlaced_ = false;
+    std::unique_ptr<TrayBalloon> balloon_;
     unsigned lastDesktopId_ = 0;
 };
 
