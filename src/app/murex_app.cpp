@@ -31,7 +31,8 @@ namespace rx {
 
 namespace {
 
-// The virtual mouse has no buttons to press: the tray menu presses them.
+// The virtual mouse has no buttons to press: the tray menu, which the window opens too,
+// presses them.
 void addVirtualMouseMenu(TrayIcon& tray, VirtualMouse& mouse, HotplugMonitor& hotplug) {
     for (int stage = 1; stage <= 4; ++stage)
         tray.addMenuEntry(QString("Virtual RX-240: DPI stage %1").arg(stage), [&mouse, stage] {
@@ -141,6 +142,7 @@ int CMurexApp::run(const StartOptions& options) {
     const std::unique_ptr<PointerSettings> pointer = makeDesktopPointerSettings();
     MainWindowServices services{paths, backend.get(), &messages, &tray, tray.available(), language};
     services.pointer = pointer.get();
+    services.menu = tray.menu();
     CMurexDlg window(services);
     messages.setParent(&window);
 

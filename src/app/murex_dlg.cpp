@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -452,6 +454,12 @@ void CMurexDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CMurexDlg::contextMenuEvent(QContextMenuEvent* event) {
+    if (!services_.menu) return;
+    services_.menu->popup(event->globalPos());
+    event->accept();
 }
 
 void CMurexDlg::closeEvent(QCloseEvent* event) {

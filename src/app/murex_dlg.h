@@ -21,6 +21,8 @@
 #include "ui/main/main_canvas.h"
 #include "ui/main/page.h"
 
+class QMenu;
+
 namespace rx {
 
 class ButtonDialogs;
@@ -43,6 +45,9 @@ struct MainWindowServices {
     // Where the program's own files (the manual) are looked for: the executable's folder when
     // empty. And what opens an address: the desktop's default program when empty.
     QString programFolder = {};
+    // The notification icon's menu, also opened in the window (right click, Menu key): without
+    // an icon it is the only way to its entries.
+    QMenu* menu = nullptr;
     std::function<void(const QUrl&)> openUrl = {};
 };
 
@@ -115,6 +120,7 @@ class CMurexDlg : public QWidget {
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void loadSkin();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -695,6 +697,38 @@ TEST(MainWindow, TheAddressOpensTheManual) {
             EXPECT_EQ(opened[0], QUrl::fromLocalFile(prefix.filePath(c.opened)));
         else
             EXPECT_EQ(opened[0], QUrl("https://rx240.example/"));
+    }
+}
+
+// The icon's menu opens in the window too, with or without a notification area: without one
+// it is the only way to its entries (the virtual mouse's buttons, "Exit").
+TEST(MainWindow, TheIconsMenuOpensInTheWindow) {
+    for (const bool tray : {false, true}) {
+        SCOPED_TRACE(tray);
+        AppFixture f;
+        QMenu menu;
+        int pressed = 0;
+        menu.addAction("Virtual RX-240: DPI stage 2", [&] { ++pressed; });
+        MainWindowServices services{
+            DataPaths(f.dir.path()), &f.mouse, &f.messages, &f.notifier, tray, Language::English};
+        services.menu = &menu;
+        f.window = std::make_unique<CMurexDlg>(services);
+        f.window->initialise();
+        f.window->bringForward();
+        const QPoint at(400, 620);  // on no control
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
+        QApplication::sendEvent(f.window.get(), &byMouse);
+        ASSERT_TRUE(menu.isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), &menu);
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Return);
+        pump();
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(pressed, 1);
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, at, f.window->mapToGlobal(at));
+        QApplication::sendEvent(f.window.get(), &byKey);
+        EXPECT_TRUE(menu.isVisible());
+        menu.close();
     }
 }
 
