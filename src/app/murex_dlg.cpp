@@ -95,7 +95,7 @@ void CMurexDlg::loadSkin() {
     if (wanted.usable()) {
         used = wanted;
     } else {
-        used = fallbackSkin(skinsFolders, kDefaultSkinName, minimum, {skin_.name});
+        used = fallbackSkin(skinsFolders, kFallbackSkinName, minimum, {skin_.name});
         if (used)
             reportSkinProblem("The skin \"" + skin_.name + "\" " + wanted.problem +
                               "; the skin \"" + used->name + "\" is used instead.");

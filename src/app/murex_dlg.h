@@ -51,9 +51,6 @@ struct MainWindowServices {
     std::function<void(const QUrl&)> openUrl = {};
 };
 
-// The skin that stands in for an unusable one when it is usable itself; else the first usable
-// skin of the skins dialog's list does.
-inline constexpr char kDefaultSkinName[] = "Carbon";
 
 class CMurexDlg : public QWidget {
     Q_OBJECT
