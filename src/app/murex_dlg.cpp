@@ -19,6 +19,8 @@
 
 #include "app/manual.h"
 #include "app/tray.h"
+#include "app/window_accessible.h"
+#include "app/window_keyboard.h"
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
@@ -41,6 +43,9 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
       session_(*services.backend, *services.messages, services.notifier,
                [this](int code, int value) { onDeviceNotice(code, value); }),
       canvas_(skin_, texts_) {
+    // Before anything asks for the window's interface: it is made once and kept.
+    installWindowAccessibility();
+    keyboard_ = std::make_unique<WindowKeyboard>(*this);
     setWindowTitle(QStringLiteral("RX-240"));
     setWindowIcon(applicationIcon());
     setMouseTracking(true);
@@ -159,6 +164,7 @@ void CMurexDlg::initPage(int page) {
         page_ = std::make_unique<AdvancedSettingsPage>(
             pageContext(), PointerContext{pointer_, &pointerRead_}, services_.paths.recordIni());
     drawPage();
+    keyboard_->pageReplaced();
 }
 
 PageContext CMurexDlg::pageContext() {
@@ -360,6 +366,9 @@ void CMurexDlg::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
     p.drawImage(r, canvas_.image(), r);
+    // Over the picture, never on it: the canvas shows only what the record holds.
+    keyboard_->paintMark(p);
+    announceWindowChanges(*this);
 }
 
 void CMurexDlg::mousePressEvent(QMouseEvent* event) {
@@ -367,41 +376,46 @@ void CMurexDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     movePress_.reset();
     const QPoint point = event->position().toPoint();
+    keyboard_->pointerPressed(point);
+    if (clickAt(point)) return;
+    // Nothing hit: the window moves with the pointer once it is dragged.
+    movePress_ = event->globalPosition();
+}
+
+bool CMurexDlg::clickAt(QPoint point) {
     const auto control = MainCanvas::hitTest(point);
     if (control) {
         switch (*control) {
             case SharedControl::Ok:
                 applyToMouse(true);
-                return;
+                return true;
             case SharedControl::Apply:
                 applyToMouse(false);
-                return;
+                return true;
             case SharedControl::Skins:
                 openSkinsDialog();
-                return;
+                return true;
             case SharedControl::Hide:
                 hideToTray();
-                return;
+                return true;
             case SharedControl::Exit:
                 exitProgram();
-                return;
+                return true;
             case SharedControl::Page1:
                 initPage(1);
-                return;
+                return true;
             case SharedControl::Page2:
                 initPage(2);
-                return;
+                return true;
             case SharedControl::Cancel:
                 cancel();
-                return;
+                return true;
             case SharedControl::WebLink:
                 openWebSite();
-                return;
+                return true;
         }
     }
-    if (page_ && page_->click(point)) return;
-    // Nothing hit: the window moves with the pointer once it is dragged.
-    movePress_ = event->globalPosition();
+    return page_ && page_->click(point);
 }
 
 bool CMurexDlg::dragMovesWindow(QPointF pressed, QPointF now) {
@@ -448,12 +462,25 @@ void CMurexDlg::hoverNotification() {
 
 void CMurexDlg::keyPressEvent(QKeyEvent* event) {
     userActed_ = true;
+    // A focused control or an open list takes its keys first; the rest are the window's.
+    if (keyboard_->keyPress(event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {
         hideToTray();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool CMurexDlg::focusNextPrevChild(bool next) {
+    // A real control of the page that goes away hands the keyboard back to the window.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && !focused->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    keyboard_->tab(next);
+    return true;
 }
 
 void CMurexDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -29,6 +29,7 @@ class ButtonDialogs;
 class PointerSettings;
 class KeySettingsPage;
 class Notifier;
+class WindowKeyboard;
 
 // What the window is given by the application; tests hand in their own.
 struct MainWindowServices {
@@ -101,6 +102,12 @@ class CMurexDlg : public QWidget {
     ButtonCaptions& captions() { return document_.captions(); }
     const UiTexts& texts() const { return texts_; }
 
+    // A left click at a client point, as the mouse gives it: the shared controls, then the
+    // page's. True when a control took it. The keyboard works the controls through it.
+    bool clickAt(QPoint point);
+    // Focus, keys and the focus mark of the painted controls.
+    WindowKeyboard& keyboard() const { return *keyboard_; }
+
   signals:
     // The application ends the process with this code.
     void exitRequested(int code);
@@ -118,6 +125,7 @@ class CMurexDlg : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void loadSkin();
@@ -162,6 +170,7 @@ class CMurexDlg : public QWidget {
     std::optional<QPointF> movePress_;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
+    std::unique_ptr<WindowKeyboard> keyboard_;
 };
 
 }  // namespace rx

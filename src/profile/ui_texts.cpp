@@ -114,6 +114,27 @@ constexpr const char* kPopupTable[kPopupTextCount][3] = {
     {"Please click to set the UI text color", "请点击设置UI文本颜色", "請點擊設置UI文本顏色"},
 };
 
+// Ours, for assistive technology: in the words of the table above where it has them ("段" for a
+// DPI stage as in the balloons, "迴圈" for loop as in entry 42).
+constexpr const char* kAccessTable[kAccessTextCount][3] = {
+    {"Button %1", "按键%1", "按鍵%1"},
+    {"%1: %2", "%1：%2", "%1：%2"},
+    {"%1, %2", "%1，%2", "%1，%2"},
+    {"Report rate %1 Hz", "报告率%1Hz", "報告率%1Hz"},
+    {"DPI stage %1, %2, %3", "DPI第%1段，%2，%3", "DPI第%1段，%2，%3"},
+    {"enabled", "已启用", "已啟用"},
+    {"disabled", "已禁用", "已停用"},
+    {"Enable DPI stage %1", "启用DPI第%1段", "啟用DPI第%1段"},
+    {"Loop colour %1, %2, %3", "循环颜色%1，%2，%3", "迴圈顏色%1，%2，%3"},
+    {"on", "开", "開"},
+    {"off", "关", "關"},
+    {"Use loop colour %1", "使用循环颜色%1", "使用迴圈顏色%1"},
+    {"LED stage", "单色灯的DPI段", "單色燈的DPI段"},
+    {"LED %1 of %2", "%2的第%1个LED", "%2的第%1個LED"},
+    {"Skins", "皮肤", "外觀"},
+    {"Hide", "隐藏", "隱藏"},
+};
+
 // Ours to choose: the maker publishes no address of its own.
 constexpr const char* kWebSiteAddress = "https://rx240.example/";
 
@@ -148,6 +169,16 @@ std::string UiTexts::text(PopupText id, Language language) {
 }
 
 std::string UiTexts::text(PopupText id) const {
+    return text(id, language_);
+}
+
+std::string UiTexts::text(AccessText id, Language language) {
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= kAccessTextCount) return {};
+    return kAccessTable[index][column(language)];
+}
+
+std::string UiTexts::text(AccessText id) const {
     return text(id, language_);
 }
 

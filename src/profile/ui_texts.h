@@ -100,6 +100,28 @@ enum class PopupText {
 };
 inline constexpr int kPopupTextCount = 3;
 
+// What assistive technology reads for the main window's painted controls, where the picture
+// shows no text of the table or a value goes with it. %1, %2, %3 are filled in by the page.
+enum class AccessText {
+    ButtonBox,      // a button's function box: its number
+    LabelValue,     // a box's label and what it shows
+    NameValue,      // a control's name and its value or setting
+    ReportRate,     // a report rate cell: its rate
+    DpiStage,       // a DPI stage: its number, its DPI, Enabled or Disabled
+    Enabled,        //
+    Disabled,       //
+    EnableStage,    // a DPI stage's tick
+    LoopColour,     // a loop colour: its number, its colour, On or Off
+    On,             //
+    Off,            //
+    UseLoopColour,  // a loop colour's tick
+    LedStage,       // the box of the DPI stage whose LEDs show
+    LedCell,        // an LED bit: its number, the stage's name
+    Skins,          // the skins button
+    Hide,           // the hide button
+};
+inline constexpr int kAccessTextCount = 16;
+
 class UiTexts {
   public:
     static constexpr int kCount = 96;
@@ -119,6 +141,10 @@ class UiTexts {
     std::string text(PopupText id) const;
     QString qtext(PopupText id) const { return QString::fromStdString(text(id)); }
     static std::string text(PopupText id, Language language);
+
+    std::string text(AccessText id) const;
+    QString qtext(AccessText id) const { return QString::fromStdString(text(id)); }
+    static std::string text(AccessText id, Language language);
 
   private:
     Language language_;

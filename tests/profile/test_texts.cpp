@@ -52,6 +52,43 @@ TEST(UiTexts, EveryEntryFilledAndOnlyTheBalloonPrefixesEndInABlank) {
     }
 }
 
+// The names assistive technology reads: every one in the three languages, each language with
+// the same places for the values, and the Chinese ones in Chinese.
+TEST(AccessTexts, EveryEntryInAllThreeLanguages) {
+    for (int i = 0; i < kAccessTextCount; ++i) {
+        const auto id = static_cast<AccessText>(i);
+        const QString en = QString::fromStdString(UiTexts::text(id, Language::English));
+        EXPECT_FALSE(en.isEmpty()) << i;
+        for (Language lang : {Language::SimplifiedChinese, Language::TraditionalChinese}) {
+            const QString zh = QString::fromStdString(UiTexts::text(id, lang));
+            EXPECT_NE(zh, en) << i;
+            for (const char* arg : {"%1", "%2", "%3"})
+                EXPECT_EQ(zh.count(QLatin1String(arg)), en.count(QLatin1String(arg)))
+                    << i << " " << arg;
+        }
+    }
+    struct Case {
+        AccessText id;
+        const char* en;
+        const char* chs;
+        const char* cht;
+    };
+    const Case cases[] = {
+        {AccessText::ButtonBox, "Button %1", "按键%1", "按鍵%1"},
+        {AccessText::DpiStage, "DPI stage %1, %2, %3", "DPI第%1段，%2，%3", "DPI第%1段，%2，%3"},
+        {AccessText::LoopColour, "Loop colour %1, %2, %3", "循环颜色%1，%2，%3",
+         "迴圈顏色%1，%2，%3"},
+        {AccessText::Disabled, "disabled", "已禁用", "已停用"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UiTexts(Language::English).text(c.id), c.en);
+        EXPECT_EQ(UiTexts(Language::SimplifiedChinese).text(c.id), c.chs);
+        EXPECT_EQ(UiTexts(Language::TraditionalChinese).text(c.id), c.cht);
+    }
+    EXPECT_EQ(UiTexts::text(static_cast<AccessText>(kAccessTextCount), Language::English), "");
+    EXPECT_EQ(UiTexts::text(static_cast<AccessText>(-1), Language::English), "");
+}
+
 TEST(UiTexts, OtherChineseIdsGetEnglish) {
     for (uint16_t id : {0x0C04, 0x1004, 0x0409})
         EXPECT_EQ(UiTexts::forLanguageId(id).text(ui_text::kSettingSection), "Setting-EN") << id;

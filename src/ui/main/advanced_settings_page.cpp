@@ -310,6 +310,60 @@ bool AdvancedSettingsPage::clearHot() {
     return any;
 }
 
+PaintedControls AdvancedSettingsPage::controls() const {
+    const UiTexts& texts = *context_.texts;
+    const ProfileRecord& r = *context_.record;
+    PaintedControls out;
+    // Top to bottom, as drawn: each tick under the slider it belongs with.
+    auto tick = [&](bool scrollScreen) {
+        PaintedControl c;
+        c.id = scrollScreen ? QStringLiteral("scrollOneScreen") : QStringLiteral("precision");
+        c.box = scrollScreen ? layout::kScrollScreenTick : layout::kPrecisionTick;
+        c.role = ControlRole::CheckBox;
+        c.name = texts.qtext(scrollScreen ? ui_text::kScrollOneScreen
+                                          : ui_text::kEnhancePointerPrecision);
+        c.checked = scrollScreen ? r.scrollOneScreen() : r.enhancePrecision();
+        c.disabled = !(scrollScreen ? scrollScreenAvailable() : precisionAvailable());
+        out.push_back(c);
+    };
+    for (int s = 0; s < kSliders; ++s) {
+        PaintedControl c;
+        c.id = QStringLiteral("slider%1").arg(s + 1);
+        c.box = {layout::sliderSegment(s, 1).left, layout::sliderSegment(s, 1).top,
+                 layout::sliderSegment(s, kSegments).right,
+                 layout::sliderSegment(s, kSegments).bottom};
+        c.role = ControlRole::Slider;
+        c.value = sliderPosition(s);
+        // What a click can set: the scroll slider's 0 comes only from the desktop.
+        c.minimum = 1;
+        c.maximum = kSegments;
+        c.name = accessText(texts, AccessText::NameValue,
+                            {texts.qtext(kSliderCaption[s]), QString::number(c.value)});
+        c.disabled = !sliderAvailable(s);
+        c.valuePoint = [s](int value) { return layout::sliderSegment(s, value).centre(); };
+        out.push_back(c);
+        if (s == kSpeedSlider) tick(false);
+        if (s == kScrollSlider) tick(true);
+    }
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("pointerDefault");
+        c.box = layout::kPage2Default;
+        c.name = texts.qtext(ui_text::kPointerDefault);
+        out.push_back(c);
+    }
+    editor_->appendControls(out);
+    return out;
+}
+
+TempList* AdvancedSettingsPage::openList() const {
+    return editor_->mouseEventList();
+}
+
+void AdvancedSettingsPage::closeLists() {
+    editor_->closeDropList();
+}
+
 void AdvancedSettingsPage::teardown() {
     if (editor_) editor_->teardown();
     defaultHot_ = false;

@@ -36,6 +36,9 @@ class AdvancedSettingsPage : public Page {
     void setHot(int target) override;
     bool clearHot() override;
     void teardown() override;
+    PaintedControls controls() const override;
+    TempList* openList() const override;
+    void closeLists() override;
 
     MacroEditor& macroEditor() { return *editor_; }
     // The slider's position as drawn: held to its segments.

@@ -233,6 +233,7 @@ void KeySettingsPage::closeButtonList() {
 void KeySettingsPage::closeDpiActionList() {
     if (dpiActionList_) dpiActionList_->destroy();
     dpiActionList_ = nullptr;
+    dpiActionKeys_ = false;
 }
 
 void KeySettingsPage::toggleButtonList(int button) {
@@ -254,6 +255,8 @@ void KeySettingsPage::toggleButtonList(int button) {
     buttonList_ =
         new TempList(context_.window, layout::buttonList(button), entries,
                      context_.canvas->fonts().font(FontUse::Text), kButtonListIdBase + button);
+    buttonList_->setAccessibleName(
+        accessText(*context_.texts, AccessText::ButtonBox, {QString::number(button)}));
     QObject::connect(buttonList_, &TempList::hovered, buttonList_,
                      [this](int row) { buttonListHovered(row); });
     QObject::connect(buttonList_, &TempList::picked, buttonList_,
@@ -275,6 +278,7 @@ void KeySettingsPage::buttonListHovered(int row) {
     for (int kind = 1; kind <= kDpiActionCount; ++kind) entries << dpiSwitchCaption(kind);
     dpiActionList_ = new TempList(context_.window, box, entries,
                                   context_.canvas->fonts().font(FontUse::Text), kDpiActionListId);
+    dpiActionList_->setAccessibleName(context_.texts->qtext(ui_text::kDpiSwitch));
     QObject::connect(dpiActionList_, &TempList::picked, dpiActionList_,
                      [this](int r) { dpiActionPicked(r); });
 }
@@ -445,6 +449,124 @@ bool KeySettingsPage::clearHot() {
             redrawBox(t);
     }
     return any;
+}
+
+void KeySettingsPage::enterDpiActionList() {
+    if (!dpiActionList_) buttonListHovered(static_cast<int>(FunctionType::DpiSwitch));
+    if (!dpiActionList_) return;
+    dpiActionKeys_ = true;
+    dpiActionList_->highlight(std::max(0, dpiActionList_->currentRow()));
+}
+
+TempList* KeySettingsPage::openList() const {
+    if (dpiActionList_ && dpiActionKeys_) return dpiActionList_;
+    if (buttonList_) return buttonList_;
+    return lighting_.openList();
+}
+
+bool KeySettingsPage::listKey(int key) {
+    if (dpiActionList_ && dpiActionKeys_) {
+        if (key == Qt::Key_Left) {
+            dpiActionKeys_ = false;
+            return true;
+        }
+        return dpiActionList_->navigate(key);
+    }
+    if (buttonList_) {
+        // "DPI Switch" is chosen only through its action list: the keys go on into it.
+        const bool onDpiSwitch =
+            buttonList_->currentRow() == static_cast<int>(FunctionType::DpiSwitch);
+        const bool into = key == Qt::Key_Right || key == Qt::Key_Space || key == Qt::Key_Return ||
+                          key == Qt::Key_Enter;
+        if (onDpiSwitch && into) {
+            enterDpiActionList();
+            return true;
+        }
+        return buttonList_->navigate(key);
+    }
+    return Page::listKey(key);
+}
+
+void KeySettingsPage::closeLists() {
+    closeButtonList();
+    lighting_.closeLists();
+}
+
+PaintedControls KeySettingsPage::controls() const {
+    const UiTexts& texts = *context_.texts;
+    const ProfileRecord& r = *context_.record;
+    PaintedControls out;
+    for (int k = 1; k <= layout::kButtonBoxes; ++k) {
+        PaintedControl c;
+        c.id = QStringLiteral("button%1").arg(k);
+        c.box = layout::buttonBox(k);
+        c.role = ControlRole::ComboBox;
+        c.name =
+            labelWithValue(texts, accessText(texts, AccessText::ButtonBox, {QString::number(k)}),
+                           captionsOf(*context_.captions, mode())[k - 1]);
+        c.expanded = buttonList_ && openButton_ == k;
+        c.listRow = r.functionType(mode(), k - 1);
+        out.push_back(c);
+    }
+    for (const Mode m : {Mode::A, Mode::B}) {
+        PaintedControl c;
+        c.id = m == Mode::A ? QStringLiteral("modeA") : QStringLiteral("modeB");
+        c.box = m == Mode::A ? layout::kModeA : layout::kModeB;
+        c.role = ControlRole::RadioButton;
+        c.name = m == Mode::A ? QStringLiteral("Mode A") : QStringLiteral("Mode B");
+        c.group = control_group::kModes;
+        c.checked = mode() == m;
+        out.push_back(c);
+    }
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("default");
+        c.box = layout::kDefault;
+        c.name = texts.qtext(ui_text::kKeyDefault);
+        out.push_back(c);
+    }
+    const int lit = rateCell(r.reportRate());
+    for (int i = 0; i < layout::kReportRateCells; ++i) {
+        PaintedControl c;
+        c.id = QStringLiteral("rate%1").arg(i + 1);
+        c.box = layout::reportRateCell(i);
+        c.role = ControlRole::RadioButton;
+        c.name = accessText(texts, AccessText::ReportRate, {QString::fromLatin1(kRateLabels[i])});
+        c.group = control_group::kReportRate;
+        c.checked = i == lit;
+        out.push_back(c);
+    }
+    const int levels = levelsShown(sensorType());
+    const int table = DpiLevelCount(sensorType()) > 0 ? sensorType() : 0;
+    for (int n = 1; n <= layout::kDpiStages; ++n) {
+        const bool enabled = r.stageEnabled(n - 1);
+        PaintedControl stage;
+        stage.id = QStringLiteral("stage%1").arg(n);
+        const layout::Box top = layout::levelCell(n, levels);
+        stage.box = {top.left, top.top, top.right, layout::levelCell(n, 1).bottom};
+        stage.role = ControlRole::Slider;
+        stage.value = r.dpiLevel(n - 1) + 1;
+        stage.minimum = 1;
+        stage.maximum = levels;
+        // A level the sensor's table lacks is named by its number, as nothing lights for it.
+        QString dpi = QString::fromLatin1(DpiLevelText(table, stage.value - 1));
+        if (dpi.isEmpty()) dpi = QString::number(stage.value);
+        stage.name =
+            accessText(texts, AccessText::DpiStage,
+                       {QString::number(n), dpi,
+                        texts.qtext(enabled ? AccessText::Enabled : AccessText::Disabled)});
+        stage.valuePoint = [n](int value) { return layout::levelCell(n, value).centre(); };
+        out.push_back(stage);
+        PaintedControl tick;
+        tick.id = QStringLiteral("stageTick%1").arg(n);
+        tick.box = layout::stageTick(n);
+        tick.role = ControlRole::CheckBox;
+        tick.name = accessText(texts, AccessText::EnableStage, {QString::number(n)});
+        tick.checked = enabled;
+        out.push_back(tick);
+    }
+    lighting_.appendControls(out);
+    return out;
 }
 
 void KeySettingsPage::teardown() {

@@ -28,6 +28,10 @@ class KeySettingsPage : public Page {
     void setHot(int target) override;
     bool clearHot() override;
     void teardown() override;
+    PaintedControls controls() const override;
+    TempList* openList() const override;
+    bool listKey(int key) override;
+    void closeLists() override;
 
     // The button whose function list is open (1-7), or 0.
     int openButton() const { return buttonList_ ? openButton_ : 0; }
@@ -46,6 +50,8 @@ class KeySettingsPage : public Page {
     void closeDpiActionList();
     void toggleButtonList(int button);
     void buttonListHovered(int row);
+    // The keys go into the DPI action list, which opens when it is not open yet.
+    void enterDpiActionList();
     void buttonListPicked(int row);
     void dpiActionPicked(int row);
     void runDialog(int slot, FunctionType type);
@@ -70,6 +76,8 @@ class KeySettingsPage : public Page {
     QPointer<TempList> buttonList_;
     int openButton_ = 0;
     QPointer<TempList> dpiActionList_;
+    // The keys go to the DPI action list rather than to the function list beside it.
+    bool dpiActionKeys_ = false;
     std::array<bool, 8> hot_{};  // Default, boxes 1-7
 };
 

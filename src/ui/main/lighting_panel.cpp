@@ -145,9 +145,92 @@ void LightingPanel::redraw(const layout::Box& box,
     context_.canvas->redraw(context_.window, box.rect(), [&](QPainter& p) { (this->*draw)(p); });
 }
 
-TempList* LightingPanel::openList(const layout::Box& box, const QStringList& entries, int id) {
-    return new TempList(context_.window, box, entries, context_.canvas->fonts().font(FontUse::Text),
-                        id);
+TempList* LightingPanel::openList(const layout::Box& box, const QStringList& entries, int id,
+                                  const QString& name) {
+    auto* list = new TempList(context_.window, box, entries,
+                              context_.canvas->fonts().font(FontUse::Text), id);
+    list->setAccessibleName(name);
+    return list;
+}
+
+TempList* LightingPanel::openList() const {
+    if (modeList_) return modeList_;
+    if (parameterList_) return parameterList_;
+    return stageList_;
+}
+
+void LightingPanel::appendControls(PaintedControls& out) const {
+    const UiTexts& texts = *context_.texts;
+    const ProfileRecord& r = *context_.record;
+    const int mode = r.effectMode();
+    const bool listed = mode >= 1 && mode <= kEffectModes;
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("effectMode");
+        c.box = layout::kModeBox;
+        c.role = ControlRole::ComboBox;
+        c.name = labelWithValue(texts, texts.qtext(ui_text::kMode), modeText_);
+        c.expanded = modeList_ != nullptr;
+        c.listRow = listed ? mode - 1 : -1;
+        out.push_back(c);
+    }
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("effectParameter");
+        c.box = layout::kParameterBox;
+        c.role = ControlRole::ComboBox;
+        c.name = labelWithValue(texts, texts.qtext(ui_text::kParameter), parameterText_);
+        c.expanded = parameterList_ != nullptr;
+        const int index = listed ? r.effectParam(mode) : -1;
+        c.listRow = index < effectParameterCount(mode) ? index : -1;
+        out.push_back(c);
+    }
+    for (int k = 1; k <= layout::kLoopColours; ++k) {
+        const auto rgb = r.loopColour(k - 1);
+        const bool on = r.loopColourEnabledByte(k - 1) != 0;
+        PaintedControl c;
+        c.id = QStringLiteral("colour%1").arg(k);
+        c.box = layout::colourSwatch(k);
+        c.name = accessText(texts, AccessText::LoopColour,
+                            {QString::number(k), colourName(QColor(rgb[0], rgb[1], rgb[2])),
+                             texts.qtext(on ? AccessText::On : AccessText::Off)});
+        c.group = control_group::kLoopColours;
+        // A colour that is off cannot be chosen.
+        c.disabled = !r.loopColourEnabled(k - 1);
+        out.push_back(c);
+    }
+    for (int k = 1; k <= layout::kLoopColours; ++k) {
+        PaintedControl c;
+        c.id = QStringLiteral("colourTick%1").arg(k);
+        c.box = layout::colourTick(k);
+        c.role = ControlRole::CheckBox;
+        c.name = accessText(texts, AccessText::UseLoopColour, {QString::number(k)});
+        c.group = control_group::kLoopColourTicks;
+        c.checked = r.loopColourEnabledByte(k - 1) != 0;
+        out.push_back(c);
+    }
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("ledStage");
+        c.box = layout::kStageBox;
+        c.role = ControlRole::ComboBox;
+        c.name = labelWithValue(texts, texts.qtext(AccessText::LedStage), stageName(chosenStage_));
+        c.expanded = stageList_ != nullptr;
+        c.listRow = chosenStage_;
+        out.push_back(c);
+    }
+    const int bits = stageBits();
+    for (int j = 1; j <= layout::kLedBits; ++j) {
+        PaintedControl c;
+        c.id = QStringLiteral("led%1").arg(j);
+        c.box = layout::ledCell(j);
+        c.role = ControlRole::CheckBox;
+        c.name =
+            accessText(texts, AccessText::LedCell, {QString::number(j), stageName(chosenStage_)});
+        c.group = control_group::kLedCells;
+        c.checked = bits & (1 << (j - 1));
+        out.push_back(c);
+    }
 }
 
 void LightingPanel::closeList(QPointer<TempList>& list) {
@@ -214,7 +297,8 @@ void LightingPanel::toggleModeList() {
     QStringList entries;
     for (int mode = 1; mode <= kEffectModes; ++mode)
         entries << effectModeName(*context_.texts, mode);
-    modeList_ = openList(layout::kModeList, entries, kModeListId);
+    modeList_ =
+        openList(layout::kModeList, entries, kModeListId, context_.texts->qtext(ui_text::kMode));
     QObject::connect(modeList_, &TempList::picked, modeList_, [this](int row) { modePicked(row); });
 }
 
@@ -236,8 +320,8 @@ void LightingPanel::toggleParameterList() {
         return;
     }
     const int mode = context_.record->effectMode();
-    parameterList_ =
-        openList(layout::parameterList(mode), parameterEntries(mode), kParameterListId);
+    parameterList_ = openList(layout::parameterList(mode), parameterEntries(mode), kParameterListId,
+                              context_.texts->qtext(ui_text::kParameter));
     QObject::connect(parameterList_, &TempList::picked, parameterList_,
                      [this](int row) { parameterPicked(row); });
 }
@@ -261,7 +345,8 @@ void LightingPanel::toggleStageList() {
     }
     QStringList entries;
     for (int s = 0; s < kStages; ++s) entries << stageName(s);
-    stageList_ = openList(layout::kStageList, entries, kStageListId);
+    stageList_ = openList(layout::kStageList, entries, kStageListId,
+                          context_.texts->qtext(AccessText::LedStage));
     QObject::connect(stageList_, &TempList::picked, stageList_,
                      [this](int row) { stagePicked(row); });
 }

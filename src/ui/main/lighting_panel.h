@@ -31,6 +31,11 @@ class LightingPanel {
     void closeListsOutside(QPoint point);
     void closeLists();
 
+    // Its controls for the keyboard and assistive technology, in their order.
+    void appendControls(PaintedControls& controls) const;
+    // Its list that is open, or null.
+    TempList* openList() const;
+
     TempList* modeList() const { return modeList_; }
     TempList* parameterList() const { return parameterList_; }
     TempList* stageList() const { return stageList_; }
@@ -57,7 +62,8 @@ class LightingPanel {
     void drawColourTicks(QPainter& p) const;
     void drawStageBox(QPainter& p) const;
     void drawLedCells(QPainter& p) const;
-    TempList* openList(const layout::Box& box, const QStringList& entries, int id);
+    TempList* openList(const layout::Box& box, const QStringList& entries, int id,
+                       const QString& name);
     static void closeList(QPointer<TempList>& list);
 
     PageContext context_;

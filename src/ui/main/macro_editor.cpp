@@ -280,6 +280,8 @@ void MacroEditor::Impl::createControls() {
     };
     macroList = makeList(layout::kMacroList, kMacroListId);
     eventList = makeList(layout::kEventList, kEventListId);
+    macroList->setAccessibleName(text(ui_text::kSelectMacro));
+    eventList->setAccessibleName(text(ui_text::kKeyPressSequence));
     eventList->followPointer = true;
     eventList->setMouseTracking(true);
     eventList->viewport()->setMouseTracking(true);
@@ -302,12 +304,14 @@ void MacroEditor::Impl::createControls() {
         return edit;
     };
     nameBox = makeEdit(layout::kMacroNameBox, kMacroNameBoxId);
+    nameBox->setAccessibleName(text(ui_text::kMacroName));
     nameBox->setMaxLength(kMacroNameMaxLength);
     QObject::connect(nameBox, &QLineEdit::textEdited, nameBox,
                      [this](const QString& t) { nameEdited(t); });
     // Typing done, the box goes back to showing the name from its start.
     QObject::connect(nameBox, &QLineEdit::editingFinished, nameBox, [this] { fitName(); });
     loopBox = makeEdit(layout::kLoopTimesBox, kLoopTimesBoxId);
+    loopBox->setAccessibleName(text(ui_text::kLoopTimes));
     loopBox->setMaxLength(5);
     loopBox->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), loopBox));
@@ -534,6 +538,7 @@ void MacroEditor::Impl::toggleDropList() {
     }
     dropList = new TempList(context.window, layout::kMouseEventList, mouseEventChoices(),
                             canvas().fonts().font(FontUse::Text), kMouseEventListId);
+    dropList->setAccessibleName(text(ui_text::kInsertMouseEvent));
     QObject::connect(dropList, &TempList::picked, dropList,
                      [this](int row) { mouseEventPicked(row); });
 }
@@ -719,6 +724,51 @@ void MacroEditor::teardown() {
     d_->destroyControls();
     d_->hot = {};
     d_->built = false;
+}
+
+void MacroEditor::appendControls(PaintedControls& out) const {
+    if (!d_->built) return;
+    const UiTexts& texts = d_->texts();
+    auto widget = [&](const char* id, const layout::Box& box, QWidget* w) {
+        PaintedControl c;
+        c.id = QLatin1String(id);
+        c.box = box;
+        c.role = ControlRole::Widget;
+        c.name = w ? w->accessibleName() : QString();
+        c.widget = w;
+        out.push_back(c);
+    };
+    auto button = [&](const char* id, const layout::Box& box, int entry) {
+        PaintedControl c;
+        c.id = QLatin1String(id);
+        c.box = box;
+        c.name = texts.qtext(entry);
+        out.push_back(c);
+    };
+    widget("macroList", layout::kMacroList, d_->macroList);
+    widget("eventList", layout::kEventList, d_->eventList);
+    button("startRecording", layout::kStartRecording, ui_text::kStartRecording);
+    button("stopRecording", layout::kStopRecording, ui_text::kStopRecording);
+    widget("macroName", layout::kMacroNameBox, d_->nameBox);
+    widget("loopTimes", layout::kLoopTimesBox, d_->loopBox);
+    {
+        PaintedControl c;
+        c.id = QStringLiteral("mouseEvent");
+        c.box = layout::kMouseEventArea;
+        c.role = ControlRole::ComboBox;
+        c.name = labelWithValue(texts, texts.qtext(ui_text::kInsertMouseEvent), d_->mouseEventText);
+        c.expanded = d_->dropList != nullptr;
+        c.listRow = int(mouseEventChoices().indexOf(d_->mouseEventText));
+        out.push_back(c);
+    }
+    for (int t = 0; t < 3; ++t) {
+        static const char* const kIds[3] = {"newMacro", "deleteMacro", "confirmMacro"};
+        button(kIds[t], kTextButtons[t], kTextButtonTexts[t]);
+    }
+}
+
+void MacroEditor::closeDropList() {
+    d_->closeDropList();
 }
 
 bool MacroEditor::recording() const {

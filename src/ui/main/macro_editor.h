@@ -45,6 +45,11 @@ class MacroEditor {
     bool recording() const;
     MacroStore& store();
 
+    // Its controls for the keyboard and assistive technology, in their order: the lists and
+    // boxes are its real child controls.
+    void appendControls(PaintedControls& controls) const;
+    void closeDropList();
+
     // Ids of the child controls, as the main window numbers them.
     static constexpr int kLoopTimesBoxId = 149;
     static constexpr int kMacroNameBoxId = 150;

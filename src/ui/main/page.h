@@ -9,6 +9,7 @@
 #include "profile/profile_record.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
+#include "ui/main/page_controls.h"
 
 class QPainter;
 class QWidget;
@@ -18,6 +19,7 @@ namespace rx {
 class ButtonDialogs;
 class MainCanvas;
 class Messages;
+class TempList;
 
 // What every page works on; all of it outlives the page.
 struct PageContext {
@@ -51,6 +53,15 @@ class Page {
 
     // The page's child controls and open lists go; the record keeps every value.
     virtual void teardown() = 0;
+
+    // The page's controls in the order the keyboard goes through them, as they are now.
+    virtual PaintedControls controls() const = 0;
+    // The drop list that keys go to while it is open, or null.
+    virtual TempList* openList() const { return nullptr; }
+    // A key for the open list (the arrows, Home, End, Space, Enter); true when it took it.
+    virtual bool listKey(int key);
+    // Every open drop list closes, as a click elsewhere closes it.
+    virtual void closeLists() {}
 };
 
 }  // namespace rx

@@ -1,11 +1,13 @@
 #include "ui/main/temp_list.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "ui/dialogs/ui_fonts.h"
+#include "ui/main/page_controls.h"
 
 namespace rx {
 
@@ -76,6 +78,65 @@ void TempList::destroy() {
     hide();
     blockSignals(true);
     deleteLater();
+}
+
+void TempList::showCurrent(int row) {
+    if (row < 0 || row >= count()) return;
+    setCurrentRow(row);
+    scrollToItem(item(row));
+    // The list never takes the focus from the window, so it tells where the keyboard is.
+    if (!accessibleListening()) return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(row, 0) : nullptr;
+    if (!cell) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(list->indexOfChild(cell));
+    announce(event);
+}
+
+void TempList::highlight(int row) {
+    if (row < 0 || row >= count()) return;
+    showCurrent(row);
+    emit hovered(row);
+}
+
+void TempList::preselect(int row) {
+    showCurrent(row);
+}
+
+bool TempList::navigate(int key) {
+    const int row = currentRow();
+    const int last = count() - 1;
+    const int page = std::max(1, viewport()->height() / std::max(1, rowHeight_) - 1);
+    switch (key) {
+        case Qt::Key_Up:
+            highlight(row < 0 ? last : std::max(0, row - 1));
+            return true;
+        case Qt::Key_Down:
+            highlight(row < 0 ? 0 : std::min(last, row + 1));
+            return true;
+        case Qt::Key_PageUp:
+            highlight(std::max(0, row - page));
+            return true;
+        case Qt::Key_PageDown:
+            highlight(std::min(last, std::max(row, 0) + page));
+            return true;
+        case Qt::Key_Home:
+            highlight(0);
+            return true;
+        case Qt::Key_End:
+            highlight(last);
+            return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (row < 0) return false;
+            emit picked(row);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TempList::mouseMoveEvent(QMouseEvent* event) {

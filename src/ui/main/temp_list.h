@@ -25,6 +25,15 @@ class TempList : public QListWidget {
     // closed from its own press.
     void destroy();
 
+    // The keyboard: a row is highlighted as the pointer over it highlights it (hovered), and
+    // the highlighted row picked as a press on it picks it.
+    void highlight(int row);
+    // A row shown highlighted where the list opens, without the hover's consequences.
+    void preselect(int row);
+    // Up, Down, Page Up, Page Down, Home, End move the highlight; Space and Enter pick the
+    // highlighted row. True when the key did one of these.
+    bool navigate(int key);
+
   signals:
     void hovered(int row);
     void picked(int row);
@@ -36,6 +45,8 @@ class TempList : public QListWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void showCurrent(int row);
+
     int id_;
     int rowHeight_;
 };
