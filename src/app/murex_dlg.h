@@ -52,7 +52,6 @@ struct MainWindowServices {
     std::function<void(const QUrl&)> openUrl = {};
 };
 
-
 class CMurexDlg : public QWidget {
     Q_OBJECT
   public:
