@@ -5,11 +5,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl1-mesa-dev libudev-dev
-    libglib2.0-dev gsettings-desktop-schemas
+    libglib2.0-dev gsettings-desktop-schemas libxi-dev
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
-    qt6-wayland weston zsh fish
+    qt6-wayland weston sway zsh fish
     dpkg-dev desktop-file-utils appstream
 )
 

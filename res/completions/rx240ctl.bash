@@ -1,4 +1,4 @@
-# bash completion of rx240ctl: commands, what set changes, function, key, media, Windows and
+# bash completion of rx240ctl: commands, what set and pointer change, function, key, media, Windows and
 # macro names, as rx240ctl itself lists them, and files where a command takes one.
 
 _rx240ctl_words() {
@@ -49,6 +49,17 @@ _rx240ctl() {
                 0) _rx240ctl_words macro-commands ;;
                 1) [ "$prev" != list ] && [ "$prev" != new ] && _rx240ctl_words macros ;;
                 2) [ "${COMP_WORDS[COMP_CWORD-2]}" = import ] && COMPREPLY=($(compgen -f -- "$cur")) ;;
+            esac
+            return ;;
+        pointer)
+            # pointer show | pointer set WHAT VALUE
+            case "$after" in
+                0) COMPREPLY=($(compgen -W "show set" -- "$cur")) ;;
+                1) [ "$prev" = set ] && COMPREPLY=($(compgen -W "speed double-click precision" -- "$cur")) ;;
+                2) case "$prev" in
+                       precision) COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
+                       speed|double-click) COMPREPLY=($(compgen -W "$(echo {1..11})" -- "$cur")) ;;
+                   esac ;;
             esac
             return ;;
     esac

@@ -17,9 +17,10 @@ namespace rx::ctl {
 
 namespace {
 
-constexpr const Command* kCommands[] = {
-    &statusCommand,   &listenCommand, &showCommand,  &applyCommand,  &macrosCommand,
-    &completeCommand, &setCommand,    &macroCommand, &exportCommand, &importCommand};
+constexpr const Command* kCommands[] = {&statusCommand, &listenCommand, &showCommand,
+                                        &applyCommand,  &macrosCommand, &completeCommand,
+                                        &setCommand,    &macroCommand,  &exportCommand,
+                                        &importCommand, &pointerCommand};
 
 constexpr std::string_view kUsageHead =
     "Usage: rx240ctl [--virtual-mouse[=SENSOR]] [--trace] [--data-dir DIR] [--force] COMMAND\n"
@@ -36,7 +37,8 @@ constexpr std::string_view kUsageTail =
     "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
     "                            '>> ' data chunk written, '<< ' data chunk read\n"
-    "  --json                    status and show: print one JSON object (see README.md)\n"
+    "  --json                    status, show and pointer show: print one JSON object\n"
+    "                            (see README.md)\n"
     "  --force                   apply, set, macro, import or encode even while the\n"
     "                            configurator runs on the folder (its next OK or Apply\n"
     "                            overwrites the change)\n"

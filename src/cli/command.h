@@ -3,6 +3,7 @@
 // the table, so a command cannot be known to one of them and missing from another.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/exit.h"
 
 namespace rx {
+class PointerSettings;
 class DataPaths;
 class DeviceLink;
 class Messages;
@@ -91,6 +93,11 @@ Exit run(const std::vector<std::string>& args);
 
 // The table's entries, one per command file.
 extern const Command statusCommand, listenCommand, showCommand, applyCommand, macrosCommand,
-    completeCommand, setCommand, macroCommand, exportCommand, importCommand;
+    completeCommand, setCommand, macroCommand, exportCommand, importCommand, pointerCommand;
+
+// Where `pointer` gets the desktop's settings: the desktop's own backend unless a test puts
+// another in its place (nullptr puts the desktop's back).
+using PointerSettingsSource = std::unique_ptr<PointerSettings> (*)();
+void setPointerSettingsSource(PointerSettingsSource source);
 
 }  // namespace rx::ctl

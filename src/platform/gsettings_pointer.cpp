@@ -4,7 +4,6 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace rx {
@@ -19,29 +18,6 @@ constexpr const char* kDoubleClickKey = "double-click";
 // and "default" (the device's own, adaptive for mice) accelerate.
 constexpr const char* kFlatProfile = "flat";
 constexpr const char* kDefaultProfile = "default";
-
-constexpr int kMinSpeed = 1;
-constexpr int kDefaultSpeed = 10;
-constexpr int kMaxSpeed = 20;
-
-// Windows' speeds 1..20 onto GNOME's -1..1 with both defaults (10 and 0) on one another: 1..10
-// spread over -1..0 and 10..20 over 0..1. Each Windows speed maps back onto itself.
-double gnomeSpeed(int speed) {
-    speed = std::clamp(speed, kMinSpeed, kMaxSpeed);
-    const int below = kDefaultSpeed - kMinSpeed;
-    const int above = kMaxSpeed - kDefaultSpeed;
-    return speed < kDefaultSpeed ? double(speed - kDefaultSpeed) / below
-                                 : double(speed - kDefaultSpeed) / above;
-}
-
-int windowsSpeed(double speed) {
-    if (!std::isfinite(speed)) return kDefaultSpeed;
-    speed = std::clamp(speed, -1.0, 1.0);
-    const int below = kDefaultSpeed - kMinSpeed;
-    const int above = kMaxSpeed - kDefaultSpeed;
-    const double scaled = speed < 0 ? speed * below : speed * above;
-    return std::clamp(kDefaultSpeed + int(std::lround(scaled)), kMinSpeed, kMaxSpeed);
-}
 
 bool accepts(GSettingsSchemaKey* key, GVariant* value) {
     g_variant_ref_sink(value);
@@ -75,6 +51,8 @@ class GSettingsPointerSettings final : public PointerSettings {
     GSettingsPointerSettings(const GSettingsPointerSettings&) = delete;
     GSettingsPointerSettings& operator=(const GSettingsPointerSettings&) = delete;
 
+    std::string desktopName() const override { return "GNOME"; }
+
     bool available(PointerSetting setting) const override {
         switch (setting) {
             case PointerSetting::Precision:
@@ -96,7 +74,7 @@ class GSettingsPointerSettings final : public PointerSettings {
 
     std::optional<int> mouseSpeed() override {
         if (!speed_) return std::nullopt;
-        return windowsSpeed(g_settings_get_double(settings_, kSpeedKey));
+        return speedForAccelSpeed(g_settings_get_double(settings_, kSpeedKey));
     }
 
     std::optional<int> scrollLines() override { return std::nullopt; }
@@ -125,8 +103,8 @@ class GSettingsPointerSettings final : public PointerSettings {
     bool setMouseSpeed(int speed) override {
         if (!speed_) return true;
         const double current = g_settings_get_double(settings_, kSpeedKey);
-        const double value = windowsSpeed(current) == speed ? current : gnomeSpeed(speed);
-        return written(g_settings_set_double(settings_, kSpeedKey, value));
+        return written(
+            g_settings_set_double(settings_, kSpeedKey, accelSpeedToWrite(current, speed)));
     }
 
     bool setScrollLines(int) override { return true; }

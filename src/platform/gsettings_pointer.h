@@ -2,7 +2,7 @@
 // org.gnome.desktop.peripherals.mouse. GIO's own headers stay out of this one: they clash with
 // Qt's keywords.
 //
-// speed (-1..1, default 0) is Windows' 1..20 with default 10: 1..10 over -1..0, 10..20 over 0..1,
+// speed (-1..1, default 0) is libinput's acceleration speed, mapped as accelSpeedForSpeed maps it,
 // rounded to the nearest speed when read. accel-profile "flat" is precision off, "default" and
 // "adaptive" are on; turning it on keeps an accelerating profile already set, else "default".
 // double-click is the time in milliseconds. Writing back the value just read leaves GNOME's

@@ -80,6 +80,29 @@ GSettingsSchemaSource* compiledSource(const std::string& xml) {
     return g_settings_schema_source_new_from_directory(target.c_str(), nullptr, FALSE, nullptr);
 }
 
+// The session of a desktop that names nothing and has no compositor, bus or X server of its
+// own, so that only GNOME's schema decides, whatever desktop the tests run on.
+class PlainSession {
+  public:
+    PlainSession() {
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "SWAYSOCK", "HYPRLAND_INSTANCE_SIGNATURE",
+                                 "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}) {
+            const char* value = getenv(name);
+            old_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    ~PlainSession() {
+        for (const auto& [name, value] : old_)
+            if (value) setenv(name, value->c_str(), 1);
+    }
+    PlainSession(const PlainSession&) = delete;
+    PlainSession& operator=(const PlainSession&) = delete;
+
+  private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> old_;
+};
+
 // What a backend without settings must hold to: nothing available or read, no write failing.
 std::vector<std::string> faultsOfNoSettings(PointerSettings& settings) {
     std::vector<std::string> faults;
@@ -100,6 +123,7 @@ std::vector<std::string> faultsOfNoSettings(PointerSettings& settings) {
 
 TEST(NoPointerSettings, HasNothingAndFailsNothing) {
     EXPECT_THAT(faultsOfNoSettings(*makeNoPointerSettings()), IsEmpty());
+    EXPECT_EQ(makeNoPointerSettings()->desktopName(), "");
 }
 
 // In a child process of its own: GIO finds its schemas once per process.
@@ -110,6 +134,7 @@ TEST(DesktopPointerSettingsDeathTest, WithoutTheGnomeSchemaThereAreNoSettings) {
     ScopedEnv dataDirs("XDG_DATA_DIRS", empty.path());
     ScopedEnv dataHome("XDG_DATA_HOME", empty.path());
     ScopedEnv schemaDir("GSETTINGS_SCHEMA_DIR", empty.path());
+    const PlainSession plain;
     EXPECT_EXIT(
         {
             const auto faults = faultsOfNoSettings(*makeDesktopPointerSettings());
@@ -395,7 +420,9 @@ TEST(DesktopPointerSettings, GnomeSchemaGivesGnomeSettings) {
     ASSERT_EQ(kind, "GMemorySettingsBackend") << "refusing to change this desktop's settings";
 
     GSettings* mouse = g_settings_new(kGnomeMouseSchema);
+    const PlainSession plain;
     auto settings = makeDesktopPointerSettings();
+    EXPECT_EQ(settings->desktopName(), "GNOME");
     EXPECT_TRUE(settings->available(PointerSetting::MouseSpeed));
     EXPECT_TRUE(settings->available(PointerSetting::Precision));
     EXPECT_TRUE(settings->available(PointerSetting::DoubleClick));
