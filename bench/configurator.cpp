@@ -308,6 +308,24 @@ int main(int argc, char** argv) {
             c.ourRss, c.baseRss, ratio(double(c.ourRss), double(c.baseRss)));
     }
 
+    for (const char* scale : {"1", "2"}) {
+        // Both windows shown, without a session bus (so without a notification area), on a
+        // screen of one and of two device pixels to a logical one: at 2 the window's canvas and
+        // the pictures drawn on it (the skin's @2x files) hold four times the pixels, as does
+        // the minimal program's window.
+        QProcessEnvironment shown = env;
+        shown.insert("QT_QPA_PLATFORM", "offscreen");
+        shown.remove("DBUS_SESSION_BUS_ADDRESS");
+        shown.insert("QT_SCALE_FACTOR", scale);
+        const Comparison c = compare(bin, shown, kShownRounds, 0);
+        std::printf(
+            "offscreen at QT_SCALE_FACTOR=%s, no session bus, both windows shown at start "
+            "(median of %d): %.1f ms against %.1f ms, ratio less the pauses %.2f; memory %ld "
+            "KiB against %ld KiB, ratio %.2f\n",
+            scale, kShownRounds, c.ourStart, c.baseStart, ratio(c.ourStart - pauses, c.baseStart),
+            c.ourRss, c.baseRss, ratio(double(c.ourRss), double(c.baseRss)));
+    }
+
     // In-process: the window against the virtual mouse and the build's default skin.
     rx::VirtualMouse mouse;
     Quiet messages;

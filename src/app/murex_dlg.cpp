@@ -364,8 +364,8 @@ bool CMurexDlg::event(QEvent* event) {
 
 void CMurexDlg::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r, canvas_.image(), r);
+    // The canvas is in device pixels; it maps the logical rectangle itself.
+    canvas_.paint(p, event->rect());
     // Over the picture, never on it: the canvas shows only what the record holds.
     keyboard_->paintMark(p);
     announceWindowChanges(*this);

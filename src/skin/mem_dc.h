@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include "skin/skin_image.h"
+
 namespace rx {
 
 // Target: the window that shows the canvas, anything with update(QRect) (a QWidget); the skin
@@ -14,9 +16,12 @@ namespace rx {
 template <class Target>
 class CMemDC {
   public:
-    // rect: the part that changes; empty means the whole canvas.
+    // rect: the part that changes, in logical pixels as the window's; empty means the whole
+    // canvas (whose device pixels are its devicePixelRatio() times as many).
     CMemDC(Target* target, QImage& canvas, const QRect& rect = {})
-        : target_(target), painter_(&canvas), rect_(rect.isEmpty() ? canvas.rect() : rect) {
+        : target_(target),
+          painter_(&canvas),
+          rect_(rect.isEmpty() ? QRect(QPoint(), logicalSize(canvas)) : rect) {
         painter_.setClipRect(rect_);
     }
     ~CMemDC() {

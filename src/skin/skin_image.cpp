@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QtMath>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
 #include "platform/messages.h"
@@ -43,7 +45,10 @@ std::optional<FileStamp> stampOf(const QString& path) {
 
 struct CachedImage {
     FileStamp stamp;
+    // Of the @2x file beside it when one was there, used or not: a change of it counts too.
+    std::optional<FileStamp> hiRes;
     QImage image;
+    QString listed;  // the file decoded, and the ratio it was scaled to when not its own
     uint64_t lastUse = 0;
 };
 
@@ -105,19 +110,18 @@ QImage premultiply(const QImage& decoded) {
 }
 
 // The header of a file already known to be a regular file.
-SkinPictureHeader readHeader(QImageReader& reader) {
+SkinPictureHeader readHeader(QImageReader& reader, int maxSide = kMaxSkinPictureSide) {
     SkinPictureHeader header;
     header.size = reader.canRead() ? reader.size() : QSize();
     if (!header.size.isValid() || header.size.isEmpty()) {
         header.problem = QStringLiteral("it is not a PNG picture");
-    } else if (header.size.width() > kMaxSkinPictureSide ||
-               header.size.height() > kMaxSkinPictureSide) {
+    } else if (header.size.width() > maxSide || header.size.height() > maxSide) {
         header.problem = QStringLiteral(
                              "it is %1 x %2 pixels, more than the %3 x %3 a skin "
                              "picture may have")
                              .arg(header.size.width())
                              .arg(header.size.height())
-                             .arg(kMaxSkinPictureSide);
+                             .arg(maxSide);
     }
     return header;
 }
@@ -134,10 +138,132 @@ QImage decode(const QString& path, QString* problem) {
     ++decodeCount;
     const QImage decoded = reader.read();
     if (decoded.isNull()) return fail(QStringLiteral("it could not be decoded"));
-    return premultiply(decoded);
+    QImage image = premultiply(decoded);
+    // The reader takes "@2x" in a name for a ratio of 2; a picture is drawn at its own here.
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Ratios of 1 and less draw the 1x picture as it is; the painter scales it down.
+bool hiResCanvas(qreal ratio) {
+    return ratio > 1 && std::isfinite(ratio);
+}
+
+struct Resolved {
+    QImage image;
+    QString listed;
+};
+
+// The @2x file at hiResPath when it is exactly twice the size of the 1x file at path and
+// decodes, else the 1x file; then scaled to ratio unless it was drawn for it.
+Resolved decodeAt(const QString& path, const QString& hiResPath, qreal ratio, QString* problem) {
+    QImage picture;
+    QString source;
+    int scale = 1;
+    if (stampOf(hiResPath)) {
+        const SkinPictureHeader base = readSkinPictureHeader(path);
+        QImageReader reader(hiResPath, "png");
+        const SkinPictureHeader header = readHeader(reader, kMaxSkinPictureSide * kHiResScale);
+        if (base.usable() && header.usable() && header.size == base.size * kHiResScale) {
+            ++decodeCount;
+            const QImage decoded = reader.read();
+            // A broken @2x file only costs sharpness: the 1x picture stands in.
+            if (!decoded.isNull()) {
+                picture = premultiply(decoded);
+                source = hiResPath;
+                scale = kHiResScale;
+            }
+        }
+    }
+    if (picture.isNull()) {
+        picture = decode(path, problem);
+        if (picture.isNull()) return {};
+        source = path;
+    }
+    if (ratio == scale) {
+        picture.setDevicePixelRatio(ratio);
+        return {picture, source};
+    }
+    const QSize logical = picture.size() / scale;
+    QImage scaled = picture.scaled(devicePixelSize(logical, ratio), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return {scaled, QStringLiteral("%1 at %2x").arg(source).arg(ratio)};
+}
+
+QString cacheKey(const QString& path, qreal ratio) {
+    return hiResCanvas(ratio) ? path + u'\n' + QString::number(ratio) : path;
+}
+
+// The cache's way of getting a picture: kept while its files stay the same. hiResPath is
+// empty for the 1x picture as it is.
+QImage loadKept(const QString& path, const QString& hiResPath, qreal ratio, QString* problem) {
+    Cache& c = cache();
+    const QString folder = folderOf(path);
+    const QString key = cacheKey(path, ratio);
+    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> hiRes = hiResPath.isEmpty() ? std::nullopt : stampOf(hiResPath);
+    {
+        QMutexLocker lock(&c.mutex);
+        // Another skin: its predecessor's pictures go before any of the new one is decoded.
+        if (folder != c.folder) {
+            c.clear();
+            c.folder = folder;
+        }
+        const auto it = c.images.find(key);
+        if (it != c.images.end()) {
+            if (stamp && it->stamp == *stamp && it->hiRes == hiRes) {
+                it->lastUse = ++c.tick;
+                return it->image;
+            }
+            c.bytes -= it->image.sizeInBytes();
+            c.images.erase(it);
+        }
+    }
+    if (!stamp) {
+        if (problem) *problem = QStringLiteral("it is missing");
+        return {};
+    }
+    Resolved resolved;
+    if (hiResPath.isEmpty())
+        resolved = {decode(path, problem), path};
+    else
+        resolved = decodeAt(path, hiResPath, ratio, problem);
+    const QImage& image = resolved.image;
+    if (image.isNull()) return image;
+    QMutexLocker lock(&c.mutex);
+    // The skin may have changed while this one was decoded: then it is not kept.
+    if (folder != c.folder || image.sizeInBytes() > c.budget) return image;
+    auto it = c.images.find(key);
+    if (it != c.images.end()) c.bytes -= it->image.sizeInBytes();
+    c.images.insert(key, {*stamp, hiRes, image, resolved.listed, ++c.tick});
+    c.bytes += image.sizeInBytes();
+    c.trim(key);
+    return image;
 }
 
 }  // namespace
+
+QString hiResFileName(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString suffix = QStringLiteral("@%1x").arg(kHiResScale);
+    if (dot < 0 || dot < fileName.lastIndexOf(u'/')) return fileName + suffix;
+    return fileName.left(dot) + suffix + fileName.mid(dot);
+}
+
+QSize devicePixelSize(QSize logical, qreal ratio) {
+    // Products such as 0.1 * 30 come out a hair above the whole number they are.
+    constexpr qreal kSlack = 1e-6;
+    return QSize(qCeil(logical.width() * ratio - kSlack), qCeil(logical.height() * ratio - kSlack));
+}
+
+QSize logicalSize(const QImage& image) {
+    const qreal ratio = image.devicePixelRatio();
+    if (!hiResCanvas(ratio)) return image.size();
+    // Made with devicePixelSize, whose whole pixels up add less than one logical pixel.
+    constexpr qreal kSlack = 1e-6;
+    return QSize(qFloor(image.width() / ratio + kSlack), qFloor(image.height() / ratio + kSlack));
+}
 
 QString skinFilePath(const QString& folder, const QString& fileName) {
     // No folder, no pictures: not the root folder's, nor the working folder's.
@@ -163,51 +289,56 @@ QImage decodeSkinImage(const QString& path, QString* problem) {
     return decode(path, problem);
 }
 
+QRect devicePixelRect(const QRect& logical, qreal ratio) {
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                  logical.height() * ratio)
+        .toAlignedRect();
+}
+
+void drawCanvasPart(QPainter& painter, const QRect& rect, const QImage& canvas) {
+    const qreal ratio = canvas.devicePixelRatio();
+    painter.save();
+    // A window moved to a screen of another ratio shows the canvas scaled until it is redrawn.
+    if (painter.device() && painter.device()->devicePixelRatio() != ratio)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(
+        QRectF(rect), canvas,
+        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    painter.restore();
+}
+
 QImage loadSkinImage(const QString& path, QString* problem) {
-    Cache& c = cache();
-    const QString folder = folderOf(path);
-    const std::optional<FileStamp> stamp = stampOf(path);
-    {
-        QMutexLocker lock(&c.mutex);
-        // Another skin: its predecessor's pictures go before any of the new one is decoded.
-        if (folder != c.folder) {
-            c.clear();
-            c.folder = folder;
-        }
-        const auto it = c.images.find(path);
-        if (it != c.images.end()) {
-            if (stamp && it->stamp == *stamp) {
-                it->lastUse = ++c.tick;
-                return it->image;
-            }
-            c.bytes -= it->image.sizeInBytes();
-            c.images.erase(it);
-        }
-    }
-    if (!stamp) {
-        if (problem) *problem = QStringLiteral("it is missing");
-        return {};
-    }
-    const QImage image = decode(path, problem);
-    if (image.isNull()) return image;
-    QMutexLocker lock(&c.mutex);
-    // The skin may have changed while this one was decoded: then it is not kept.
-    if (folder != c.folder || image.sizeInBytes() > c.budget) return image;
-    auto it = c.images.find(path);
-    if (it != c.images.end()) c.bytes -= it->image.sizeInBytes();
-    c.images.insert(path, {*stamp, image, ++c.tick});
-    c.bytes += image.sizeInBytes();
-    c.trim(path);
-    return image;
+    return loadKept(path, QString(), 1, problem);
+}
+
+QImage loadSkinImageAt(const QString& folder, const QString& fileName, qreal ratio,
+                       QString* problem) {
+    const QString path = skinFilePath(folder, fileName);
+    if (!hiResCanvas(ratio)) return loadKept(path, QString(), 1, problem);
+    return loadKept(path, skinFilePath(folder, hiResFileName(fileName)), ratio, problem);
+}
+
+QImage decodeSkinImageAt(const QString& folder, const QString& fileName, qreal ratio,
+                         QString* problem) {
+    const QString path = skinFilePath(folder, fileName);
+    if (!hiResCanvas(ratio)) return decode(path, problem);
+    return decodeAt(path, skinFilePath(folder, hiResFileName(fileName)), ratio, problem).image;
 }
 
 bool DrawSkinImage(QPainter& painter, const QString& folder, const QString& fileName, int x,
                    int y) {
-    const QImage image = loadSkinImage(skinFilePath(folder, fileName));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QImage image = loadSkinImageAt(folder, fileName, ratio);
     if (image.isNull()) return false;
     const QPainter::CompositionMode mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(x, y, image);
+    // Only a 1x picture on a canvas of fewer pixels is scaled by the painter.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (image.devicePixelRatio() != ratio) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // On a whole device pixel, so a picture made for the canvas is copied, never resampled.
+    const qreal scale = image.devicePixelRatio();
+    painter.drawImage(QPointF(std::round(x * scale) / scale, std::round(y * scale) / scale), image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setCompositionMode(mode);
     return true;
 }
@@ -226,7 +357,8 @@ uint64_t skinImageDecodeCount() {
 QStringList cachedSkinImages() {
     Cache& c = cache();
     QMutexLocker lock(&c.mutex);
-    QStringList paths = c.images.keys();
+    QStringList paths;
+    for (const CachedImage& kept : c.images) paths << kept.listed;
     paths.sort();
     return paths;
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -53,8 +54,41 @@ QImage decodeSkinImage(const QString& path, QString* problem = nullptr);
 // in use.
 QImage loadSkinImage(const QString& path, QString* problem = nullptr);
 
+// A picture may come with a twice as large drawing of itself, "name@2x.png" beside "name.png"
+// (Qt's naming), for canvases with more device pixels than logical ones. It is no picture of
+// its own: the 1x file must be there and gives the picture's size, and the @2x file is used
+// only when it is exactly twice that size and decodes; otherwise the 1x file is scaled.
+inline constexpr int kHiResScale = 2;
+// "/main.png" -> "/main@2x.png".
+QString hiResFileName(const QString& fileName);
+
+// The device pixels of a canvas of ratio (device pixels per logical one) that a logical size
+// covers, whole pixels up.
+QSize devicePixelSize(QSize logical, qreal ratio);
+// The logical size of a picture or canvas made for its own devicePixelRatio().
+QSize logicalSize(const QImage& image);
+// Every device pixel a logical rectangle touches on a canvas of ratio.
+QRect devicePixelRect(const QRect& logical, qreal ratio);
+// Shows the part rect (logical) of a canvas made for its devicePixelRatio() at rect of a
+// window: one to one when the window has the canvas's ratio, else scaled smoothly.
+void drawCanvasPart(QPainter& painter, const QRect& rect, const QImage& canvas);
+
+// The picture folder + fileName for a canvas of ratio: above 1 from its @2x file when usable,
+// else from the 1x file, and scaled smoothly to the canvas's pixels where their ratios differ
+// (the @2x file at 1.25 and 1.5: smaller sharp art looks better than larger blurred art). Its
+// devicePixelRatio() is ratio, so it is drawn at logical coordinates. Kept as loadSkinImage
+// keeps pictures, once per ratio in use; only the file drawn from is decoded.
+QImage loadSkinImageAt(const QString& folder, const QString& fileName, qreal ratio,
+                       QString* problem = nullptr);
+// The same, not kept: every call decodes (the main window's canvas, made once).
+QImage decodeSkinImageAt(const QString& folder, const QString& fileName, qreal ratio,
+                         QString* problem = nullptr);
+
 // Draws the picture at folder + fileName with its top-left corner at (x, y), blending with
-// its alpha channel; a picture without one is copied. Fails silently (the main window's way).
+// its alpha channel; a picture without one is copied. The picture is the one for the device
+// pixel ratio of the painter's canvas (see loadSkinImageAt), and at a fractional ratio its
+// corner goes to the nearest device pixel, so it stays sharp. Fails silently (the main
+// window's way).
 bool DrawSkinImage(QPainter& painter, const QString& folder, const QString& fileName, int x, int y);
 // The popups' way: a picture that cannot be loaded shows "LoadPng---Load image failed.".
 bool DrawSkinImage(QPainter& painter, const QString& folder, const QString& fileName, int x, int y,
@@ -62,7 +96,8 @@ bool DrawSkinImage(QPainter& painter, const QString& folder, const QString& file
 
 // How many pictures have been decoded in this process (the start-up cost is none).
 uint64_t skinImageDecodeCount();
-// The paths whose decoded pictures are kept, and their bytes.
+// The files whose decoded pictures are kept ("/d/x@2x.png"; one scaled to a ratio other than
+// its own reads "/d/x.png at 1.5x"), and their bytes.
 QStringList cachedSkinImages();
 qint64 cachedSkinImageBytes();
 // Forgets every decoded picture.

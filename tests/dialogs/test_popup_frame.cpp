@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtMath>
 
 #include "skin/skin_test_support.h"
 #include "ui/dialogs/popup_frame.h"
@@ -227,6 +229,130 @@ TEST_F(PopupFrameTest, MissingButtonPicturesAreReportedWhenTheFaceIsDrawn) {
     EXPECT_EQ(messages.shown[1].first, "LoadPng---Load image failed.");
     EXPECT_EQ(popup->canvas().pixelColor(kOkCorner), test::kBackground);
     EXPECT_EQ(popup->canvas().pixelColor(kCloseCorner), test::kCloseNormal);
+}
+
+// ---- Screens of more device pixels than logical ones ----------------------------------------
+
+// Every @2x picture in a colour of its own, so a pixel tells which file was drawn.
+const QColor kHiResBackground{0x50, 0x30, 0x70};
+const QColor kHiResButtonNormal{230, 120, 0};
+const QColor kHiResButtonOver{120, 0, 230};
+const QColor kHiResCloseNormal{250, 250, 120};
+const QColor kHiResCloseOver{120, 250, 250};
+// The @2x face has a band of its own colour behind OK and Cancel.
+const QColor kHiResFooter{40, 90, 60};
+
+// The @2x hover picture of OK and Cancel is clear on its right half: the face shows through.
+void writeHiResPopupSkin(const QString& folder) {
+    QImage face(780, 580, QImage::Format_RGB32);
+    face.fill(kHiResBackground);
+    QPainter(&face).fillRect(0, 2 * 250, 780, 80, kHiResFooter);
+    face.save(folder + "/skins@2x.png");
+    test::writePng(folder + "/button-normal@2x.png", QSize(210, 42), kHiResButtonNormal);
+    QImage over(210, 42, QImage::Format_ARGB32);
+    over.fill(Qt::transparent);
+    QPainter(&over).fillRect(0, 0, 105, 42, kHiResButtonOver);
+    over.save(folder + "/button-over@2x.png");
+    test::writePng(folder + "/button-close-normal@2x.png", QSize(36, 36), kHiResCloseNormal);
+    test::writePng(folder + "/button-close-over@2x.png", QSize(36, 36), kHiResCloseOver);
+}
+
+// A device pixel wholly inside the logical pixel at logical.
+QPoint devicePixelIn(QPoint logical, qreal ratio) {
+    return QPoint(qCeil(logical.x() * ratio), qCeil(logical.y() * ratio));
+}
+
+// On a screen of 2 (and 1.5) device pixels to a logical one the popup keeps its logical size
+// and its canvas has the screen's pixels, each picture drawn from its @2x file (scaled down at
+// 1.5), or from its 1x file scaled in a skin without @2x files; only those files are decoded.
+// Hover and clicks at logical positions find the same buttons.
+TEST_F(PopupFrameTest, CanvasHasTheScreensPixelsAndThePicturesOfItsRatio) {
+    const double ratio = test::inChildAtScaleFactors({2, 1.5});
+    if (ratio == 0) return;
+    for (const bool hiRes : {true, false}) {
+        SCOPED_TRACE(hiRes ? "with @2x files" : "without @2x files");
+        clearSkinImageCache();
+        if (hiRes) {
+            writeHiResPopupSkin(folder());
+        } else {
+            for (const QString& name : QDir(folder()).entryList({"*@2x.png"})) {
+                ASSERT_TRUE(QFile::remove(folder() + "/" + name));
+            }
+        }
+        const QColor background = hiRes ? kHiResBackground : test::kBackground;
+        const QColor footer = hiRes ? kHiResFooter : test::kBackground;
+        const QColor normal = hiRes ? kHiResButtonNormal : test::kButtonNormal;
+        const QColor over = hiRes ? kHiResButtonOver : test::kButtonOver;
+        const QColor closeNormal = hiRes ? kHiResCloseNormal : test::kCloseNormal;
+        const QColor closeOver = hiRes ? kHiResCloseOver : test::kCloseOver;
+
+        auto popup = makePopup();
+        EXPECT_EQ(popup->devicePixelRatio(), ratio);
+        EXPECT_EQ(popup->size(), QSize(390, 290));
+        const QImage canvas = popup->canvas();
+        EXPECT_EQ(canvas.size(), devicePixelSize({390, 290}, ratio));
+        EXPECT_EQ(canvas.devicePixelRatio(), ratio);
+        const QImage shown = popup->grab().toImage();
+        EXPECT_EQ(shown.size(), canvas.size());
+        const std::pair<QPoint, QColor> expected[] = {
+            {{10, 10}, background}, {{389, 249}, background}, {{389, 289}, footer},
+            {kOkCorner, normal},    {kCancelCorner, normal},  {kCloseCorner, closeNormal},
+        };
+        for (const auto& [at, colour] : expected) {
+            EXPECT_EQ(canvas.pixelColor(devicePixelIn(at, ratio)), colour)
+                << at.x() << "," << at.y();
+            EXPECT_EQ(shown.pixelColor(devicePixelIn(at, ratio)), colour)
+                << at.x() << "," << at.y();
+        }
+        for (const QString& kept : cachedSkinImages())
+            EXPECT_EQ(kept.contains("@2x.png"), hiRes) << kept.toStdString();
+
+        hover(*popup, {200, 260});
+        EXPECT_EQ(popup->grab().toImage().pixelColor(devicePixelIn(kOkCorner, ratio)), over);
+        if (hiRes) {
+            // OK's lower right: through the clear half, the face.
+            EXPECT_EQ(popup->grab().toImage().pixelColor(devicePixelIn({268, 272}, ratio)), footer);
+        }
+        hover(*popup, kOutside);
+        hover(*popup, {360, 15});
+        EXPECT_EQ(popup->grab().toImage().pixelColor(devicePixelIn(kOkCorner, ratio)), normal);
+        EXPECT_EQ(popup->grab().toImage().pixelColor(devicePixelIn(kCloseCorner, ratio)),
+                  closeOver);
+        EXPECT_TRUE(messages.shown.empty());
+
+        for (const auto& [at, result] : {std::pair{kOkCorner, int(QDialog::Accepted)},
+                                         std::pair{kCancelCorner, int(QDialog::Rejected)},
+                                         std::pair{kCloseCorner, int(QDialog::Rejected)}}) {
+            auto clicked = makePopup();
+            int finished = -1;
+            QObject::connect(clicked.get(), &QDialog::finished, [&](int r) { finished = r; });
+            test::click(clicked.get(), at);
+            EXPECT_EQ(finished, result) << at.x() << "," << at.y();
+        }
+    }
+}
+
+// At 2 the captions are drawn into the device pixels as a painter draws them at that ratio:
+// as sharp as the pictures.
+TEST_F(PopupFrameTest, CaptionsAreDrawnAtTheScreensResolution) {
+    const double ratio = test::inChildAtScaleFactors({2});
+    if (ratio == 0) return;
+    writeHiResPopupSkin(folder());
+    auto popup = makePopup();
+    for (const auto& [area, caption] : {std::pair{PopupFrame::kOkArea, ui_text::kOk},
+                                        std::pair{PopupFrame::kCancelArea, ui_text::kCancel}}) {
+        QImage expected(devicePixelSize(area.size(), ratio), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(ratio);
+        expected.fill(kHiResButtonNormal);
+        QPainter painter(&expected);
+        painter.setFont(popup->popupFont());
+        painter.setPen(skin.textColour);
+        painter.drawText(QRect(QPoint(), area.size()), Qt::AlignCenter | Qt::TextSingleLine,
+                         popup->texts().qtext(caption));
+        painter.end();
+        const QImage drawn = popup->canvas().copy(devicePixelRect(area, ratio));
+        EXPECT_EQ(drawn.convertToFormat(expected.format()), expected);
+    }
 }
 
 // A button as the frame draws it: its picture, and the caption centred on it.

@@ -3,14 +3,18 @@
 // tests build without widgets: they get a plain GUI application and no mouse input.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +133,36 @@ inline void settle(int ms = 40) {
 
 inline QColor pixelAt(const QImage& image, QPoint pos) {
     return image.pixelColor(pos);
+}
+
+// Runs the current test once more for each scale factor, in a child process of this test
+// program with QT_SCALE_FACTOR set: its application's screens then have that many device pixels
+// to a logical one, as a high-resolution screen has. Returns the factor in a child, which goes
+// on with the test; in the test program itself each child's outcome is checked and 0 returned.
+inline double inChildAtScaleFactors(std::initializer_list<double> factors) {
+    const QByteArray own = qgetenv("RX_TEST_SCALE_FACTOR");
+    if (!own.isEmpty()) return own.toDouble();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.%2")
+            .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
+    for (const double factor : factors) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_SCALE_FACTOR", QString::number(factor));
+        env.insert("RX_TEST_SCALE_FACTOR", QString::number(factor));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        const bool finished = child.waitForFinished(120000);
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit &&
+                    child.exitCode() == 0 && output.contains("[  PASSED  ] 1 test"))
+            << "at scale factor " << factor << ":\n"
+            << output.toStdString();
+    }
+    return 0;
 }
 
 }  // namespace rx::test

@@ -145,6 +145,18 @@ TEST_F(SkinFoldersTest, CheckTellsUsableSkinsFromTheMainPictureHeader) {
          "not a PNG picture"},
         {"AFolderInItsPlace", [](const QString& f) { QDir().mkpath(f + "/main.png"); },
          "(it is missing)"},
+        // The window's size is the 1x picture's; an @2x file is no picture of its own.
+        {"HiResBeside",
+         [](const QString& f) {
+             test::writePng(f + "/main.png", {880, 660}, Qt::gray);
+             test::writePng(f + "/main@2x.png", {1760, 1320}, Qt::gray);
+         },
+         nullptr},
+        {"OnlyHiRes",
+         [](const QString& f) {
+             test::writePng(f + "/main@2x.png", {1760, 1320}, Qt::gray);
+         },
+         "(it is missing)"},
     };
     const uint64_t decodedBefore = skinImageDecodeCount();
     for (const Case& c : cases) {
@@ -222,6 +234,21 @@ TEST_F(SkinFoldersTest, DeeperChecksFindEveryUnusablePicture) {
          },
          "button-over.png (it is not a PNG picture); 1 more of its pictures cannot be used either",
          "1 more", nullptr},
+        // An @2x file that cannot be used leaves its 1x picture in use: the skin is usable.
+        {"BrokenHiResFiles",
+         [](const QString& f) {
+             test::writeNotPng(f + "/main@2x.png");
+             test::writeCutPng(f + "/skins@2x.png", {780, 580});
+             test::writePng(f + "/button-normal@2x.png", {100, 100}, Qt::gray);
+         },
+         nullptr, nullptr, nullptr},
+        // @2x files alone are no skin.
+        {"OnlyHiResFiles",
+         [](const QString& f) {
+             for (const QString& name : QDir(f).entryList(QDir::Files))
+                 QFile::rename(f + "/" + name, f + "/" + hiResFileName(name));
+         },
+         "holds no skin pictures", "holds no skin pictures", "main.png (it is missing)"},
     };
     for (const Case& c : cases) {
         const QString folder = skins() + "/" + c.name;

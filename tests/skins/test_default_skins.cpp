@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -29,6 +31,19 @@
 namespace {
 
 const char* const kSkins[] = {"Carbon", "Frost"};
+
+// Every picture the program may draw, with the optional DPI wells.
+std::vector<const char*> everyPicture() {
+    std::vector<const char*> pictures(std::begin(rx::skin_file::kAll),
+                                      std::end(rx::skin_file::kAll));
+    pictures.push_back(rx::skin_file::kDpiWellsAll);
+    return pictures;
+}
+
+QString hiResName(const char* picture) {
+    QString name = QString::fromLatin1(rx::skin_file::bare(picture));
+    return name.insert(name.size() - 4, "@2x");
+}
 
 namespace layout = rx::layout;
 namespace popup = rx::layout::popup;
@@ -400,12 +415,116 @@ TEST_F(DefaultSkins, CarbonIsTheDarkSkinAndFrostTheLightOne) {
 
 TEST_F(DefaultSkins, TwoRunsWriteTheSameBytes) {
     for (const char* skin : kSkins)
-        for (const char* picture : rx::skin_file::kAll) {
-            const char* file = rx::skin_file::bare(picture);
-            QFile a(path(skin, file)), b(second->path() + "/" + skin + "/" + file);
-            ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << skin << "/" << file;
-            ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << skin << "/" << file;
-            EXPECT_TRUE(a.readAll() == b.readAll()) << skin << "/" << file;
+        for (const char* picture : everyPicture())
+            for (const QString& file :
+                 {QString(rx::skin_file::bare(picture)), hiResName(picture)}) {
+                QFile a(path(skin, file)), b(second->path() + "/" + skin + "/" + file);
+                ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << skin << "/" << file.toStdString();
+                ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << skin << "/" << file.toStdString();
+                EXPECT_TRUE(a.readAll() == b.readAll()) << skin << "/" << file.toStdString();
+            }
+}
+
+// ---- The @2x pictures ---------------------------------------------------------------------
+
+// Premultiplied channels, so that what a transparent pixel stores does not count.
+std::array<double, 4> channels(QRgb c) {
+    const double a = qAlpha(c) / 255.0;
+    return {qRed(c) * a, qGreen(c) * a, qBlue(c) * a, double(qAlpha(c))};
+}
+
+// Mean of each pixel's largest channel difference.
+double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const auto p = channels(a.pixel(x, y)), q = channels(b.pixel(x, y));
+            double d = 0;
+            for (int i = 0; i < 4; ++i) d = std::max(d, std::abs(p[i] - q[i]));
+            sum += d;
+        }
+    return sum / (a.width() * a.height());
+}
+
+// The picture of half the size, each pixel the mean of the four it stands for.
+QImage halved(const QImage& img) {
+    QImage out(img.width() / 2, img.height() / 2, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            std::array<double, 4> sum{};
+            for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const auto c = channels(img.pixel(2 * x + d.x(), 2 * y + d.y()));
+                for (int i = 0; i < 4; ++i) sum[i] += c[i] / 4;
+            }
+            const double a = sum[3] / 255.0;
+            auto un = [a](double v) {
+                return a > 0 ? std::clamp(int(std::lround(v / a)), 0, 255) : 0;
+            };
+            out.setPixel(x, y, qRgba(un(sum[0]), un(sum[1]), un(sum[2]), int(std::lround(sum[3]))));
+        }
+    return out;
+}
+
+// How much detail a picture holds: the mean squared step between neighbouring pixels. A picture
+// enlarged from a smaller one spreads each step over two pixels and keeps about half of it.
+double detail(const QImage& img) {
+    double sum = 0;
+    for (int y = 0; y + 1 < img.height(); ++y)
+        for (int x = 0; x + 1 < img.width(); ++x) {
+            const auto c = channels(img.pixel(x, y));
+            for (const QPoint d : {QPoint(1, 0), QPoint(0, 1)}) {
+                const auto n = channels(img.pixel(x + d.x(), y + d.y()));
+                for (int i = 0; i < 4; ++i) sum += (c[i] - n[i]) * (c[i] - n[i]);
+            }
+        }
+    return sum / (img.width() * img.height());
+}
+
+// Screens of two device pixels to a logical one get every picture at exactly twice its size.
+TEST_F(DefaultSkins, EveryPictureHasAnAt2xFileOfTwiceItsSize) {
+    for (const char* skin : kSkins) {
+        QSet<QString> expected;
+        for (const char* picture : everyPicture()) {
+            SCOPED_TRACE(QString("%1/%2").arg(skin, hiResName(picture)).toStdString());
+            const QImage small = image(skin, rx::skin_file::bare(picture));
+            const QImage large = image(skin, hiResName(picture));
+            ASSERT_FALSE(small.isNull());
+            ASSERT_FALSE(large.isNull());
+            EXPECT_EQ(large.size(), small.size() * 2);
+            EXPECT_EQ(opaque(large), opaque(small));
+            expected << rx::skin_file::bare(picture) << hiResName(picture);
+        }
+        // Nothing else.
+        const QStringList files = QDir(first->path() + "/" + skin).entryList(QDir::Files);
+        EXPECT_EQ(QSet<QString>(files.begin(), files.end()), expected) << skin;
+    }
+}
+
+// The @2x picture is the same drawing as the 1x one (halved, it is close to it, closer than to
+// any other picture of its size) painted at twice the pixels, not the 1x picture enlarged: it
+// holds far more detail than the 1x picture scaled up.
+TEST_F(DefaultSkins, At2xPicturesAreTheSameDrawingPaintedAtTwiceThePixels) {
+    for (const char* skin : kSkins)
+        for (const char* picture : everyPicture()) {
+            SCOPED_TRACE(QString("%1/%2").arg(skin, hiResName(picture)).toStdString());
+            const QImage small = image(skin, rx::skin_file::bare(picture));
+            const QImage large = image(skin, hiResName(picture));
+            ASSERT_EQ(large.size(), small.size() * 2);
+            const QImage enlarged =
+                small.scaled(large.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
+            // Edges land a little differently at twice the pixels: the default skins differ by
+            // at most 5 of 255 on average.
+            const double own = meanDifference(halved(large), small);
+            EXPECT_LT(own, 8.0);
+            for (const char* other : everyPicture()) {
+                const QImage o = image(skin, rx::skin_file::bare(other));
+                if (other != picture && o.size() == small.size()) {
+                    EXPECT_LT(own, meanDifference(halved(large), o)) << rx::skin_file::bare(other);
+                }
+            }
+            // The default skins hold 2.4 to 3.5 times the detail of the enlarged 1x picture.
+            EXPECT_GT(detail(large), 2 * detail(enlarged));
         }
 }
 

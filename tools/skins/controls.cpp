@@ -68,7 +68,7 @@ void drawGlyph(QPainter& p, Glyph g, const QRectF& box, const QColor& c, double 
 
 QImage textButton(const Palette& pal, bool over) {
     const int w = 105, h = 21;
-    QImage img = newImage(w, h);
+    QImage img = newImage(w, h, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, w - 1, h - 1);
@@ -97,7 +97,7 @@ QImage textButton(const Palette& pal, bool over) {
         QRadialGradient core(QPointF(w / 2.0, h + 4), w * 0.55);
         core.setColorAt(0, alpha(pal.accentBright, 150));
         core.setColorAt(1, alpha(pal.accentBright, 0));
-        p.fillRect(img.rect(), core);
+        p.fillRect(QRect(0, 0, w, h), core);
     }
     p.restore();
     p.setPen(QPen(over ? pal.accentDeep.darker(140) : pal.buttonBorder, 1));
@@ -114,7 +114,7 @@ QImage textButton(const Palette& pal, bool over) {
 
 QImage chromeButton(const Palette& pal, Glyph g, bool over) {
     const int s = 18;
-    QImage img = newImage(s, s);
+    QImage img = newImage(s, s, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, s - 1, s - 1);
@@ -141,7 +141,7 @@ QImage chromeButton(const Palette& pal, Glyph g, bool over) {
 
 QImage pageButton(const Palette& pal, Glyph g, bool over) {
     const int s = 40;
-    QImage img = newImage(s, s);
+    QImage img = newImage(s, s, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF outer(1.5, 1.5, s - 3, s - 3);
@@ -180,7 +180,7 @@ QImage pageButton(const Palette& pal, Glyph g, bool over) {
 
 QImage buttonBox(const Palette& pal, bool over) {
     const int w = 211, h = 21;
-    QImage img = newImage(w, h);
+    QImage img = newImage(w, h, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, w - 1, h - 1);
@@ -221,7 +221,7 @@ QImage buttonBox(const Palette& pal, bool over) {
 
 QImage smallBox(const Palette& pal) {
     const int w = 85, h = 15;
-    QImage img = newImage(w, h);
+    QImage img = newImage(w, h, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, w - 1, h - 1);
@@ -246,7 +246,7 @@ QImage smallBox(const Palette& pal) {
 }
 
 QImage cell(const Palette& pal, int w, int h, bool lit, int gapRight, double radius) {
-    QImage img = newImage(w, h);
+    QImage img = newImage(w, h, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, w - 1 - gapRight, h - 1);
@@ -288,7 +288,7 @@ QImage cell(const Palette& pal, int w, int h, bool lit, int gapRight, double rad
 
 QImage tickBox(const Palette& pal, bool ticked) {
     const int s = 16;
-    QImage img = newImage(s, s);
+    QImage img = newImage(s, s, pal.scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1.5, 1.5, s - 3, s - 3);

@@ -11,11 +11,17 @@
 // Only shapes are drawn (no fonts), so no QGuiApplication and no platform plugin is needed:
 // the generator runs in any build environment. The output is deterministic: all "noise" comes
 // from a hash of the pixel position, and a file is rewritten only when its bytes change.
+//
+// Every picture is drawn twice: at its size, and as "name@2x.png" at twice its size for screens
+// with two device pixels to a logical one. The @2x file is the same drawing painted on a picture
+// of twice the pixels (the painter scaled by 2), not the small one enlarged, so its edges and
+// grain are as fine as the screen.
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdio>
 
@@ -33,11 +39,13 @@ namespace {
 
 struct Output {
     QString folder;
+    QString suffix;  // before ".png": "@2x" for the pictures drawn at twice the size
     int written = 0, unchanged = 0, failed = 0;
 
     // Writes the picture only when its bytes differ from the file there, so a rebuild leaves
     // file times alone. Opaque pictures are stored without alpha.
-    void save(const QString& file, const QImage& image, bool opaque) {
+    void save(QString file, const QImage& image, bool opaque) {
+        if (file.endsWith(QStringLiteral(".png"))) file.insert(file.size() - 4, suffix);
         const QImage out =
             image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
         QByteArray bytes;
@@ -65,18 +73,16 @@ struct Output {
     }
 };
 
-bool writeSkin(const QString& root, const Palette& pal) {
-    Output out;
-    out.folder = root + "/" + pal.name;
-    if (!QDir().mkpath(out.folder)) {
-        std::fprintf(stderr, "rx240-skins: cannot create %s\n", qPrintable(out.folder));
-        return false;
-    }
+// Every picture of the skin at pal.scale.
+void drawSkin(Output& out, const Palette& pal) {
     out.save(skin_file::bare(skin_file::kMain), mainBase(pal, 10), true);
     // Page 1 with the wells every sensor has; those of the largest one in their own picture.
     out.save(skin_file::bare(skin_file::kBasicPage), basicPage(pal, layout::kMinDpiLevels), true);
+    const QRect wells = layout::kDpiWellsArea.rect();
     out.save(skin_file::bare(skin_file::kDpiWellsAll),
-             basicPage(pal, layout::kMaxDpiLevels).copy(layout::kDpiWellsArea.rect()), true);
+             basicPage(pal, layout::kMaxDpiLevels)
+                 .copy(QRect(wells.topLeft() * pal.scale, wells.size() * pal.scale)),
+             true);
     out.save(skin_file::bare(skin_file::kAdvancedPage), advancedPage(pal), true);
 
     out.save(skin_file::bare(skin_file::kButtonNormal), textButton(pal, false), false);
@@ -121,6 +127,20 @@ bool writeSkin(const QString& root, const Palette& pal) {
     out.save(skin_file::bare(skin_file::kWindowsKey), listPopup(pal, Art::Window, 312, 46), true);
     out.save(skin_file::bare(skin_file::kMacroKey), macroKey(pal), true);
     out.save(skin_file::bare(skin_file::kSkinsPopup), skinsDialog(pal), true);
+}
+
+bool writeSkin(const QString& root, const Palette& pal) {
+    Output out;
+    out.folder = root + "/" + pal.name;
+    if (!QDir().mkpath(out.folder)) {
+        std::fprintf(stderr, "rx240-skins: cannot create %s\n", qPrintable(out.folder));
+        return false;
+    }
+    drawSkin(out, pal);
+    Palette twice = pal;
+    twice.scale = 2;
+    out.suffix = QStringLiteral("@2x");
+    drawSkin(out, twice);
 
     std::printf("rx240-skins: %s: %d written, %d unchanged\n", qPrintable(pal.name), out.written,
                 out.unchanged);

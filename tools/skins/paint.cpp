@@ -31,8 +31,18 @@ QRectF crisp(const QRect& r) {
     return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
-// Three box-blur passes approximate a gaussian; used for shadows and glows only.
-void blur(QImage& img, int radius) {
+// Device pixels per logical pixel of a picture or of the picture a painter paints on.
+int scaleOf(const QImage& img) {
+    return qRound(img.devicePixelRatio());
+}
+int scaleOf(const QPainter& p) {
+    return p.device() ? qRound(p.device()->devicePixelRatio()) : 1;
+}
+
+// Three box-blur passes approximate a gaussian; used for shadows and glows only. radius is in
+// logical pixels: the same softness at every scale.
+void blur(QImage& img, int logicalRadius) {
+    const int radius = logicalRadius * scaleOf(img);
     if (radius < 1) return;
     const int w = img.width(), h = img.height();
     std::vector<uint32_t> line(static_cast<size_t>(std::max(w, h)));
@@ -68,10 +78,13 @@ void blur(QImage& img, int radius) {
     }
 }
 
-// Surface grain. Carbon: a 2x2 twill of short fibres, each shaded along its length, plus
-// grain. Frost: fine grain and faint diagonal brushing.
+// Surface grain over area (logical pixels). Carbon: a 2x2 twill of short fibres, each shaded
+// along its length, plus grain. Frost: fine grain and faint diagonal brushing. The weave and
+// the brushing keep their logical size at every scale; the grain is one per device pixel.
 void texture(QImage& img, const QRect& area, Texture kind, double strength, uint32_t seed) {
-    const QRect r = area.intersected(img.rect());
+    const int s = scaleOf(img);
+    const QRect r =
+        QRect(area.topLeft() * s, area.size() * s).intersected(QRect(QPoint(), img.size()));
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -81,13 +94,14 @@ void texture(QImage& img, const QRect& area, Texture kind, double strength, uint
                                  7) -
                 3;
             if (kind == Texture::CarbonWeave) {
-                const int bx = x / 4, by = y / 4;
+                const int lx = x / s, ly = y / s;
+                const int bx = lx / 4, by = ly / 4;
                 const bool horizontal = ((bx + by) & 1) == 0;
-                const int along = horizontal ? y % 4 : x % 4;
+                const int along = horizontal ? ly % 4 : lx % 4;
                 static const double shade[4] = {-5, 4, 3, -6};
                 d = shade[along] + (horizontal ? 1.5 : -1.5) + grain * 0.6;
             } else {
-                d = grain * 0.9 + (((x + y) % 5 == 0) ? 1.6 : 0.0);
+                d = grain * 0.9 + (((x + y) % (5 * s) < s) ? 1.6 : 0.0);
             }
             d *= strength;
             const QRgb c = row[x];
@@ -126,8 +140,9 @@ QColor alpha(QColor c, int a) {
     return c;
 }
 
-QImage newImage(int w, int h) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+QImage newImage(int w, int h, int scale) {
+    QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
     img.fill(Qt::transparent);
     return img;
 }
@@ -142,7 +157,7 @@ void softShadow(QPainter& p, const QRectF& r, double radius, int spread, QPointF
                 const QColor& colour) {
     const int pad = spread * 3 + 2;
     const QRect area = r.toAlignedRect().adjusted(-pad, -pad, pad, pad);
-    QImage layer = newImage(area.width(), area.height());
+    QImage layer = newImage(area.width(), area.height(), scaleOf(p));
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing);
@@ -157,7 +172,7 @@ void glowPath(QPainter& p, const QPainterPath& path, const QColor& colour, int s
               double width) {
     const int pad = spread * 3 + 4 + static_cast<int>(width);
     const QRect area = path.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
-    QImage layer = newImage(area.width(), area.height());
+    QImage layer = newImage(area.width(), area.height(), scaleOf(p));
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing);
@@ -228,19 +243,19 @@ QPainterPath emblem(const QPointF& at, double s) {
 
 QImage windowBase(const Palette& pal, int w, int h, int chromeHeight, int headerBottom,
                   uint32_t seed) {
-    QImage img = newImage(w, h);
+    QImage img = newImage(w, h, pal.scale);
     {
         QPainter p(&img);
         vGradient(p, QRectF(0, 0, w, h), pal.bodyTop, pal.bodyBottom);
     }
-    texture(img, img.rect(), pal.texture, 1.0, seed);
+    texture(img, QRect(0, 0, w, h), pal.texture, 1.0, seed);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     // A wide soft light from the upper left keeps the body from looking flat.
     QRadialGradient light(QPointF(w * 0.3, h * 0.15), w * 0.8);
     light.setColorAt(0, alpha(kWhite, pal.texture == Texture::Frost ? 46 : 16));
     light.setColorAt(1, alpha(kWhite, 0));
-    p.fillRect(img.rect(), light);
+    p.fillRect(QRect(0, 0, w, h), light);
 
     if (headerBottom > 0) {
         const QRectF band(0, chromeHeight, w, headerBottom - chromeHeight);
@@ -301,14 +316,14 @@ QImage windowBase(const Palette& pal, int w, int h, int chromeHeight, int header
         p.fillPath(t, alpha(pal.chromeGlyph, 110 - i * 30));
     }
 
-    // Outer frame: dark line, then a light inner line.
+    // Outer frame: dark line, then a light inner line; filled pixel rows and columns, which
+    // scale exactly (the inner line's corner pixel is lit twice, as where two lines cross).
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(pal.frame);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, w - 1, h - 1);
-    p.setPen(alpha(kWhite, pal.highlightAlpha));
-    p.drawLine(1, 1, w - 2, 1);
-    p.drawLine(1, 1, 1, h - 2);
+    for (const QRect& edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        p.fillRect(edge, pal.frame);
+    p.fillRect(QRect(1, 1, w - 2, 1), alpha(kWhite, pal.highlightAlpha));
+    p.fillRect(QRect(1, 1, 1, h - 2), alpha(kWhite, pal.highlightAlpha));
     return img;
 }
 

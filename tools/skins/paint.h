@@ -20,8 +20,8 @@ inline const QColor kBlack(0, 0, 0);
 // The colour t of the way from a to b, alpha included.
 QColor mix(const QColor& a, const QColor& b, double t);
 QColor alpha(QColor c, int a);
-// A transparent picture to paint on.
-QImage newImage(int w, int h);
+// A transparent picture of w x h logical pixels to paint on, scale device pixels to each.
+QImage newImage(int w, int h, int scale);
 QPainterPath rounded(const QRectF& r, double radius);
 
 // Soft shadow of a rounded shape, drawn under it with an offset.

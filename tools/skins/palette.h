@@ -28,6 +28,9 @@ struct Palette {
     QColor mouseTop, mouseBottom;  // the mouse illustration's shell
     int highlightAlpha;            // strength of 1-px top highlights
     int shadowAlpha;               // strength of soft shadows
+    // Device pixels per logical pixel of the pictures: 1, or 2 for the "@2x" files. Everything
+    // is painted in logical pixels; only the pixel passes (grain, blur) count device pixels.
+    int scale = 1;
 };
 
 Palette carbon();

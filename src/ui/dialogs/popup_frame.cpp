@@ -126,31 +126,46 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { hoverAt(hoverPos_); });
 
-    const QImage picture_image = loadSkinImage(skinFilePath(skin_.folder, picture_));
-    if (picture_image.isNull()) {
+    ratio_ = devicePixelRatio();
+    if (!makeBackground()) {
         // A zero-sized modal window could be neither seen nor closed: give it room for the
         // buttons so Cancel and close still work.
         setFixedSize(kFallbackSize);
         messages_.show(texts_.text(PopupText::LoadFailed), failureTitle_.toStdString());
         return;
     }
-    background_ = QImage(picture_image.size(), QImage::Format_ARGB32_Premultiplied);
-    background_.fill(QColor(kControlBackground));
-    QPainter painter(&background_);
-    painter.drawImage(0, 0, picture_image);
-    painter.end();
-    setFixedSize(background_.size());
+    setFixedSize(logicalSize(background_));
 }
 
 PopupFrame::~PopupFrame() = default;
 
+bool PopupFrame::makeBackground() {
+    const QImage picture = loadSkinImageAt(skin_.folder, picture_, ratio_);
+    if (picture.isNull()) return false;
+    // The window's pixels: pictures and texts are drawn at the screen's own resolution.
+    background_ =
+        QImage(devicePixelSize(logicalSize(picture), ratio_), QImage::Format_ARGB32_Premultiplied);
+    background_.setDevicePixelRatio(ratio_);
+    background_.fill(QColor(kControlBackground));
+    QPainter painter(&background_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(0, 0, picture);
+    return true;
+}
+
 const QImage& PopupFrame::canvas() {
-    if (!composed_) recompose();
+    // Shown on a screen of another ratio than the one it was made for: made again for it.
+    if (!composed_ || devicePixelRatio() != ratio_) recompose();
     return canvas_;
 }
 
 void PopupFrame::recompose() {
     composed_ = true;
+    if (devicePixelRatio() != ratio_) {
+        ratio_ = devicePixelRatio();
+        // Kept as it was when the picture cannot be loaded again.
+        if (hasPicture()) makeBackground();
+    }
     if (!hasPicture()) {
         composeFallback();
         return;
@@ -171,13 +186,14 @@ void PopupFrame::recompose() {
 }
 
 void PopupFrame::composeFallback() {
-    canvas_ = QImage(kFallbackSize, QImage::Format_ARGB32_Premultiplied);
+    canvas_ = QImage(devicePixelSize(kFallbackSize, ratio_), QImage::Format_ARGB32_Premultiplied);
+    canvas_.setDevicePixelRatio(ratio_);
     canvas_.fill(QColor(kControlBackground));
     CMemDC dc(this, canvas_);
     QPainter& painter = dc.painter();
     painter.setFont(popupFont());
     painter.setPen(Qt::white);
-    painter.drawRect(canvas_.rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(QRect(QPoint(), kFallbackSize).adjusted(0, 0, -1, -1));
     painter.drawText(QRect(12, 40, kFallbackSize.width() - 24, 180),
                      Qt::AlignCenter | Qt::TextWordWrap, failureTitle_);
     painter.drawRect(kCancelArea.adjusted(0, 0, -1, -1));
@@ -189,29 +205,35 @@ void PopupFrame::composeFallback() {
 bool PopupFrame::drawButton(Area area, bool over) {
     const QRect rect = areaRect(area);
     const QString file = buttonImage(area, over);
-    const QImage image = loadSkinImage(skinFilePath(skin_.folder, file));
+    const qreal ratio = canvas_.devicePixelRatio();
+    const QImage image = loadSkinImageAt(skin_.folder, file, ratio);
     QRect patchRect = rect;
-    if (!image.isNull()) patchRect |= QRect(rect.topLeft(), image.size());
-    patchRect &= canvas_.rect();
+    if (!image.isNull()) patchRect |= QRect(rect.topLeft(), logicalSize(image));
+    patchRect &= QRect(QPoint(), logicalSize(canvas_));
     if (patchRect.isEmpty()) return false;
 
     // Built apart from the canvas from what lies under the button, so a picture that cannot be
-    // drawn leaves the button as it was and half-transparent edges do not pile up.
-    QImage patch = base_.copy(patchRect);
+    // drawn leaves the button as it was and half-transparent edges do not pile up. Whole device
+    // pixels, drawn in the canvas's own coordinates.
+    const QRect pixels = devicePixelRect(patchRect, ratio) & base_.rect();
+    const QPointF origin(pixels.x() / ratio, pixels.y() / ratio);
+    QImage patch = base_.copy(pixels);
+    patch.setDevicePixelRatio(ratio);
     {
         QPainter painter(&patch);
-        const QPoint at = rect.topLeft() - patchRect.topLeft();
-        if (!DrawSkinImage(painter, skin_.folder, file, at.x(), at.y(), messages_)) return false;
+        painter.translate(-origin);
+        if (!DrawSkinImage(painter, skin_.folder, file, rect.x(), rect.y(), messages_))
+            return false;
         if (area != Area::Close) {
             painter.setFont(popupFont());
             painter.setPen(skin_.textColour);
-            painter.drawText(QRect(at, rect.size()), Qt::AlignCenter | Qt::TextSingleLine,
+            painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
                              texts_.qtext(area == Area::Ok ? ui_text::kOk : ui_text::kCancel));
         }
     }
     CMemDC dc(this, canvas_, patchRect);
     dc->setCompositionMode(QPainter::CompositionMode_Source);
-    dc->drawImage(patchRect.topLeft(), patch);
+    dc->drawImage(origin, patch);
     return true;
 }
 
@@ -325,7 +347,7 @@ bool PopupFrame::event(QEvent* event) {
 void PopupFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(event->rect(), canvas(), event->rect());
+    drawCanvasPart(painter, event->rect(), canvas());
 }
 
 void PopupFrame::showEvent(QShowEvent* event) {

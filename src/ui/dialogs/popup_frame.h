@@ -96,7 +96,8 @@ class PopupFrame : public QDialog {
     const UiFonts& fonts() const { return fonts_; }
     const QFont& popupFont() const { return fonts_.font(FontUse::Text); }
 
-    // What the window shows; composed on first use.
+    // What the window shows; composed on first use, in the window's device pixels (its
+    // devicePixelRatio() is the window's), and again when the window's ratio changes.
     const QImage& canvas();
 
     // OK is tested before Cancel, so their shared column belongs to OK.
@@ -140,6 +141,7 @@ class PopupFrame : public QDialog {
   private:
     friend class PopupDropDown;
 
+    bool makeBackground();
     void composeFallback();
     bool drawButton(Area area, bool over);
     void setHighlight(Area area, bool on);
@@ -154,6 +156,7 @@ class PopupFrame : public QDialog {
     UiFonts fonts_;
     QString picture_;
     QString failureTitle_;
+    qreal ratio_ = 1;  // the device pixel ratio the canvas is made for
     QImage background_;
     QImage base_;  // background plus the popup's own texts, without buttons
     QImage canvas_;

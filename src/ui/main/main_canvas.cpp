@@ -1,6 +1,7 @@
 #include "ui/main/main_canvas.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -61,36 +62,65 @@ QSize MainCanvas::fixedControlsExtent() {
 void MainCanvas::deferCanvas(QSize size) {
     canvas_ = QImage();
     canvasProblem_.clear();
-    owed_ = Owed::SkinPicture;
+    owed_ = source_ = Owed::SkinPicture;
     owedSize_ = size;
 }
 
 void MainCanvas::useBlankCanvas() {
     canvas_ = QImage();
-    owed_ = Owed::Blank;
+    owed_ = source_ = Owed::Blank;
     owedSize_ = kBlankCanvas;
+}
+
+qreal MainCanvas::devicePixelRatio() const {
+    if (ratio_ > 0) return ratio_;
+    // Before a window is known: the ratio it will most likely have.
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void MainCanvas::setDevicePixelRatio(qreal ratio) {
+    if (!(ratio > 0) || ratio == ratio_) return;
+    ratio_ = ratio;
+    if (canvas_.isNull() || canvas_.devicePixelRatio() == ratio) return;
+    // Made again from its picture at the new ratio; the page under the controls goes with it.
+    canvas_ = QImage();
+    base_ = QImage();
+    owed_ = source_;
+}
+
+void MainCanvas::followWindow(const QWidget* window) {
+    if (window) setDevicePixelRatio(window->devicePixelRatio());
 }
 
 QImage& MainCanvas::image() {
     if (!canvas_.isNull() || owed_ == Owed::Nothing) return canvas_;
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = devicePixelSize(owedSize_, ratio);
     QImage main;
     if (owed_ == Owed::SkinPicture)
-        main = decodeSkinImage(skinFilePath(skin_.folder, skin_file::kMain), &canvasProblem_);
-    if (!main.isNull() && main.size() == owedSize_) {
+        main = decodeSkinImageAt(skin_.folder, skin_file::kMain, ratio, &canvasProblem_);
+    if (!main.isNull() && main.size() == pixels) {
         canvas_ = main.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
         // The window already has the size the header gave: a picture replaced since, or one
         // that no longer decodes, is fitted into it.
-        canvas_ = QImage(owedSize_, QImage::Format_ARGB32_Premultiplied);
+        canvas_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas_.setDevicePixelRatio(ratio);
         canvas_.fill(QColor(24, 24, 28));
         if (!main.isNull()) {
             QPainter painter(&canvas_);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(0, 0, main);
         }
     }
+    canvas_.setDevicePixelRatio(ratio);
     owed_ = Owed::Nothing;
     return canvas_;
+}
+
+void MainCanvas::paint(QPainter& painter, const QRect& rect) {
+    drawCanvasPart(painter, rect, image());
 }
 
 QRect MainCanvas::rect(SharedControl control) {
@@ -181,12 +211,15 @@ void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot
 void MainCanvas::drawPage(QWidget* window, int page,
                           const std::function<void(QPainter&)>& content) {
     const char* background = page == 2 ? skin_file::kAdvancedPage : skin_file::kBasicPage;
+    followWindow(window);
     if (owed_ == Owed::SkinPicture) {
         // An opaque background over the whole canvas hides "/main.png" entirely: it need not be
         // decoded at all then.
-        const QImage cover = loadSkinImage(skinFilePath(skin_.folder, background));
-        if (!cover.isNull() && !cover.hasAlphaChannel() && cover.width() >= owedSize_.width() &&
-            cover.height() >= owedSize_.height())
+        const qreal ratio = devicePixelRatio();
+        const QImage cover = loadSkinImageAt(skin_.folder, background, ratio);
+        const QSize pixels = devicePixelSize(owedSize_, ratio);
+        if (!cover.isNull() && !cover.hasAlphaChannel() && cover.width() >= pixels.width() &&
+            cover.height() >= pixels.height())
             owed_ = Owed::Blank;
     }
     shortened_.clear();
@@ -212,8 +245,13 @@ void MainCanvas::redraw(QWidget* window, const QRect& area,
                         const std::function<void(QPainter&)>& draw) {
     CMemDC dc(window, image(), area);
     if (!base_.isNull()) {
+        // Every device pixel the area touches, copied one to one.
+        const qreal ratio = base_.devicePixelRatio();
+        const QRect pixels = devicePixelRect(area, ratio) & base_.rect();
         dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(area, base_, area);
+        dc->drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                             pixels.height() / ratio),
+                      base_, QRectF(pixels));
         dc->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     draw(dc.painter());

@@ -39,10 +39,19 @@ class MainCanvas {
     // A plain canvas of the usual size, for a skin without a usable "/main.png"; also made
     // when first needed.
     void useBlankCanvas();
-    // The canvas, made first if it is still owed.
+    // The canvas, made first if it is still owed: the window's size in device pixels, with the
+    // device pixel ratio set, so pictures and texts are drawn at the screen's own resolution.
     QImage& image();
-    QSize size() const { return canvas_.isNull() ? owedSize_ : canvas_.size(); }
+    // The window's size, in logical pixels as everything else here.
+    QSize size() const { return owedSize_; }
     bool canvasMade() const { return !canvas_.isNull(); }
+    // The device pixel ratio the canvas is made for: the window's, taken from the window given
+    // to drawPage and redraw, else the highest of the screens'. A change makes the canvas owed
+    // again; the next drawPage draws it anew.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const;
+    // Shows the part rect (logical) of the canvas in a paint event of the window.
+    void paint(QPainter& painter, const QRect& rect);
     // Why the owed "/main.png" could not be decoded when it was needed (a plain canvas of its
     // size took its place); empty when it could.
     const QString& canvasProblem() const { return canvasProblem_; }
@@ -93,6 +102,7 @@ class MainCanvas {
 
   private:
     void paintControl(QPainter& painter, SharedControl control, bool hot);
+    void followWindow(const QWidget* window);
     void noteShortened(const QRect& rect, const QString& text, bool shortened) const;
 
     SkinState skin_;
@@ -101,7 +111,10 @@ class MainCanvas {
     QImage canvas_;
     QImage base_;  // the page's background and title, under every control
     enum class Owed { Nothing, SkinPicture, Blank } owed_ = Owed::Nothing;
+    // What the canvas is made from, so that it can be made again at another ratio.
+    Owed source_ = Owed::Nothing;
     QSize owedSize_;
+    qreal ratio_ = 0;  // none asked for yet
     QString canvasProblem_;
     std::array<bool, kSharedControlCount> hot_{};
     // Where a text was drawn shortened, with its whole text; a page drawn anew starts over.
