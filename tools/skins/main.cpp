@@ -26,6 +26,7 @@
 #include <cstdio>
 
 #include "cli/folder_argument.h"
+#include "profile/atomic_file.h"
 #include "controls.h"
 #include "main_window.h"
 #include "palette.h"
@@ -63,9 +64,11 @@ struct Output {
             return;
         }
         existing.close();
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "rx240-skins: cannot write %s\n", qPrintable(path));
+        // A skin folder may be the one in use: a cut-short write must not leave half a picture.
+        QString error;
+        if (!writeFileAtomically(path, bytes, &error)) {
+            std::fprintf(stderr, "rx240-skins: cannot write %s: %s\n", qPrintable(path),
+                         qPrintable(error));
             ++failed;
             return;
         }
