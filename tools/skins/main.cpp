@@ -26,11 +26,11 @@
 #include <cstdio>
 
 #include "cli/folder_argument.h"
-#include "profile/atomic_file.h"
 #include "controls.h"
 #include "main_window.h"
 #include "palette.h"
 #include "popups.h"
+#include "profile/atomic_file.h"
 #include "skin/layout.h"
 #include "skin/skin_files.h"
 
