@@ -101,6 +101,16 @@ int WindowKeyboard::focusIndex(const PaintedControls& controls) const {
     return focus_.isEmpty() ? -1 : indexOf(controls, focus_);
 }
 
+QWidget* WindowKeyboard::hostWidget() const {
+    return &w_;
+}
+
+QString WindowKeyboard::focusedControl() const {
+    const PaintedControls all = controls();
+    const int i = focusIndex(all);
+    return i >= 0 && !all[size_t(i)].widget ? all[size_t(i)].id : QString();
+}
+
 bool WindowKeyboard::focusable(const PaintedControl& c) const {
     if (c.disabled) return false;
     if (c.role == ControlRole::Widget)

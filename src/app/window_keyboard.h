@@ -19,7 +19,7 @@ namespace rx {
 
 class CMurexDlg;
 
-class WindowKeyboard {
+class WindowKeyboard final : public ControlHost {
   public:
     explicit WindowKeyboard(CMurexDlg& window);
     ~WindowKeyboard();
@@ -28,7 +28,7 @@ class WindowKeyboard {
 
     // Every control of the window in Tab order: the page tabs, the page's own, then the
     // controls both pages share.
-    PaintedControls controls() const;
+    PaintedControls controls() const override;
     // The control in controls that has the keyboard, or -1.
     int focusIndex(const PaintedControls& controls) const;
     // Whether the focus mark shows: the keyboard moved the focus last.
@@ -49,6 +49,12 @@ class WindowKeyboard {
     void focus(const QString& id);
     void activate(const QString& id);
     void setValue(const QString& id, int value);
+
+    QWidget* hostWidget() const override;
+    QString focusedControl() const override;
+    void focusControl(const QString& id) override { focus(id); }
+    void activateControl(const QString& id) override { activate(id); }
+    void setControlValue(const QString& id, int value) override { setValue(id, value); }
 
   private:
     void moveFocus(const PaintedControls& controls, int index);

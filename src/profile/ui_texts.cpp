@@ -133,6 +133,10 @@ constexpr const char* kAccessTable[kAccessTextCount][3] = {
     {"LED %1 of %2", "%2的第%1个LED", "%2的第%1個LED"},
     {"Skins", "皮肤", "外觀"},
     {"Hide", "隐藏", "隱藏"},
+    {"Close", "关闭", "關閉"},
+    {"Modifier key", "修饰键", "修飾鍵"},
+    {"First key", "第一个按键", "第一個按鍵"},
+    {"Second key", "第二个按键", "第二個按鍵"},
 };
 
 // Ours to choose: the maker publishes no address of its own.

@@ -119,8 +119,12 @@ enum class AccessText {
     LedCell,        // an LED bit: its number, the stage's name
     Skins,          // the skins button
     Hide,           // the hide button
+    Close,          // a popup's close button
+    ModifierKey,    // the combo key popup's modifier list
+    FirstKey,       // its key boxes
+    SecondKey,      //
 };
-inline constexpr int kAccessTextCount = 16;
+inline constexpr int kAccessTextCount = 20;
 
 class UiTexts {
   public:

@@ -19,6 +19,7 @@
 #include "platform/key_names.h"
 #include "profile/key_codes.h"
 #include "skin/skin_test_support.h"
+#include "support/key_events.h"
 #include "ui/dialogs/combo_dialog.h"
 #include "ui/dialogs/key_capture.h"
 #include "ui/dialogs/single_dialog.h"
@@ -28,13 +29,10 @@ namespace {
 
 using test::RecordedMessages;
 
-// A physical key as the window system reports it: the Linux input event code (the native scan
-// code is 8 more), the Qt key the layout makes of it and the text it types.
-struct Key {
-    int inputCode;
-    int qtKey;
-    const char* text = "";
-};
+using test::Key;
+using test::sendKey;
+using test::tap;
+
 const Key kA{KEY_A, Qt::Key_A, "a"};
 const Key kB{KEY_B, Qt::Key_B, "b"};
 const Key kEnter{KEY_ENTER, Qt::Key_Return, "\r"};
@@ -45,20 +43,6 @@ const Key kRightCtrl{KEY_RIGHTCTRL, Qt::Key_Control};
 const Key kLeftWin{KEY_LEFTMETA, Qt::Key_Super_L};
 const Key kRightWin{KEY_RIGHTMETA, Qt::Key_Super_R};
 const Key kMute{KEY_MUTE, Qt::Key_VolumeMute};
-
-// Delivered as the window system delivers it: to the window, which hands it to its focus widget.
-void sendKey(QWidget* widget, QEvent::Type type, const Key& key, Qt::KeyboardModifiers mods = {}) {
-    QWindow* window = widget->window()->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QKeyEvent event(type, key.qtKey, mods, quint32(key.inputCode) + kXkbKeycodeOffset, 0, 0,
-                    QString::fromLatin1(key.text));
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QCoreApplication::sendEvent(window, &event);
-}
-void tap(QWidget* widget, const Key& key, Qt::KeyboardModifiers mods = {}) {
-    sendKey(widget, QEvent::KeyPress, key, mods);
-    sendKey(widget, QEvent::KeyRelease, key, mods);
-}
 
 // A real click (it gives the focus) on whatever control lies at pos in the popup.
 void clickControlAt(QWidget* popup, QPoint pos) {

@@ -26,6 +26,7 @@ CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language l
                            QWidget* parent)
     : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kComboKey),
                  QStringLiteral("Combo Dialog Load background image failed!!!"), parent) {
+    setAccessibleName(texts().qtext(ui_text::kComboKey));
     if (!hasPicture()) return;
 
     modifierLabel_ = new QLabel(this);
@@ -36,7 +37,9 @@ CComboDialog::CComboDialog(const SkinState& skin, Messages& messages, Language l
     styleControl(modifierLabel_, ControlKind::Static);
 
     firstEdit_ = makeKeyEdit(kFirstKeyArea, kFirstKeyId);
+    firstEdit_->setAccessibleName(texts().qtext(AccessText::FirstKey));
     secondEdit_ = makeKeyEdit(kSecondKeyArea, kSecondKeyId);
+    secondEdit_->setAccessibleName(texts().qtext(AccessText::SecondKey));
 
     dropDown_ = std::make_unique<PopupDropDown>(
         *this, kModifierOpener, kModifierListArea, kModifierListId, [] { return modifierNames(); },
@@ -81,6 +84,13 @@ void CComboDialog::fitModifierList() {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, row));
 }
 
+PaintedControls CComboDialog::ownControls() const {
+    if (!dropDown_) return {};
+    return {
+        dropDownControl(*dropDown_, texts().qtext(AccessText::ModifierKey), choice_.modifierName),
+        widgetControl(firstEdit_), widgetControl(secondEdit_)};
+}
+
 QLineEdit* CComboDialog::makeKeyEdit(const QRect& area, int id) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("control%1").arg(id));
@@ -110,17 +120,30 @@ bool CComboDialog::keyCaptured(const CapturedKey& key) {
     auto* edit = qobject_cast<QLineEdit*>(focusWidget());
     QString* name = edit && edit->isEnabled() ? nameShownIn(edit) : nullptr;
     if (name) {
+        if (const std::optional<QString> before = exit_.leaves(key, *name)) {
+            *name = *before;
+            showName(edit, *name);
+            focusNextPrevChild(!(key.modifiers & Qt::ShiftModifier));
+            return true;
+        }
         if (key.pressed) {
             *name = key.name;
-            edit->setFont(keyNameFont(popupFont(), *name, edit->width() - kEditMargins));
-            edit->setText(*name);
-            edit->repaint();
+            showName(edit, *name);
         }
         // The box shows the name, never what the key would type or do in it.
         return true;
     }
-    // Enter and Esc would end the popup: they are keys to enter here.
-    return key.pressed && isEnterOrEscape(key);
+    // Enter and Esc would end the popup: they are keys to enter here, unless the keyboard
+    // works a list or a button with them.
+    if (!key.pressed || !isEnterOrEscape(key)) return false;
+    controlKey(key.qtKey, key.modifiers);
+    return true;
+}
+
+void CComboDialog::showName(QLineEdit* edit, const QString& name) {
+    edit->setFont(keyNameFont(popupFont(), name, edit->width() - kEditMargins));
+    edit->setText(name);
+    edit->repaint();
 }
 
 }  // namespace rx

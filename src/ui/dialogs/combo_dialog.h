@@ -53,7 +53,9 @@ class CComboDialog : public PopupFrame {
 
   private:
     void fitModifierList();
+    PaintedControls ownControls() const override;
     QLineEdit* makeKeyEdit(const QRect& area, int id);
+    void showName(QLineEdit* edit, const QString& name);
     QString* nameShownIn(const QLineEdit* edit);
     bool keyCaptured(const CapturedKey& key);
 
@@ -62,6 +64,7 @@ class CComboDialog : public PopupFrame {
     QLineEdit* firstEdit_ = nullptr;
     QLineEdit* secondEdit_ = nullptr;
     std::unique_ptr<PopupDropDown> dropDown_;
+    KeyBoxExit exit_;
     std::unique_ptr<KeyCapture> capture_;
 };
 

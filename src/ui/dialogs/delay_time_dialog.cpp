@@ -28,8 +28,10 @@ CDelayTimeDialog::CDelayTimeDialog(const SkinState& skin, Messages& messages, La
                                    QWidget* parent)
     : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kDelayTime),
                  QStringLiteral("DelayTime Dialog Load background image failed!!!"), parent) {
+    setAccessibleName(prompt());
     if (!hasPicture()) return;
     edit_ = new QLineEdit(this);
+    edit_->setAccessibleName(prompt());
     edit_->setObjectName(QStringLiteral("control%1").arg(kEditId));
     edit_->setGeometry(kEditArea);
     edit_->setAlignment(Qt::AlignCenter);
@@ -59,6 +61,11 @@ void CDelayTimeDialog::drawContent(QPainter& painter) {
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     painter.drawText(kPromptArea, flags, prompt());
     painter.drawText(kRangeArea, flags, range());
+}
+
+PaintedControls CDelayTimeDialog::ownControls() const {
+    if (!edit_) return {};
+    return {widgetControl(edit_)};
 }
 
 void CDelayTimeDialog::keyPressEvent(QKeyEvent* event) {

@@ -50,6 +50,7 @@ class CDelayTimeDialog : public PopupFrame {
   protected:
     void drawContent(QPainter& painter) override;
     void keyPressEvent(QKeyEvent* event) override;
+    PaintedControls ownControls() const override;
 
   private:
     void textChanged(const QString& text);

@@ -38,6 +38,7 @@ CFireKeyDialog::CFireKeyDialog(const SkinState& skin, Messages& messages, Langua
     : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kFireKey),
                  QStringLiteral("FireKey Dialog Load background image failed!!!"), parent),
       keyName_(QString::fromUtf8(FireKeyName(0))) {
+    setAccessibleName(texts().qtext(ui_text::kFireKey));
     if (!hasPicture()) return;
     setWheelScrollsLists(true);
 
@@ -52,7 +53,9 @@ CFireKeyDialog::CFireKeyDialog(const SkinState& skin, Messages& messages, Langua
 
     speedEdit_ = makeEdit(kSpeedId, kSpeedArea, QString::number(choice_.speed));
     speedEdit_->installEventFilter(this);
+    speedEdit_->setAccessibleName(speedLabel());
     timesEdit_ = makeEdit(kTimesId, kTimesArea, QString::number(choice_.times));
+    timesEdit_->setAccessibleName(timesLabel());
     connect(timesEdit_, &QLineEdit::textChanged, this, &CFireKeyDialog::timesChanged);
 
     dropDown_ = std::make_unique<PopupDropDown>(
@@ -163,6 +166,12 @@ void CFireKeyDialog::drawContent(QPainter& painter) {
 void CFireKeyDialog::mousePressEvent(QMouseEvent* event) {
     PopupFrame::mousePressEvent(event);
     if (dropDown_ && dropDown_->isOpen()) fitOpenList(*dropDown_, width() - kListEdgeMargin);
+}
+
+PaintedControls CFireKeyDialog::ownControls() const {
+    if (!dropDown_) return {};
+    return {dropDownControl(*dropDown_, accessibleName(), keyName_), widgetControl(speedEdit_),
+            widgetControl(timesEdit_)};
 }
 
 void CFireKeyDialog::keyPressEvent(QKeyEvent* event) {

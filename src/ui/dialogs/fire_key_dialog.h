@@ -81,6 +81,7 @@ class CFireKeyDialog : public PopupFrame {
     void drawContent(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    PaintedControls ownControls() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

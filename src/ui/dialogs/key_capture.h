@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QFont;
 class QKeyEvent;
@@ -26,12 +27,27 @@ QString keyNameOf(const QKeyEvent& event);
 
 // Enter (either one) or Esc, whatever key the layout puts them on: the keys that end a dialog.
 bool isEnterOrEscape(const CapturedKey& key);
+// Tab, Space or an arrow: the keys that move through a popup's controls and work them.
+bool movesFocus(const CapturedKey& key);
 // The left or right Windows key.
 bool isWindowsKey(const CapturedKey& key);
 
 // The font a key name is shown in: font itself, or smaller where the name is wider than width
 // ("Right Windows" in a narrow box), so that the whole name shows.
 QFont keyNameFont(const QFont& font, const QString& name, int width);
+
+// Ctrl+Tab and Ctrl+Shift+Tab are how the keyboard gets out of a box that takes every key
+// (Tab alone is a key to take); the box shows again what it showed before Ctrl went down.
+class KeyBoxExit {
+  public:
+    // Sees each key before the box takes it, with the name the box shows; when the key leaves
+    // the box, the name to show in it again.
+    std::optional<QString> leaves(const CapturedKey& key, const QString& shown);
+
+  private:
+    // What showed when the first modifier of a chord went down.
+    std::optional<QString> nameBefore_;
+};
 
 class KeyCapture : public QObject {
     Q_OBJECT

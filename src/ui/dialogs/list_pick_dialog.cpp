@@ -31,6 +31,12 @@ CListPickDialog::CListPickDialog(const SkinState& skin, Messages& messages, Lang
 
 CListPickDialog::~CListPickDialog() = default;
 
+PaintedControls CListPickDialog::ownControls() const {
+    if (!dropDown_) return {};
+    // The popup is called by the function it sets.
+    return {dropDownControl(*dropDown_, accessibleName(), text_)};
+}
+
 void CListPickDialog::mousePressEvent(QMouseEvent* event) {
     PopupFrame::mousePressEvent(event);
     if (dropDown_ && dropDown_->isOpen()) fitOpenList(*dropDown_, width() - kListEdgeMargin);

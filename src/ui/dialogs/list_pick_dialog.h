@@ -41,6 +41,7 @@ class CListPickDialog : public PopupFrame {
                     QString failureTitle, QStringList entries, int labelId, const QRect& listArea,
                     int listId, QWidget* parent);
 
+    PaintedControls ownControls() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -32,6 +32,7 @@ CMacroDialog::CMacroDialog(const SkinState& skin, const DataPaths& paths, Messag
     : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kMacroKey),
                  QStringLiteral("Macro Key Dialog Load background image failed!!!"), parent),
       recordIni_(paths.recordIni()) {
+    setAccessibleName(texts().qtext(ui_text::kMacroKey));
     if (!hasPicture()) return;
     setWheelScrollsLists(true);
 
@@ -85,6 +86,24 @@ void CMacroDialog::drawContent(QPainter& painter) {
             DrawSkinImage(painter, skin().folder, QString::fromLatin1(skin_file::kTickClear),
                           at.x(), at.y(), messages());
     }
+}
+
+PaintedControls CMacroDialog::ownControls() const {
+    if (!dropDown_) return {};
+    PaintedControls out{dropDownControl(*dropDown_, texts().qtext(ui_text::kSelectMacro), name_)};
+    // The three ways to repeat: one Tab stop, chosen with the arrows.
+    for (int m = 1; m <= 3; ++m) {
+        const QRect tick = kTickAreas[m - 1];
+        PaintedControl c;
+        c.id = QStringLiteral("repeat%1").arg(m);
+        c.box = layout::Box{tick.left(), tick.top(), tick.right() + 1, tick.bottom() + 1};
+        c.role = ControlRole::RadioButton;
+        c.name = modeText(m);
+        c.group = 1;
+        c.checked = m == choice_.repeatMode;
+        out.push_back(c);
+    }
+    return out;
 }
 
 void CMacroDialog::handleClick(const QPoint& pos) {

@@ -60,6 +60,7 @@ class CMacroDialog : public PopupFrame {
   protected:
     void drawContent(QPainter& painter) override;
     void handleClick(const QPoint& pos) override;
+    PaintedControls ownControls() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -9,7 +9,9 @@ CMediaDialog::CMediaDialog(const SkinState& skin, Messages& messages, Language l
                            QWidget* parent)
     : CListPickDialog(skin, messages, language, QString::fromLatin1(skin_file::kMediaKey),
                       QStringLiteral("Media Dialog Load background image failed!!!"),
-                      entryTexts(language), kPickedId, kListArea, kListId, parent) {}
+                      entryTexts(language), kPickedId, kListArea, kListId, parent) {
+    setAccessibleName(texts().qtext(ui_text::kMultimedia));
+}
 
 QStringList CMediaDialog::entryTexts(Language language) {
     QStringList texts;

@@ -1,6 +1,8 @@
 #include "ui/dialogs/popup_frame.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -31,6 +33,77 @@ QRect areaRect(PopupFrame::Area area) {
             break;
     }
     return {};
+}
+
+// The keys an open list leaves to its popup: picking, closing.
+class ListKeys : public QObject {
+  public:
+    ListKeys(PopupFrame& popup, QObject* parent) : QObject(parent), popup_(popup) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+            case Qt::Key_Escape:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                return popup_.controlKey(key->key(), key->modifiers());
+            default:
+                return false;
+        }
+    }
+
+  private:
+    PopupFrame& popup_;
+};
+
+// The popup's painted controls, and its open list over them.
+class PopupAccessible : public ControlsAccessible {
+  public:
+    explicit PopupAccessible(PopupFrame* popup)
+        : ControlsAccessible(popup, *popup, QAccessible::Dialog) {}
+
+  protected:
+    std::vector<QWidget*> extraChildren() const override {
+        PopupDropDown* open = static_cast<PopupFrame*>(widget())->openDropDown();
+        if (open && open->list()) return {open->list()};
+        return {};
+    }
+};
+
+QAccessibleInterface* popupInterface(const QString& key, QObject* object) {
+    if (key != QLatin1String("rx::PopupFrame")) return nullptr;
+    auto* popup = qobject_cast<PopupFrame*>(object);
+    return popup ? new PopupAccessible(popup) : nullptr;
+}
+
+void installPopupAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(popupInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+bool isArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+int indexOf(const PaintedControls& controls, const QString& id) {
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].id == id) return int(i);
+    return -1;
+}
+
+PaintedControl buttonControl(const char* id, const QRect& rect, const QString& name) {
+    PaintedControl c;
+    c.id = QLatin1String(id);
+    c.box = layout::Box{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    c.role = ControlRole::Button;
+    c.name = name;
+    return c;
 }
 
 QString buttonImage(PopupFrame::Area area, bool over) {
@@ -78,6 +151,9 @@ void PopupDropDown::open() {
                      [this, list](QListWidgetItem* item) { pick(list->row(item)); });
     QObject::connect(list, &QListWidget::itemActivated, list,
                      [this, list](QListWidgetItem* item) { pick(list->row(item)); });
+    list_->installEventFilter(new ListKeys(owner_, list_));
+    for (const PaintedControl& c : owner_.controls())
+        if (c.id == controlId()) list_->setAccessibleName(c.name);
     list_->show();
     owner_.dropDownOpened(this);
 }
@@ -94,6 +170,7 @@ void PopupDropDown::close() {
 void PopupDropDown::pick(int row) {
     if (!list_ || row < 0 || row >= list_->count()) return;
     const QString text = list_->item(row)->text();
+    pickedRow_ = row;
     close();
     if (picked_) picked_(row, text);
 }
@@ -119,6 +196,7 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
       fonts_(language),
       picture_(std::move(picture)),
       failureTitle_(std::move(failureTitle)) {
+    installPopupAccessibility();
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -331,6 +409,13 @@ QString PopupFrame::textTipAt(const QPoint& pos) {
 void PopupFrame::handleClick(const QPoint&) {}
 
 bool PopupFrame::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (controlKey(key->key(), key->modifiers())) {
+            key->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::ToolTip) return QDialog::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     canvas();
@@ -348,6 +433,17 @@ void PopupFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawCanvasPart(painter, event->rect(), canvas());
+    // Over the picture, never on it.
+    const QString focused = focusedControl();
+    if (markShown_ && !focused.isEmpty()) {
+        const PaintedControls all = controls();
+        const int i = indexOf(all, focused);
+        if (i >= 0) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawFocusMark(painter, all[size_t(i)].box.rect(), skin_.textColour);
+        }
+    }
+    announceControlChanges(*this);
 }
 
 void PopupFrame::showEvent(QShowEvent* event) {
@@ -363,6 +459,14 @@ void PopupFrame::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
+    // A click takes the focus and its mark away; Tab goes on from the control clicked.
+    if (!keyboardClick_) {
+        if (markShown_) update();
+        markShown_ = false;
+        if (!focus_.isEmpty()) tabFrom_ = std::exchange(focus_, QString());
+        for (const PaintedControl& c : controls())
+            if (!c.widget && c.box.rect().contains(pos)) tabFrom_ = c.id;
+    }
     // A copy: closing a list may change the registrations of a subclass.
     const std::vector<PopupDropDown*> dropDowns = dropDowns_;
     for (PopupDropDown* dropDown : dropDowns)
@@ -437,6 +541,200 @@ void PopupFrame::dropDownClosed(PopupDropDown*) {
                                      [](const PopupDropDown* d) { return d->isOpen(); });
     if (anyOpen) return;
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setEnabled(true);
+}
+
+// ---- the keyboard --------------------------------------------------------------------------
+
+PaintedControl PopupFrame::dropDownControl(const PopupDropDown& dropDown, const QString& label,
+                                           const QString& shown) const {
+    PaintedControl c;
+    c.id = dropDown.controlId();
+    const QRect r = dropDown.opener();
+    c.box = layout::Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    c.role = ControlRole::ComboBox;
+    c.name = labelWithValue(texts_, label, shown);
+    c.expanded = dropDown.isOpen();
+    c.listRow = dropDown.pickedRow();
+    return c;
+}
+
+PaintedControl PopupFrame::widgetControl(QWidget* widget) {
+    PaintedControl c;
+    c.id = widget->objectName();
+    const QRect r = widget->geometry();
+    c.box = layout::Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    c.role = ControlRole::Widget;
+    c.name = widget->accessibleName();
+    c.widget = widget;
+    return c;
+}
+
+PaintedControls PopupFrame::ownControls() const {
+    PaintedControls out;
+    for (const PopupDropDown* dropDown : dropDowns_)
+        out.push_back(dropDownControl(*dropDown, QString(), QString()));
+    return out;
+}
+
+PaintedControls PopupFrame::controls() const {
+    PaintedControls out;
+    // Without its picture a popup has Cancel and close only.
+    if (hasPicture()) {
+        out = ownControls();
+        out.push_back(buttonControl("ok", kOkArea, texts_.qtext(ui_text::kOk)));
+    }
+    out.push_back(buttonControl("cancel", kCancelArea, texts_.qtext(ui_text::kCancel)));
+    out.push_back(buttonControl("close", kCloseArea, texts_.qtext(AccessText::Close)));
+    return out;
+}
+
+QString PopupFrame::focusedControl() const {
+    // One of the real controls has the keyboard.
+    QWidget* focused = focusWidget();
+    if (focused && focused != this) return {};
+    return focus_;
+}
+
+PopupDropDown* PopupFrame::openDropDown() const {
+    for (PopupDropDown* dropDown : dropDowns_)
+        if (dropDown->isOpen()) return dropDown;
+    return nullptr;
+}
+
+void PopupFrame::focusControl(const QString& id) {
+    const PaintedControls all = controls();
+    const int i = indexOf(all, id);
+    if (i < 0 || all[size_t(i)].disabled) return;
+    if (QWidget* widget = all[size_t(i)].widget) {
+        widget->setFocus(Qt::OtherFocusReason);
+        focus_.clear();
+    } else {
+        focus_ = id;
+        setFocus(Qt::OtherFocusReason);
+    }
+    markShown_ = true;
+    update();
+}
+
+void PopupFrame::activateControl(const QString& id) {
+    const PaintedControls all = controls();
+    const int i = indexOf(all, id);
+    if (i < 0 || all[size_t(i)].disabled) return;
+    const PaintedControl& c = all[size_t(i)];
+    if (c.widget) {
+        focusControl(id);
+        return;
+    }
+    focus_ = id;
+    // Worked as a click at its centre, through the popup's own click handling.
+    const QPoint centre = c.box.rect().center();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(centre), QPointF(mapToGlobal(centre)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    keyboardClick_ = true;
+    mousePressEvent(&click);
+    keyboardClick_ = false;
+    // A list the click opened takes the keyboard, at the entry picked last.
+    if (PopupDropDown* dropDown = openDropDown(); dropDown && dropDown->list()) {
+        QListWidget* list = dropDown->list();
+        list->setCurrentRow(std::clamp(dropDown->pickedRow(), 0, std::max(0, list->count() - 1)));
+        list->setFocus(Qt::OtherFocusReason);
+    }
+    update();
+}
+
+bool PopupFrame::focusNextPrevChild(bool next) {
+    const PaintedControls all = controls();
+    if (all.empty()) return false;
+    QWidget* focused = focusWidget();
+    // A control with the keyboard is being disabled (a list opened over it): Qt finds it a
+    // successor as it always has, without the mark.
+    if (focused && focused != this && !focused->isEnabled())
+        return QDialog::focusNextPrevChild(next);
+    int from = -1;
+    for (size_t i = 0; i < all.size() && focused && focused != this; ++i)
+        if (all[i].widget && (all[i].widget == focused || all[i].widget->isAncestorOf(focused)))
+            from = int(i);
+    if (from < 0 && (!focused || focused == this))
+        from = indexOf(all, focus_.isEmpty() ? tabFrom_ : focus_);
+    // An open list closes when the keyboard leaves it.
+    if (PopupDropDown* dropDown = openDropDown()) {
+        from = indexOf(all, dropDown->controlId());
+        dropDown->close();
+    }
+    const int count = int(all.size());
+    const int group = from >= 0 ? all[size_t(from)].group : 0;
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((from < 0 ? (next ? -1 : 0) : from) + (next ? step : -step) + count) % count;
+        const PaintedControl& c = all[size_t(i)];
+        if (c.disabled || (group != 0 && c.group == group)) continue;
+        if (c.widget && (!c.widget->isVisible() || !c.widget->isEnabled())) continue;
+        QString target = c.id;
+        // A group is one stop: its chosen member, else its first.
+        if (c.group != 0) {
+            int first = -1;
+            for (int j = 0; j < count; ++j) {
+                if (all[size_t(j)].group != c.group) continue;
+                if (first < 0) first = j;
+                if (all[size_t(j)].checked) {
+                    first = j;
+                    break;
+                }
+            }
+            target = all[size_t(first)].id;
+        }
+        focusControl(target);
+        return true;
+    }
+    return false;
+}
+
+bool PopupFrame::controlKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // A list opened from the keyboard has it; one opened with the mouse is left to the mouse.
+    if (PopupDropDown* dropDown = openDropDown(); dropDown && focusWidget() == dropDown->list()) {
+        if (key != Qt::Key_Escape && key != Qt::Key_Space && !enter) return false;
+        QListWidget* list = dropDown->list();
+        const QString opener = dropDown->controlId();
+        if (key == Qt::Key_Escape || !list || list->currentRow() < 0)
+            dropDown->close();
+        else
+            dropDown->pick(list->currentRow());
+        focusControl(opener);
+        return true;
+    }
+    const QString focused = focusedControl();
+    if (focused.isEmpty()) return false;
+    const PaintedControls all = controls();
+    const int i = indexOf(all, focused);
+    if (i < 0) return false;
+    const PaintedControl& c = all[size_t(i)];
+    if (key == Qt::Key_Space || (enter && c.role != ControlRole::KeyBox)) {
+        markShown_ = true;
+        activateControl(c.id);
+        return true;
+    }
+    if (!isArrow(key)) return false;
+    if (c.role == ControlRole::ComboBox) {
+        if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
+        markShown_ = true;
+        activateControl(c.id);
+        return true;
+    }
+    if (c.group == 0) return false;
+    // The arrows go round the group; a radio button is chosen on the way.
+    std::vector<int> members;
+    for (size_t j = 0; j < all.size(); ++j)
+        if (all[j].group == c.group && !all[j].disabled) members.push_back(int(j));
+    const auto at = std::find(members.begin(), members.end(), i);
+    if (at == members.end()) return false;
+    const int n = int(members.size());
+    const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : -1;
+    const int target = members[size_t((int(at - members.begin()) + step + n) % n)];
+    focusControl(all[size_t(target)].id);
+    if (all[size_t(target)].role == ControlRole::RadioButton)
+        activateControl(all[size_t(target)].id);
+    return true;
 }
 
 }  // namespace rx

@@ -18,6 +18,7 @@
 #include "profile/ui_texts.h"
 #include "skin/layout.h"
 #include "skin/skin_image.h"
+#include "ui/dialogs/painted_controls.h"
 #include "ui/dialogs/ui_fonts.h"
 
 class QLabel;
@@ -48,6 +49,10 @@ class PopupDropDown {
     const QRect& listArea() const { return listArea_; }
     bool isOpen() const { return list_ != nullptr; }
     QListWidget* list() const { return list_; }
+    // The row picked last, where the keyboard starts in the list; -1 before any pick.
+    int pickedRow() const { return pickedRow_; }
+    // The control the keyboard and assistive technology know the opener as.
+    QString controlId() const { return QStringLiteral("list%1").arg(listId_); }
 
     void open();
     void close();
@@ -66,9 +71,15 @@ class PopupDropDown {
     Entries entries_;
     Picked picked_;
     QListWidget* list_ = nullptr;
+    int pickedRow_ = -1;
 };
 
-class PopupFrame : public QDialog {
+// From the keyboard: Tab and Shift+Tab go through the popup's controls in the order of its
+// picture and on to OK, Cancel and close; Space works the control with the focus as a click at
+// its centre does (Enter too, on a button, a list's opener or a tick); Down opens a list, the
+// arrows go through it and Enter or Space picks, Escape closes it. Enter elsewhere and Escape
+// keep what each popup gives them. The focus mark shows once the keyboard moved the focus.
+class PopupFrame : public QDialog, public ControlHost {
     Q_OBJECT
 
   public:
@@ -119,7 +130,32 @@ class PopupFrame : public QDialog {
     // The whole of a text drawn cut short at pos (its tooltip), or nothing.
     QString textTipAt(const QPoint& pos);
 
+    // The popup's controls for the keyboard and assistive technology: its own, then OK, Cancel
+    // and close.
+    QWidget* hostWidget() const override { return const_cast<PopupFrame*>(this); }
+    PaintedControls controls() const override;
+    QString focusedControl() const override;
+    void focusControl(const QString& id) override;
+    void activateControl(const QString& id) override;
+    void setControlValue(const QString&, int) override {}
+    bool focusMarkShown() const { return markShown_; }
+    // A key for the control with the focus or the open list; true when it was taken.
+    bool controlKey(int key, Qt::KeyboardModifiers modifiers);
+    // The open drop-down list, if any.
+    PopupDropDown* openDropDown() const;
+
   protected:
+    // The popup's own controls in the order of its picture: by default its lists' openers.
+    virtual PaintedControls ownControls() const;
+    // The opener of a list, named by its label and what it shows.
+    PaintedControl dropDownControl(const PopupDropDown& dropDown, const QString& label,
+                                   const QString& shown) const;
+    // A real control (an edit): it takes the keyboard and speaks for itself.
+    static PaintedControl widgetControl(QWidget* widget);
+    // The focus to a painted control without the mark: where the keyboard is when the popup
+    // opens, or after a click (a key box that takes every key).
+    void putFocus(const QString& id) { focus_ = id; }
+    bool focusNextPrevChild(bool next) override;
     // The popup's own texts, drawn over its picture.
     virtual void drawContent(QPainter& painter);
     // A left click the frame did not handle (not on a button, an open list or its opener).
@@ -169,6 +205,13 @@ class PopupFrame : public QDialog {
     bool wheelScrollsLists_ = false;
     std::vector<PopupDropDown*> dropDowns_;
     std::vector<std::pair<QRect, QString>> textTips_;
+    // The painted control with the focus while the popup itself has the keyboard.
+    QString focus_;
+    bool markShown_ = false;
+    // Where Tab goes on from while no control has the focus: the control clicked last.
+    QString tabFrom_;
+    // A click made by the keyboard keeps the mark.
+    bool keyboardClick_ = false;
 };
 
 }  // namespace rx

@@ -11,7 +11,9 @@ CSingleDialog::CSingleDialog(const SkinState& skin, Messages& messages, Language
                              QWidget* parent)
     : PopupFrame(skin, messages, language, QString::fromLatin1(skin_file::kSingleKey),
                  QStringLiteral("Single Key Dialog Load background image failed!!!"), parent) {
+    setAccessibleName(texts().qtext(ui_text::kSingleKey));
     if (!hasPicture()) return;
+    putFocus(QString::fromLatin1(kKeyBoxId));
     nameLabel_ = new QLabel(this);
     nameLabel_->setObjectName(QStringLiteral("control%1").arg(kNameId));
     nameLabel_->setGeometry(kNameArea);
@@ -55,19 +57,48 @@ void CSingleDialog::drawContent(QPainter& painter) {
     painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
 }
 
+PaintedControls CSingleDialog::ownControls() const {
+    PaintedControl box;
+    box.id = QString::fromLatin1(kKeyBoxId);
+    box.box = layout::popup::single::kName;
+    box.role = ControlRole::KeyBox;
+    box.name = labelWithValue(texts(), prompt(), keyName_);
+    box.text = keyName_;
+    return {box};
+}
+
+void CSingleDialog::handleClick(const QPoint&) {
+    // A click anywhere but on the buttons sends the keys to the box again.
+    putFocus(QString::fromLatin1(kKeyBoxId));
+    update();
+}
+
 bool CSingleDialog::keyCaptured(const CapturedKey& key) {
+    // Only while the box has the keyboard: OK, Cancel and close reached with Ctrl+Tab take
+    // their keys as buttons do.
+    if (focusedControl() != QLatin1String(kKeyBoxId)) return false;
+    if (const std::optional<QString> before = exit_.leaves(key, keyName_)) {
+        keyName_ = *before;
+        showKeyName();
+        focusNextPrevChild(!(key.modifiers & Qt::ShiftModifier));
+        return true;
+    }
     // The name of the key pressed last; a release does not change it, so keys that overlap
     // leave the one pressed last.
     if (key.pressed) {
         keyName_ = key.name;
-        nameLabel_->setFont(keyNameFont(popupFont(), keyName_, kNameArea.width() - 2));
-        nameLabel_->setText(keyName_);
-        nameLabel_->repaint();
+        showKeyName();
     }
-    // Enter and Esc would end the popup: here they are keys like the others, and so are the
-    // Windows keys, which the popup never gets.
-    if (isWindowsKey(key)) return true;
-    return key.pressed && isEnterOrEscape(key);
+    // Keys to take, not to work the popup with: Enter and Esc would end it, Tab, Space and the
+    // arrows would move through its buttons; the Windows keys never reach it.
+    return isWindowsKey(key) || isEnterOrEscape(key) || movesFocus(key);
+}
+
+void CSingleDialog::showKeyName() {
+    nameLabel_->setFont(keyNameFont(popupFont(), keyName_, kNameArea.width() - 2));
+    nameLabel_->setText(keyName_);
+    nameLabel_->repaint();
+    update();
 }
 
 }  // namespace rx

@@ -37,13 +37,19 @@ class CSingleDialog : public PopupFrame {
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void drawContent(QPainter& painter) override;
+    PaintedControls ownControls() const override;
+    void handleClick(const QPoint& pos) override;
 
   private:
     bool keyCaptured(const CapturedKey& key);
+    void showKeyName();
+
+    static constexpr const char* kKeyBoxId = "key";
 
     QString keyName_;
     QLabel* nameLabel_ = nullptr;
     std::unique_ptr<KeyCapture> capture_;
+    KeyBoxExit exit_;
 };
 
 }  // namespace rx

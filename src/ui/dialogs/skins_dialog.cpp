@@ -62,6 +62,7 @@ CSkinsDialog::CSkinsDialog(const SkinState& current, const DataPaths& paths, Mes
       current_(current),
       result_{current.name, current.folder, current.textColour, 0},
       chooser_(chooseColourWithDialog) {
+    setAccessibleName(texts().qtext(AccessText::Skins));
     if (!hasPicture()) return;
     setWheelScrollsLists(true);
 
@@ -173,6 +174,16 @@ void CSkinsDialog::accept() {
         }
     }
     PopupFrame::accept();
+}
+
+PaintedControls CSkinsDialog::ownControls() const {
+    if (!dropDown_) return {};
+    PaintedControl swatch;
+    swatch.id = QStringLiteral("swatch");
+    swatch.box = layout::popup::skins::kSwatch;
+    swatch.role = ControlRole::Button;
+    swatch.name = labelWithValue(texts(), prompt(), colourName(result_.textColour));
+    return {dropDownControl(*dropDown_, accessibleName(), result_.skinName), swatch};
 }
 
 void CSkinsDialog::handleClick(const QPoint& pos) {

@@ -72,6 +72,7 @@ class CSkinsDialog : public PopupFrame {
   protected:
     void drawContent(QPainter& painter) override;
     void handleClick(const QPoint& pos) override;
+    PaintedControls ownControls() const override;
     void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

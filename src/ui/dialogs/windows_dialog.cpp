@@ -9,7 +9,9 @@ CWindowsDialog::CWindowsDialog(const SkinState& skin, Messages& messages, Langua
                                QWidget* parent)
     : CListPickDialog(skin, messages, language, QString::fromLatin1(skin_file::kWindowsKey),
                       QStringLiteral("Windows Dialog Load background image failed!!!"),
-                      entryTexts(language), kPickedId, kListArea, kListId, parent) {}
+                      entryTexts(language), kPickedId, kListArea, kListId, parent) {
+    setAccessibleName(texts().qtext(ui_text::kWindows));
+}
 
 QStringList CWindowsDialog::entryTexts(Language language) {
     QStringList texts;
