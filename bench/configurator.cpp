@@ -295,19 +295,6 @@ int main(int argc, char** argv) {
         where, tray.ourRss, tray.baseRss, ratio(double(tray.ourRss), double(tray.baseRss)));
     std::printf("context switches over %d idle seconds: %ld (goal 0), minimal Qt program %ld\n",
                 idleSeconds, tray.ourSwitches, tray.baseSwitches);
-    if (inArea) {
-        // Where no notification area exists both show their window at start; for comparison.
-        QProcessEnvironment shown = env;
-        shown.insert("QT_QPA_PLATFORM", "offscreen");
-        const Comparison c = compare(bin, shown, kShownRounds, 0);
-        std::printf(
-            "offscreen, no notification area, both windows shown at start (median of %d): "
-            "%.1f ms against %.1f ms, ratio less the pauses %.2f; memory %ld KiB against "
-            "%ld KiB, ratio %.2f\n",
-            kShownRounds, c.ourStart, c.baseStart, ratio(c.ourStart - pauses, c.baseStart),
-            c.ourRss, c.baseRss, ratio(double(c.ourRss), double(c.baseRss)));
-    }
-
     for (const char* scale : {"1", "2"}) {
         // Both windows shown, without a session bus (so without a notification area), on a
         // screen of one and of two device pixels to a logical one: at 2 the window's canvas and

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "app/autostart.h"
 #include "app/hotplug.h"
@@ -75,6 +76,38 @@ bool sameFolder(const QString& a, const QString& b) {
 // through the event loop, since a signal handler may do next to nothing itself.
 int stopPipe[2] = {-1, -1};
 
+// Says "mapped" once the window is first on the screen. The window system tells of no mapping
+// the widget sees, so it is looked for every 20 ms, but only while the window is shown: a
+// program waiting in the notification area is not woken for it.
+class MappedReport : public QObject {
+  public:
+    explicit MappedReport(QWidget& window) : window_(window) {
+        check_.setInterval(20);
+        connect(&check_, &QTimer::timeout, this, [this] {
+            if (!window_.isVisible()) {
+                check_.stop();
+                return;
+            }
+            if (!window_.windowHandle() || !window_.windowHandle()->isExposed()) return;
+            check_.stop();
+            window_.removeEventFilter(this);
+            std::fputs("mapped\n", stdout), std::fflush(stdout);
+        });
+        window_.installEventFilter(this);
+        if (window_.isVisible()) check_.start();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) check_.start();
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    QTimer check_;
+};
+
 void onStopSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
@@ -139,7 +172,8 @@ int CMurexApp::run(const StartOptions& options) {
         backend = HidrawBackend::forSystem();
     }
 
-    const std::unique_ptr<PointerSettings> pointer = makeDesktopPointerSettings();
+    const std::unique_ptr<PointerSettings> pointer =
+        makeDeferredPointerSettings(makeDesktopPointerSettings);
     MainWindowServices services{paths, backend.get(), &messages, &tray, tray.available(), language};
     services.pointer = pointer.get();
     services.menu = tray.menu();
@@ -206,16 +240,10 @@ int CMurexApp::run(const StartOptions& options) {
     if (!tray.available()) window.bringForward();
     // Benchmarks and the start-up checks watch for the first turn of the event loop, and for
     // the window's first showing on the screen.
-    QTimer mappedCheck;
+    std::unique_ptr<MappedReport> mapped;
     if (qEnvironmentVariableIsSet("RX240_REPORT_READY")) {
         QTimer::singleShot(0, [] { std::fputs("ready\n", stdout), std::fflush(stdout); });
-        mappedCheck.setInterval(20);
-        QObject::connect(&mappedCheck, &QTimer::timeout, &window, [&] {
-            if (!window.windowHandle() || !window.windowHandle()->isExposed()) return;
-            mappedCheck.stop();
-            std::fputs("mapped\n", stdout), std::fflush(stdout);
-        });
-        mappedCheck.start();
+        mapped = std::make_unique<MappedReport>(window);
     }
     const int code = exec();
     tray.hide();

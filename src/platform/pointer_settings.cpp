@@ -136,6 +136,42 @@ std::unique_ptr<PointerSettings> makeNoPointerSettings() {
     return std::make_unique<NoPointerSettings>();
 }
 
+namespace {
+
+class DeferredPointerSettings : public PointerSettings {
+  public:
+    explicit DeferredPointerSettings(std::function<std::unique_ptr<PointerSettings>()> make)
+        : make_(std::move(make)) {}
+
+    std::string desktopName() const override { return real().desktopName(); }
+    bool available(PointerSetting setting) const override { return real().available(setting); }
+    std::optional<bool> precision() override { return real().precision(); }
+    std::optional<int> mouseSpeed() override { return real().mouseSpeed(); }
+    std::optional<int> scrollLines() override { return real().scrollLines(); }
+    std::optional<int> doubleClickMs() override { return real().doubleClickMs(); }
+    bool setPrecision(bool on) override { return real().setPrecision(on); }
+    bool setMouseSpeed(int speed) override { return real().setMouseSpeed(speed); }
+    bool setScrollLines(int lines) override { return real().setScrollLines(lines); }
+    bool setDoubleClickMs(int ms) override { return real().setDoubleClickMs(ms); }
+
+  private:
+    PointerSettings& real() const {
+        if (!real_) real_ = make_ ? make_() : nullptr;
+        if (!real_) real_ = makeNoPointerSettings();
+        return *real_;
+    }
+
+    std::function<std::unique_ptr<PointerSettings>()> make_;
+    mutable std::unique_ptr<PointerSettings> real_;
+};
+
+}  // namespace
+
+std::unique_ptr<PointerSettings> makeDeferredPointerSettings(
+    std::function<std::unique_ptr<PointerSettings>()> make) {
+    return std::make_unique<DeferredPointerSettings>(std::move(make));
+}
+
 int speedPosition(int speed) {
     return heldPosition(std::clamp(speed, kMinSpeed, kMaxSpeed) / 2 + 1);
 }

@@ -3,6 +3,7 @@
 // one for a desktop that offers none of them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ std::unique_ptr<PointerSettings> makeDesktopPointerSettings();
 std::unique_ptr<PointerSettings> makePointerSettingsFor(const DesktopSession& session);
 // A desktop without any pointer settings of ours.
 std::unique_ptr<PointerSettings> makeNoPointerSettings();
+// Settings made by make when they are first asked for, so a program that waits in the
+// notification area neither asks the desktop nor loads what asking takes.
+std::unique_ptr<PointerSettings> makeDeferredPointerSettings(
+    std::function<std::unique_ptr<PointerSettings>()> make);
 
 // The advanced page's slider positions (1..11) and the values they stand for. What the page
 // shows and sends is held to the slider's 11 segments and to times of 200..900 ms.

@@ -80,6 +80,47 @@ void expectUnavailable(PointerSettings& settings, PointerSetting setting) {
     }
 }
 
+// Stands in for a desktop's settings and counts what it is asked.
+class CountingPointer : public PointerSettings {
+  public:
+    explicit CountingPointer(int& asked) : asked_(asked) {}
+    std::string desktopName() const override { return ++asked_, "Counting"; }
+    bool available(PointerSetting) const override { return ++asked_, true; }
+    std::optional<bool> precision() override { return ++asked_, true; }
+    std::optional<int> mouseSpeed() override { return ++asked_, 14; }
+    std::optional<int> scrollLines() override { return ++asked_, 3; }
+    std::optional<int> doubleClickMs() override { return ++asked_, 500; }
+    bool setPrecision(bool) override { return ++asked_, true; }
+    bool setMouseSpeed(int speed) override { return ++asked_, speed == 6; }
+    bool setScrollLines(int) override { return ++asked_, true; }
+    bool setDoubleClickMs(int) override { return ++asked_, true; }
+
+  private:
+    int& asked_;
+};
+
+TEST(DeferredPointer, TheDesktopIsFoundOnFirstUseAndOnce) {
+    int made = 0, asked = 0;
+    auto deferred = makeDeferredPointerSettings([&]() -> std::unique_ptr<PointerSettings> {
+        ++made;
+        return std::make_unique<CountingPointer>(asked);
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(deferred->desktopName(), "Counting");
+    EXPECT_EQ(deferred->mouseSpeed(), 14);
+    EXPECT_TRUE(deferred->setMouseSpeed(6));
+    EXPECT_FALSE(deferred->setMouseSpeed(7));
+    EXPECT_EQ(deferred->doubleClickMs(), 500);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(asked, 5);
+
+    // A desktop the factory finds nothing for has none of the settings.
+    auto none = makeDeferredPointerSettings([] { return std::unique_ptr<PointerSettings>(); });
+    EXPECT_EQ(none->desktopName(), "");
+    EXPECT_FALSE(none->available(PointerSetting::MouseSpeed));
+    EXPECT_EQ(none->mouseSpeed(), std::nullopt);
+}
+
 class SwayPointer : public ::testing::Test {
   protected:
     void SetUp() override {
