@@ -67,9 +67,12 @@ struct ScriptedDialogs : ButtonDialogs {
     std::deque<std::optional<Picked<MacroKeyChoice>>> macro;
     std::deque<std::optional<QColor>> colours;
     int colourAsked = 0;
+    // Called as each popup comes up.
+    std::function<void()> onShow;
 
     template <class T>
-    static std::optional<T> next(std::deque<std::optional<T>>& q) {
+    std::optional<T> next(std::deque<std::optional<T>>& q) {
+        if (onShow) onShow();
         if (q.empty()) return std::nullopt;
         auto v = q.front();
         q.pop_front();
@@ -378,6 +381,12 @@ TEST(KeySettingsPage, DialogEntriesStoreWhatTheirPopupReturns) {
         {6, kWindows, "Calculator"},
         {7, kMacro, "Macro Key-Jump"},
     };
+    // The list is gone before the popup comes, not left open under it.
+    int shown = 0;
+    f.dialogs.onShow = [&] {
+        ++shown;
+        for (TempList* list : f.w().findChildren<TempList*>()) EXPECT_FALSE(list->isVisible());
+    };
     for (const Case& c : cases) {
         f.pick(c.button, c.entry);
         EXPECT_EQ(f.record().functionType(Mode::A, c.button - 1), c.entry) << c.caption;
@@ -390,6 +399,8 @@ TEST(KeySettingsPage, DialogEntriesStoreWhatTheirPopupReturns) {
     EXPECT_EQ(f.record().fireSpeed(Mode::A, 3), 20);
     EXPECT_EQ(f.record().macroNumber(Mode::A, 6), 1);
     EXPECT_EQ(f.record().macroRepeat(Mode::A, 6), 1);  // the popup's mode less one
+    EXPECT_EQ(shown, 6);
+    f.dialogs.onShow = nullptr;
 
     // A popup closed without OK changes nothing at all.
     const ProfileRecord before = f.record();

@@ -296,6 +296,10 @@ void KeySettingsPage::buttonListPicked(int row) {
         case FunctionType::SingleKey:
         case FunctionType::ComboKey:
         case FunctionType::MacroKey:
+            // The list goes out of sight before the popup comes, not left open under it; it
+            // is done with once the popup is (it is in the middle of its own click now).
+            closeDpiActionList();
+            buttonList_->hide();
             runDialog(slot, type);
             break;
         default: {
