@@ -116,11 +116,18 @@ Exit runPointer(Context& context) {
     bool ok = false;
     if (what == "speed") {
         if (!settings->available(PointerSetting::MouseSpeed)) return refuse(*settings, "speed");
-        ok = settings->setMouseSpeed(speedForPosition(*position(w[2])));
+        // As the page does: a speed already on that position stays as it is.
+        const int p = *position(w[2]);
+        const auto current = settings->mouseSpeed();
+        ok = (current && speedPosition(*current) == p) ||
+             settings->setMouseSpeed(speedForPosition(p));
     } else if (what == "double-click") {
         if (!settings->available(PointerSetting::DoubleClick))
             return refuse(*settings, "double-click");
-        ok = settings->setDoubleClickMs(doubleClickMsForPosition(*position(w[2])));
+        const int p = *position(w[2]);
+        const auto current = settings->doubleClickMs();
+        ok = (current && doubleClickPosition(*current) == p) ||
+             settings->setDoubleClickMs(doubleClickMsForPosition(p));
     } else {
         if (!settings->available(PointerSetting::Precision))
             return refuse(*settings, "pointer precision");

@@ -1,12 +1,15 @@
 #include "platform/kwin_pointer.h"
 
 // No Qt header here: GIO's name fields "signals", which Qt makes a keyword.
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -174,25 +177,41 @@ class KdeGlobals {
         return lines;
     }
 
-    // Beside the old file first, then renamed over it: a crash leaves one or the other.
+    // Beside the old file first, synced, then renamed over it: a crash or a full disk leaves
+    // one or the other. A link (a dotfiles manager's) stays a link: its target is replaced.
     bool save(const std::vector<std::string>& lines) const {
-        const auto slash = path_.rfind('/');
-        if (slash != std::string::npos) g_mkdir_with_parents(path_.substr(0, slash).c_str(), 0700);
-        const std::string temp = path_ + ".rx240-tmp";
-        {
-            std::ofstream out(temp, std::ios::trunc);
-            for (const std::string& line : lines) out << line << '\n';
-            out.flush();
-            if (!out) {
-                std::remove(temp.c_str());
-                return false;
-            }
+        std::string target = path_;
+        if (char* real = ::realpath(path_.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        const auto slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+        g_mkdir_with_parents(folder.c_str(), 0700);
+        std::string text;
+        for (const std::string& line : lines) text += line + '\n';
+        const std::string temp = target + ".rx240-tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        bool ok = true;
+        for (size_t done = 0; ok && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += size_t(n);
         }
         struct stat st {};
-        if (::stat(path_.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-        if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+        if (ok && ::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
             std::remove(temp.c_str());
             return false;
+        }
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
         }
         return true;
     }
@@ -211,6 +230,13 @@ class KWinPointerSettings final : public PointerSettings {
     std::string desktopName() const override { return "KDE Plasma"; }
 
     bool available(PointerSetting) const override { return true; }
+    // KDE's wheel turns lines only.
+    bool pageScrollAvailable() const override { return false; }
+    PointerScope scope() override {
+        bool rx240 = false;
+        ourDevices(&rx240);
+        return rx240 ? PointerScope::Rx240 : PointerScope::EveryPointer;
+    }
 
     std::optional<bool> precision() override {
         const auto devices = ourDevices();
@@ -296,8 +322,8 @@ class KWinPointerSettings final : public PointerSettings {
         return true;
     }
 
-    // The RX-240's pointers where KWin lists any, else every pointer.
-    std::vector<Device> ourDevices() {
+    // The RX-240's pointers where KWin lists any, else every pointer; rx240 says which.
+    std::vector<Device> ourDevices(bool* rx240 = nullptr) {
         std::vector<Device> ours, pointers;
         GVariant* names = call(bus_, kManagerPath, kProperties, "Get",
                                g_variant_new("(ss)", kManagerInterface, "devicesSysNames"),
@@ -320,6 +346,7 @@ class KWinPointerSettings final : public PointerSettings {
         }
         g_free(sysNames);
         g_variant_unref(list);
+        if (rx240) *rx240 = !ours.empty();
         return ours.empty() ? pointers : ours;
     }
 

@@ -7,7 +7,7 @@
 namespace rx {
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     // text and caption are UTF-8; an empty caption means none.
     virtual void show(const std::string& text, const std::string& caption = {}) = 0;

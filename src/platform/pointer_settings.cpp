@@ -145,6 +145,8 @@ class DeferredPointerSettings : public PointerSettings {
 
     std::string desktopName() const override { return real().desktopName(); }
     bool available(PointerSetting setting) const override { return real().available(setting); }
+    bool pageScrollAvailable() const override { return real().pageScrollAvailable(); }
+    PointerScope scope() override { return real().scope(); }
     std::optional<bool> precision() override { return real().precision(); }
     std::optional<int> mouseSpeed() override { return real().mouseSpeed(); }
     std::optional<int> scrollLines() override { return real().scrollLines(); }

@@ -17,6 +17,10 @@ inline constexpr int kPointerSettingCount = 4;
 inline constexpr int kRx240Vendor = 0x04D9;
 inline constexpr int kRx240Product = 0xA0FC;
 
+// Which pointers the settings reach: the desktop's own (one setting for all), the RX-240's
+// devices where the desktop lists them, or every pointer device it has.
+enum class PointerScope { Desktop, Rx240, EveryPointer };
+
 // Scroll lines meaning "one screen per wheel notch".
 inline constexpr int kPageScroll = -1;
 
@@ -31,6 +35,10 @@ class PointerSettings {
     // Whether this desktop has the setting at all. One it lacks is neither read nor written,
     // and that is no failure.
     virtual bool available(PointerSetting setting) const = 0;
+    // Whether its wheel lines can be "one screen per notch" (kPageScroll).
+    virtual bool pageScrollAvailable() const { return available(PointerSetting::ScrollLines); }
+    // Which pointers a write reaches.
+    virtual PointerScope scope() { return PointerScope::Desktop; }
 
     // Reading: std::nullopt when the setting is unavailable or could not be read.
     virtual std::optional<bool> precision() = 0;     // pointer acceleration on

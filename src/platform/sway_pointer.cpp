@@ -43,6 +43,8 @@ class SwayPointerSettings final : public PointerSettings {
     explicit SwayPointerSettings(std::string path) : ipc_(std::move(path)) {}
 
     std::string desktopName() const override { return "sway"; }
+    // Written to "type:pointer": every pointer device sway has.
+    PointerScope scope() override { return PointerScope::EveryPointer; }
 
     bool available(PointerSetting setting) const override {
         return setting == PointerSetting::Precision || setting == PointerSetting::MouseSpeed;

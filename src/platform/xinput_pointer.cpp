@@ -37,6 +37,11 @@ class XInputPointerSettings final : public PointerSettings {
         : devices_(std::move(devices)) {}
 
     std::string desktopName() const override { return "X11"; }
+    PointerScope scope() override {
+        bool rx240 = false;
+        ours(&rx240);
+        return rx240 ? PointerScope::Rx240 : PointerScope::EveryPointer;
+    }
 
     bool available(PointerSetting setting) const override {
         return setting == PointerSetting::Precision || setting == PointerSetting::MouseSpeed;
@@ -109,7 +114,8 @@ class XInputPointerSettings final : public PointerSettings {
     bool setDoubleClickMs(int) override { return true; }
 
     // The RX-240's libinput pointers where there are any, else every libinput pointer.
-    std::vector<int> ours() {
+    // The RX-240's devices, else every pointer device; rx240 says which.
+    std::vector<int> ours(bool* rx240 = nullptr) {
         std::vector<int> rx, all;
         for (int device : devices_->pointers()) {
             if (!floatOf(devices_->property(device, kAccelSpeed))) continue;
@@ -122,6 +128,7 @@ class XInputPointerSettings final : public PointerSettings {
                     rx.push_back(device);
             }
         }
+        if (rx240) *rx240 = !rx.empty();
         return rx.empty() ? all : rx;
     }
 

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app_fixture.h"
+#include "platform/kwin_pointer.h"
 #include "platform/pointer_settings.h"
 #include "skin/layout.h"
+#include "support/kwin_standin.h"
 #include "ui/main/advanced_settings_page.h"
 
 namespace rx {
@@ -111,10 +116,16 @@ TEST(AdvancedSettingsPage, WindowsDefaultsShowAndApplyBack) {
     EXPECT_EQ(f.pixel(layout::kPrecisionTick.centre()), kTick.rgb());
     EXPECT_TRUE(f.messages.shown.empty());
 
+    // Applied untouched, the desktop keeps its own values: 500 ms is on position 6, which
+    // stands for 550 ms, and only a move of the slider changes it.
     f.click(layout::kApply);
     EXPECT_DOUBLE_EQ(gnome.speed(), 0.0);
-    EXPECT_EQ(gnome.doubleClick(), 550);  // position 6 stands for 550 ms
+    EXPECT_EQ(gnome.doubleClick(), 500);
     EXPECT_NE(gnome.accel(), "flat");
+    f.click(layout::sliderSegment(2, 7));
+    f.click(layout::kApply);
+    EXPECT_EQ(gnome.doubleClick(), 480);
+    EXPECT_DOUBLE_EQ(gnome.speed(), 0.0);
     EXPECT_TRUE(f.messages.shown.empty());
 }
 
@@ -124,15 +135,22 @@ TEST(AdvancedSettingsPage, SpeedAndDoubleClickPositions) {
     struct Case {
         double gnomeSpeed;  // what the desktop holds at start
         int position;       // what the slider shows
-        int applied;        // the speed the position sends back
+        int kept;           // the speed after Apply with the slider untouched
+        int moved;          // the segment then clicked
+        int applied;        // the speed that segment sends
     };
-    // Speed 1 (the slowest) shows 1 and goes back as 1; speed 3 shows 2 and goes back as 2.
-    for (const Case c : {Case{-1.0, 1, 1}, Case{-7.0 / 9.0, 2, 2}, Case{1.0, 11, 20}}) {
+    // Speed 3 shows as 2 and stays 3 until the slider moves; segment 1 sends speed 1, the
+    // slowest, segment 11 speed 20.
+    for (const Case c : {Case{-1.0, 1, 1, 2, 2}, Case{-7.0 / 9.0, 2, 3, 1, 1},
+                         Case{1.0, 11, 20, 10, 18}, Case{0.5, 8, 15, 11, 20}}) {
         gnome.set(c.gnomeSpeed, 400, "flat");
         Page2 f;
         f.open();
         EXPECT_EQ(f.record().pointerSpeed(), c.position) << c.gnomeSpeed;
         EXPECT_FALSE(f.record().enhancePrecision());
+        f.click(layout::kApply);
+        EXPECT_EQ(f.pointer->mouseSpeed(), c.kept) << c.gnomeSpeed;
+        f.click(layout::sliderSegment(0, c.moved));
         f.click(layout::kApply);
         EXPECT_EQ(f.pointer->mouseSpeed(), c.applied) << c.gnomeSpeed;
         EXPECT_EQ(gnome.accel(), "flat");
@@ -258,6 +276,81 @@ TEST(AdvancedSettingsPage, PointerSettingsGoOutOnlyOnceReadFromTheDesktop) {
     f.click(layout::sliderSegment(2, 11));
     f.click(layout::kApply);
     EXPECT_EQ(gnome.doubleClick(), 200);
+}
+
+// Page 2 on KDE Plasma: KWin on a private bus, kdeglobals in a folder of the test's own. The
+// note names the desktop and the RX-240's own pointer; KDE's wheel turns lines only, so "Scroll
+// One Screen" is dimmed and a tick in the record never makes a failing write.
+TEST(AdvancedSettingsPage, OnKdePlasmaThePageEditsKWinAndSaysSo) {
+    gchar* daemon = g_find_program_in_path("dbus-daemon");
+    g_free(daemon);
+    if (!daemon) GTEST_SKIP() << "no dbus-daemon";
+    namespace fs = std::filesystem;
+    test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    QTemporaryDir config;
+    const fs::path folder = config.path().toStdString();
+    std::ofstream(folder / "kdeglobals") << "[KDE]\nDoubleClickInterval=650\nWheelScrollLines=7\n";
+    test::KWinStandIn kwin(
+        bus.address(),
+        {{"event3", "Other Mouse", 1133, 49291, true, -0.5, true, false},
+         {"event5", "RX-240 Gaming Mouse", 0x04D9, 0xA0FC, true, 0.5, false, true}},
+        (folder / "kcminputrc").string());
+    ASSERT_TRUE(kwin.up());
+    const auto globals = [&] {
+        std::ifstream in(folder / "kdeglobals");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    Page2 f(false);
+    f.pointer = makeKWinPointerSettings(bus.address(), folder.string());
+    ASSERT_NE(f.pointer, nullptr);
+    f.open();
+    auto* page = dynamic_cast<AdvancedSettingsPage*>(f.window->page());
+    ASSERT_NE(page, nullptr);
+    // What KWin and kdeglobals hold.
+    EXPECT_EQ(page->sliderPosition(0), speedPosition(15));
+    EXPECT_EQ(page->sliderPosition(1), 7);
+    EXPECT_EQ(page->sliderPosition(2), doubleClickPosition(650));
+    EXPECT_TRUE(f.record().enhancePrecision());
+    EXPECT_EQ(page->desktopNote(), "Settings of KDE Plasma, RX-240 only");
+    for (int s = 0; s < AdvancedSettingsPage::kSliders; ++s) EXPECT_TRUE(page->sliderAvailable(s));
+    EXPECT_TRUE(page->precisionAvailable());
+    EXPECT_FALSE(page->scrollScreenAvailable());
+
+    // The note is drawn in the speed caption's strip, where the page without a desktop has none.
+    const QRect strip = layout::sliderCaption(0).rect();
+    const QImage withNote = f.window->canvas().image().copy(strip);
+    Page2 none(false);
+    none.open();
+    const QImage without = none.window->canvas().image().copy(strip);
+    int differing = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = strip.width() / 2; x < strip.width(); ++x)
+            if (withNote.pixel(x, y) != without.pixel(x, y)) ++differing;
+    EXPECT_GT(differing, 20);
+
+    // A tick the record holds from elsewhere: the slider's lines go out, not a page scroll.
+    f.record().setScrollOneScreen(true);
+    f.click(layout::sliderSegment(0, 11));
+    f.click(layout::kOk);
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(kwin.sets(), std::vector<std::string>{"event5 pointerAcceleration 1.0"});
+    EXPECT_EQ(kwin.device(0).acceleration, -0.5);
+    EXPECT_NE(globals().find("WheelScrollLines=7"), std::string::npos);
+    EXPECT_NE(globals().find("DoubleClickInterval=650"), std::string::npos);
+
+    // Default: Windows' defaults at once, onto KWin's devices and kdeglobals.
+    f.window->onTrayClick();
+    f.click(layout::kPage2Button);
+    f.click(layout::kPage2Default);
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(kwin.device(1).acceleration, 0.0);
+    EXPECT_TRUE(kwin.device(1).flat);
+    EXPECT_NE(globals().find("DoubleClickInterval=500"), std::string::npos);
+    EXPECT_NE(globals().find("WheelScrollLines=3"), std::string::npos);
 }
 
 }  // namespace

@@ -115,21 +115,29 @@ TEST_F(PointerCommand, ShowsJson) {
 TEST_F(PointerCommand, SetsWithThePagesMapping) {
     struct Case {
         QStringList args;
-        std::string written;
+        std::vector<std::string> written;
     };
+    // The desktop holds speed 10 and 500 ms, both on position 6: a value already on the
+    // position asked for is left as it is, as the page leaves it.
     const Case cases[] = {
-        {{"speed", "1"}, "speed 1"},           {{"speed", "2"}, "speed 2"},
-        {{"speed", "11"}, "speed 20"},         {{"speed", "6"}, "speed 10"},
-        {{"double-click", "1"}, "ms 900"},     {{"double-click", "11"}, "ms 200"},
-        {{"double-click", "6"}, "ms 550"},     {{"precision", "on"}, "precision 1"},
-        {{"precision", "off"}, "precision 0"},
+        {{"speed", "1"}, {"speed 1"}},
+        {{"speed", "2"}, {"speed 2"}},
+        {{"speed", "11"}, {"speed 20"}},
+        {{"speed", "8"}, {"speed 14"}},
+        {{"speed", "6"}, {}},
+        {{"double-click", "1"}, {"ms 900"}},
+        {{"double-click", "11"}, {"ms 200"}},
+        {{"double-click", "6"}, {}},
+        {{"double-click", "5"}, {"ms 620"}},
+        {{"precision", "on"}, {"precision 1"}},
+        {{"precision", "off"}, {"precision 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         desktop.writes.clear();
         const auto r = rx240ctl(QStringList{"pointer", "set"} + c.args);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(desktop.writes, std::vector<std::string>{c.written});
+        EXPECT_EQ(desktop.writes, c.written);
     }
 }
 

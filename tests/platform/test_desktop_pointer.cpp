@@ -145,6 +145,7 @@ class SwayPointer : public ::testing::Test {
 
 TEST_F(SwayPointer, ReadsTheRx240AmongThePointers) {
     EXPECT_EQ(settings_->desktopName(), "sway");
+    EXPECT_EQ(settings_->scope(), PointerScope::EveryPointer);
     EXPECT_TRUE(settings_->available(PointerSetting::MouseSpeed));
     EXPECT_TRUE(settings_->available(PointerSetting::Precision));
     EXPECT_EQ(settings_->mouseSpeed(), 15);

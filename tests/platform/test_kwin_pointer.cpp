@@ -84,6 +84,9 @@ class KWinPointer : public ::testing::Test {
 
 TEST_F(KWinPointer, ReadsTheRx240AndKdeglobals) {
     EXPECT_EQ(settings_->desktopName(), "KDE Plasma");
+    EXPECT_EQ(settings_->scope(), PointerScope::Rx240);
+    // KDE's wheel turns lines, never a screen.
+    EXPECT_FALSE(settings_->pageScrollAvailable());
     for (PointerSetting s : {PointerSetting::Precision, PointerSetting::MouseSpeed,
                              PointerSetting::ScrollLines, PointerSetting::DoubleClick})
         EXPECT_TRUE(settings_->available(s));
@@ -122,6 +125,7 @@ TEST_F(KWinPointer, WithoutTheRx240EveryPointer) {
         d.vendor = 0x1234;
         kwin_->setDevice(i, d);
     }
+    EXPECT_EQ(settings_->scope(), PointerScope::EveryPointer);
     EXPECT_EQ(settings_->mouseSpeed(), 5);  // the first pointer KWin lists
     EXPECT_TRUE(settings_->setMouseSpeed(8));
     EXPECT_THAT(kwin_->sets(), ElementsAre(HasSubstr("event3 pointerAcceleration -0.222"),
@@ -151,6 +155,23 @@ TEST_F(KWinPointer, DoubleClickAndWheelLinesInKdeglobals) {
 TEST_F(KWinPointer, NoKdeglobalsYetGetsTheGroup) {
     EXPECT_TRUE(settings_->setScrollLines(9));
     EXPECT_EQ(globals(), "[KDE]\nWheelScrollLines=9\n");
+}
+
+// A kdeglobals kept elsewhere and linked in (a dotfiles manager's) stays a link: the file it
+// points to gets the change, with its mode, and nothing is left beside it.
+TEST_F(KWinPointer, ALinkedKdeglobalsStaysALink) {
+    const fs::path kept = dir_ / "dotfiles" / "kdeglobals";
+    fs::create_directories(kept.parent_path());
+    std::ofstream(kept) << "[KDE]\nWheelScrollLines=3\n";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(kept, dir_ / "kdeglobals");
+    EXPECT_TRUE(settings_->setScrollLines(6));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "kdeglobals"));
+    EXPECT_EQ(slurp(kept), "[KDE]\nWheelScrollLines=6\n");
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const auto& entry : fs::directory_iterator(kept.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "kdeglobals");
 }
 
 TEST_F(KWinPointer, WritingBackWhatWasReadChangesNothing) {

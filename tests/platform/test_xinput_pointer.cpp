@@ -114,9 +114,11 @@ class XInputPointer : public ::testing::Test {
 
 TEST_F(XInputPointer, ReadsTheRx240) {
     EXPECT_EQ(settings_->desktopName(), "X11");
+    EXPECT_EQ(settings_->scope(), PointerScope::Rx240);
     EXPECT_EQ(settings_->mouseSpeed(), 15);
     EXPECT_EQ(settings_->precision(), true);
     devices_[9]["Device Product ID"] = idProperty(1, 2);  // no RX-240: the first libinput pointer
+    EXPECT_EQ(settings_->scope(), PointerScope::EveryPointer);
     EXPECT_EQ(settings_->mouseSpeed(), 5);
     EXPECT_EQ(settings_->precision(), false);
     devices_[8]["libinput Accel Profile Enabled"] = flags({0, 0});

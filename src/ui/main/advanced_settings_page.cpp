@@ -40,6 +40,21 @@ QString unavailableText(Language language) {
     }
 }
 
+// Whose settings the page edits, in our own words: the desktop, and which pointers where the
+// desktop keeps them per device.
+QString desktopNoteText(Language language, const QString& desktop, PointerScope scope) {
+    const int column = language == Language::SimplifiedChinese    ? 1
+                       : language == Language::TraditionalChinese ? 2
+                                                                  : 0;
+    static const char* const kNotes[3][3] = {
+        {"Settings of %1", "%1 的设置", "%1 的設定"},
+        {"Settings of %1, RX-240 only", "%1 的设置，仅 RX-240", "%1 的設定，僅 RX-240"},
+        {"Settings of %1, every mouse", "%1 的设置，所有鼠标", "%1 的設定，所有滑鼠"},
+    };
+    const int row = scope == PointerScope::Rx240 ? 1 : scope == PointerScope::EveryPointer ? 2 : 0;
+    return QString::fromUtf8(kNotes[row][column]).arg(desktop);
+}
+
 // A whole slider: its segments and their numbers.
 layout::Box sliderArea(int s) {
     const layout::Box first = layout::sliderSegment(s, 1);
@@ -70,6 +85,11 @@ AdvancedSettingsPage::AdvancedSettingsPage(const PageContext& context,
         readDesktop();
         *pointer_.readOnce = true;
     }
+    if (PointerSettings* desktop = pointer_.settings) {
+        const QString name = QString::fromStdString(desktop->desktopName());
+        if (!name.isEmpty())
+            desktopNote_ = desktopNoteText(context_.texts->language(), name, desktop->scope());
+    }
     editor_->build();
 }
 
@@ -86,7 +106,7 @@ bool AdvancedSettingsPage::precisionAvailable() const {
 }
 
 bool AdvancedSettingsPage::scrollScreenAvailable() const {
-    return sliderAvailable(kScrollSlider);
+    return pointer_.settings && pointer_.settings->pageScrollAvailable();
 }
 
 int AdvancedSettingsPage::sliderPosition(int slider) const {
@@ -115,7 +135,7 @@ void AdvancedSettingsPage::readDesktop() {
     if (desktop->available(PointerSetting::ScrollLines)) {
         const auto lines = desktop->scrollLines();
         if (!lines) warn("GETWHEELSCROLLLINES failed.");
-        r.setScrollOneScreen(lines == kPageScroll);
+        if (desktop->pageScrollAvailable()) r.setScrollOneScreen(lines == kPageScroll);
         r.setScrollLines(uint8_t(scrollLinesPosition(lines.value_or(0))));
     }
     if (desktop->available(PointerSetting::DoubleClick)) {
@@ -137,7 +157,11 @@ void AdvancedSettingsPage::drawPointerSettings(QPainter& p) const {
     for (int s = 0; s < kSliders; ++s) {
         canvas.drawFittedText(p, layout::sliderCaption(s).rect(), texts.qtext(kSliderCaption[s]),
                               Qt::AlignLeft | Qt::AlignVCenter);
-        if (!sliderAvailable(s)) drawUnavailableNote(p, layout::sliderCaption(s).rect());
+        if (!sliderAvailable(s))
+            drawNote(p, layout::sliderCaption(s).rect(),
+                     unavailableText(context_.texts->language()));
+        else if (s == kSpeedSlider && !desktopNote_.isEmpty())
+            drawNote(p, layout::sliderCaption(s).rect(), desktopNote_);
         drawSlider(p, s);
     }
     canvas.drawFittedText(p, layout::kPrecisionCaption.rect(),
@@ -149,7 +173,7 @@ void AdvancedSettingsPage::drawPointerSettings(QPainter& p) const {
     drawTick(p, true);
 }
 
-void AdvancedSettingsPage::drawUnavailableNote(QPainter& p, const QRect& strip) const {
+void AdvancedSettingsPage::drawNote(QPainter& p, const QRect& strip, const QString& note) const {
     // Right-aligned in the caption's strip, smaller and dimmer than the caption.
     QFont font = context_.canvas->fonts().font(FontUse::Text);
     font.setPixelSize(std::max(9, font.pixelSize() - 3));
@@ -159,7 +183,7 @@ void AdvancedSettingsPage::drawUnavailableNote(QPainter& p, const QRect& strip) 
     colour.setAlpha(150);
     p.setPen(colour);
     p.drawText(strip.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               unavailableText(context_.texts->language()));
+               note);
     p.restore();
 }
 
@@ -191,8 +215,10 @@ void AdvancedSettingsPage::drawTick(QPainter& p, bool scrollScreen) const {
                   on ? skin_file::kTicked : skin_file::kTickClear, box.left, box.top);
     p.restore();
     if (!available)
-        drawUnavailableNote(p, scrollScreen ? layout::kScrollScreenCaption.rect()
-                                            : layout::kPrecisionCaption.rect());
+        drawNote(
+            p,
+            scrollScreen ? layout::kScrollScreenCaption.rect() : layout::kPrecisionCaption.rect(),
+            unavailableText(context_.texts->language()));
 }
 
 void AdvancedSettingsPage::drawDefault(QPainter& p) const {
@@ -371,19 +397,34 @@ void AdvancedSettingsPage::teardown() {
 
 void ApplyPointerSettings(const ProfileRecord& r, PointerSettings& settings, Messages& messages) {
     auto warn = [&](const char* text) { messages.show(text, "Warning"); };
+    // The page shows the desktop's values on a coarser scale (11 positions): a value that is
+    // on the position the page holds is left as it is, so only what the user moved changes.
     if (settings.available(PointerSetting::Precision) &&
         !settings.setPrecision(r.enhancePrecision()))
         warn("SETMOUSE failed.");
-    if (settings.available(PointerSetting::MouseSpeed) &&
-        !settings.setMouseSpeed(speedForPosition(std::clamp(int(r.pointerSpeed()), 1, kSegments))))
-        warn("SETMOUSESPEED failed.");
-    if (settings.available(PointerSetting::ScrollLines) &&
-        !settings.setScrollLines(
-            r.scrollOneScreen() ? kPageScroll : std::clamp(int(r.scrollLines()), 0, kSegments)))
-        warn("SETWHEELSCROLLLINES failed.");
-    if (settings.available(PointerSetting::DoubleClick) &&
-        !settings.setDoubleClickMs(doubleClickMsForPosition(r.doubleClick())))
-        warn("SPI_SETDOUBLECLICKTIME failed.");
+    if (settings.available(PointerSetting::MouseSpeed)) {
+        const int position = std::clamp(int(r.pointerSpeed()), 1, kSegments);
+        const auto current = settings.mouseSpeed();
+        if ((!current || speedPosition(*current) != position) &&
+            !settings.setMouseSpeed(speedForPosition(position)))
+            warn("SETMOUSESPEED failed.");
+    }
+    if (settings.available(PointerSetting::ScrollLines)) {
+        const bool page = r.scrollOneScreen() && settings.pageScrollAvailable();
+        const int lines = page ? kPageScroll : std::clamp(int(r.scrollLines()), 0, kSegments);
+        const auto current = settings.scrollLines();
+        const bool same =
+            current && (page ? *current == kPageScroll
+                             : *current != kPageScroll && scrollLinesPosition(*current) == lines);
+        if (!same && !settings.setScrollLines(lines)) warn("SETWHEELSCROLLLINES failed.");
+    }
+    if (settings.available(PointerSetting::DoubleClick)) {
+        const int position = std::clamp(int(r.doubleClick()), 1, kSegments);
+        const auto current = settings.doubleClickMs();
+        if ((!current || doubleClickPosition(*current) != position) &&
+            !settings.setDoubleClickMs(doubleClickMsForPosition(r.doubleClick())))
+            warn("SPI_SETDOUBLECLICKTIME failed.");
+    }
 }
 
 }  // namespace rx

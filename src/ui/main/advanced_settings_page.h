@@ -47,6 +47,7 @@ class AdvancedSettingsPage : public Page {
     bool sliderAvailable(int slider) const;
     bool precisionAvailable() const;
     bool scrollScreenAvailable() const;
+    const QString& desktopNote() const { return desktopNote_; }
 
   private:
     void readDesktop();
@@ -57,13 +58,16 @@ class AdvancedSettingsPage : public Page {
     void drawSlider(QPainter& p, int slider) const;
     void drawTick(QPainter& p, bool scrollScreen) const;
     void drawDefault(QPainter& p) const;
-    void drawUnavailableNote(QPainter& p, const QRect& strip) const;
+    // Right-aligned in a caption's strip, smaller and dimmer than the caption.
+    void drawNote(QPainter& p, const QRect& strip, const QString& note) const;
     void warn(const char* text) const;
 
     PageContext context_;
     PointerContext pointer_;
     std::unique_ptr<MacroEditor> editor_;
     bool defaultHot_ = false;
+    // Whose settings the page edits ("Settings of KDE Plasma, RX-240 only"); empty for none.
+    QString desktopNote_;
 };
 
 // OK and Apply: the record's pointer settings go to the desktop in the fixed order, each
