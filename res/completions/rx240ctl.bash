@@ -51,6 +51,13 @@ _rx240ctl() {
                 2) [ "${COMP_WORDS[COMP_CWORD-2]}" = import ] && COMPREPLY=($(compgen -f -- "$cur")) ;;
             esac
             return ;;
+        profile)
+            # profile list | save NAME | switch NAME | rename OLD NEW | delete NAME
+            case "$after" in
+                0) _rx240ctl_words profile-commands ;;
+                1) case "$prev" in switch|rename|delete) _rx240ctl_words profiles ;; esac ;;
+            esac
+            return ;;
         pointer)
             # pointer show | pointer set WHAT VALUE
             case "$after" in

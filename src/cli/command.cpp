@@ -17,10 +17,10 @@ namespace rx::ctl {
 
 namespace {
 
-constexpr const Command* kCommands[] = {&statusCommand, &listenCommand, &showCommand,
-                                        &applyCommand,  &macrosCommand, &completeCommand,
-                                        &setCommand,    &macroCommand,  &exportCommand,
-                                        &importCommand, &pointerCommand};
+constexpr const Command* kCommands[] = {&statusCommand, &listenCommand,  &showCommand,
+                                        &applyCommand,  &macrosCommand,  &completeCommand,
+                                        &setCommand,    &macroCommand,   &exportCommand,
+                                        &importCommand, &pointerCommand, &profileCommand};
 
 constexpr std::string_view kUsageHead =
     "Usage: rx240ctl [--virtual-mouse[=SENSOR]] [--trace] [--data-dir DIR] [--force] COMMAND\n"
@@ -37,11 +37,11 @@ constexpr std::string_view kUsageTail =
     "  --virtual-mouse[=SENSOR]  use the built-in virtual RX-240 (sensor type 0-3, default 0)\n"
     "  --trace                   print every transfer: '> ' frame sent, '< ' answer,\n"
     "                            '>> ' data chunk written, '<< ' data chunk read\n"
-    "  --json                    status, show and pointer show: print one JSON object\n"
-    "                            (see README.md)\n"
-    "  --force                   apply, set, macro, import or encode even while the\n"
-    "                            configurator runs on the folder (its next OK or Apply\n"
-    "                            overwrites the change)\n"
+    "  --json                    status, show, pointer show and profile list: print one\n"
+    "                            JSON object (see README.md)\n"
+    "  --force                   apply, set, macro, import, profile switch or encode even\n"
+    "                            while the configurator runs on the folder (its next OK\n"
+    "                            or Apply overwrites the change)\n"
     "  --help                    show this help\n"
     "  --version                 show the version\n"
     "  --dir and --virtual are older spellings of --data-dir and --virtual-mouse.\n"
@@ -81,8 +81,9 @@ std::optional<std::string> lineProblem(const Command* command, const Options& op
     if (opt.encode != takes(command, Takes::Encode))
         return opt.encode ? "--encode goes with the macros command" : "macros takes --encode";
     if (opt.force && !takes(command, Takes::Force))
-        return "--force goes with apply, macros --encode, set, macro or import";
-    if (opt.json && !takes(command, Takes::Json)) return "--json goes with status or show";
+        return "--force goes with apply, macros --encode, set, macro, import or profile";
+    if (opt.json && !takes(command, Takes::Json))
+        return "--json goes with status, show, pointer show or profile list";
     if (command->check)
         if (std::string why = command->check(opt); !why.empty()) return why;
     return std::nullopt;

@@ -93,7 +93,8 @@ Exit run(const std::vector<std::string>& args);
 
 // The table's entries, one per command file.
 extern const Command statusCommand, listenCommand, showCommand, applyCommand, macrosCommand,
-    completeCommand, setCommand, macroCommand, exportCommand, importCommand, pointerCommand;
+    completeCommand, setCommand, macroCommand, exportCommand, importCommand, pointerCommand,
+    profileCommand;
 
 // Where `pointer` gets the desktop's settings: the desktop's own backend unless a test puts
 // another in its place (nullptr puts the desktop's back).

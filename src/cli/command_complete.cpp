@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
+#include "cli/named_profiles.h"
 #include "profile/function_names.h"
 #include "profile/key_codes.h"
 
@@ -63,6 +64,15 @@ constexpr WordList kLists[] = {
              if (const std::string word = name.toStdString(); printable(name) == word)
                  std::cout << word << '\n';
      }},
+    {"profile-commands",
+     [](const DataPaths&) {
+         print({"list", "save", "switch", "rename", "delete"});
+     }},
+    {"profiles",
+     [](const DataPaths& paths) {
+         for (const NamedProfile& p : listProfiles(paths))
+             std::cout << p.name.toStdString() << '\n';
+     }},
 };
 
 Exit runComplete(Context& context) {
@@ -92,7 +102,8 @@ extern const Command completeCommand{
     "complete",
     "  complete LIST    the words shell completion offers, one a line: commands, set,\n"
     "                   functions, keys, media, windows, modifiers, effects, repeat,\n"
-    "                   dpi-kinds, macros (those of record.ini)\n",
+    "                   dpi-kinds, macros (those of record.ini), profile-commands,\n"
+    "                   profiles (the named profiles)\n",
     Takes::Words | Takes::NoMouse | Takes::NotOffered, checkComplete, runComplete};
 
 }  // namespace rx::ctl

@@ -4,56 +4,14 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
+#include "cli/profile_folder.h"
 #include "cli/profile_json.h"
 #include "device/device_link.h"
-#include "macros/macro_codec.h"
-#include "macros/macro_store.h"
 #include "profile/atomic_file.h"
-#include "profile/data_transaction.h"
-#include "profile/function_names.h"
-#include "profile/ini_file.h"
-#include "profile/str_ini.h"
-#include "profile/ui_texts.h"
 
 namespace rx::ctl {
 
 namespace {
-
-std::optional<ProfileFile> loadFolder(DeviceLink& link, const DataPaths& paths, Messages& messages,
-                                      std::optional<int> sensorOption) {
-    ProfileFile p;
-    ProfileState state;
-    if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, "nothing was exported"))
-        return std::nullopt;
-    p.record = state.record;
-    p.sensorType = sensorTypeOf(link, sensorOption.value_or(0));
-    for (int l = 0; l < kProfileLanguageCount; ++l) {
-        QString error;
-        p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
-        if (!error.isEmpty()) {
-            std::cerr << "rx240ctl: " << error.toStdString() << "; nothing was exported."
-                      << std::endl;
-            return std::nullopt;
-        }
-        // The names a fresh installation shows at its first start.
-        if (state.firstRunFlag == 0)
-            resetCaptionsForFirstRun(p.captions[size_t(l)], UiTexts(kProfileLanguages[l]));
-    }
-    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
-    IniDocument doc;
-    QString error;
-    if (!record.load(&doc, &error)) {
-        std::cerr << "rx240ctl: " << error.toStdString() << "; nothing was exported." << std::endl;
-        return std::nullopt;
-    }
-    const QStringList sections = doc.sectionNames();
-    for (qsizetype k = 0; k < sections.size(); ++k) {
-        FileMacro macro{sections[k], std::nullopt, MacroStore::readEntries(doc, sections[k])};
-        if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
-        p.macros.push_back(macro);
-    }
-    return p;
-}
 
 Exit runExport(Context& context) {
     const DataPaths& paths = context.paths;
@@ -74,7 +32,8 @@ Exit runExport(Context& context) {
     }
     if (!file) return refused("usage: export FILE [--sensor T]  (FILE - is standard output)");
     const std::optional<ProfileFile> profile =
-        loadFolder(*context.link, paths, context.messages, sensor);
+        readFolderProfile(paths, sensorTypeOf(*context.link, sensor.value_or(0)), context.messages,
+                          "nothing was exported");
     if (!profile) return Exit::Failed;
     const QByteArray text = writeProfileFile(*profile);
     if (text.isEmpty()) {

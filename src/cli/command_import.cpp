@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
+#include "cli/profile_folder.h"
 #include "cli/profile_json.h"
 #include "device/device_link.h"
 #include "macros/macro_codec.h"
@@ -61,15 +62,7 @@ Exit runImport(Context& context) {
         return Exit::Failed;
     }
     // What record.ini would become must be readable again; found before anything is locked.
-    IniDocument macros;
-    for (const FileMacro& macro : p.macros)
-        if (!macros.replaceSection(macro.name, MacroStore::sectionEntries(macro.events)))
-            return refused("macros: '" + shown(macro.name) +
-                           "' cannot be stored in record.ini; nothing was imported");
-    if (const qsizetype size = macros.toBytes().size(); size > kMaxIniFileBytes)
-        return refused("macros: record.ini would hold " + std::to_string(size) +
-                       " bytes, more than the " + std::to_string(kMaxIniFileBytes) +
-                       " bytes that can be read back; nothing was imported");
+    if (!macrosStorable(p, "nothing was imported")) return Exit::Usage;
     if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
     // A file that is there but cannot be used would stop the import half way: find out first.
     for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
@@ -87,28 +80,12 @@ Exit runImport(Context& context) {
     // The names of every language, the macros and config.bin: one change, all or nothing.
     DataTransaction tx(paths.folder());
     if (!tx.locked()) return refusedLock(tx);
-    const auto notImported = [&](const QString& why) {
-        std::cerr << "rx240ctl: " << why.toStdString() << "; nothing was imported." << std::endl;
+    if (!stageFolderProfile(tx, paths, p, "nothing was imported")) return Exit::Failed;
+    if (!tx.commit()) {
+        std::cerr << "rx240ctl: " << tx.error().toStdString() << "; nothing was imported."
+                  << std::endl;
         return Exit::Failed;
-    };
-    QString writeError;
-    for (int l = 0; l < kProfileLanguageCount; ++l) {
-        const StrIni strIni(paths.strIni(), kProfileLanguages[l]);
-        if (!strIni.stageCaptions(tx, p.captions[size_t(l)], &writeError))
-            return notImported(writeError);
     }
-    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
-    const bool macrosStaged = record.stage(
-        tx,
-        [&](IniDocument& doc) {
-            // The sections were built before the lock; here they only move in.
-            doc.replaceAllSections(std::move(macros));
-            return true;
-        },
-        &writeError);
-    if (!macrosStaged) return notImported(writeError);
-    tx.put(paths.configBin(), configFileBytes(p.record, 1));
-    if (!tx.commit()) return notImported(tx.error());
     std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
     if (!apply) return Exit::Done;
     ProfileState state;

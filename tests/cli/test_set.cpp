@@ -910,7 +910,7 @@ TEST(Rx240ctlSet, StatusJson) {
 
     r = rx240ctl({"apply", "--json"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("--json goes with status or show"));
+    EXPECT_TRUE(r.err.contains("--json goes with status, show, pointer show or profile list"));
 }
 
 // The names go to the user's language section, built with that language's entry texts.

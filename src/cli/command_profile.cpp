@@ -1,0 +1,218 @@
+// `profile`: named profiles beside the current one. save keeps the current profile under a
+// name, switch makes a named one current (and sends it to the mouse when one is connected),
+// list, rename and delete look after them.
+#include <fcntl.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "cli/command.h"
+#include "cli/folder_steps.h"
+#include "cli/json_output.h"
+#include "cli/named_profiles.h"
+#include "cli/profile_folder.h"
+#include "cli/profile_json.h"
+#include "device/device_link.h"
+#include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
+
+namespace rx::ctl {
+
+namespace {
+
+constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
+
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+std::string checkProfile(const Options& options) {
+    const auto& w = options.words;
+    if (w.empty()) return "profile needs list, save, switch, rename or delete";
+    const std::string& what = w[0];
+    if (options.json && what != "list") return "--json goes with profile list";
+    size_t names = 0;
+    if (what == "list")
+        names = 0;
+    else if (what == "save" || what == "switch" || what == "delete")
+        names = 1;
+    else if (what == "rename")
+        names = 2;
+    else
+        return "profile takes list, save, switch, rename or delete, not " + what;
+    if (w.size() != names + 1) {
+        if (names == 0) return "profile list takes no words but --json";
+        if (names == 1) return "profile " + what + " takes one name";
+        return "profile rename takes the old name and the new one";
+    }
+    for (size_t i = 1; i < w.size(); ++i)
+        if (const QString why = profileNameProblem(QString::fromStdString(w[i])); !why.isEmpty())
+            return text(why) + ": '" + w[i] + "'";
+    return "";
+}
+
+Exit missing(const QString& name, const char* nothingDone) {
+    std::cerr << "rx240ctl: there is no profile '" << text(name) << "'; " << nothingDone << "."
+              << std::endl;
+    return Exit::Failed;
+}
+
+Exit failed(const QString& why, const char* nothingDone) {
+    std::cerr << "rx240ctl: " << text(why) << "; " << nothingDone << "." << std::endl;
+    return Exit::Failed;
+}
+
+// current-profile names name now (or nobody).
+Exit markCurrent(const DataPaths& paths, const QString& name, const char* nothingDone) {
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
+    stageCurrentProfile(tx, paths, name);
+    if (!tx.commit()) return failed(tx.error(), nothingDone);
+    return Exit::Done;
+}
+
+Exit list(const DataPaths& paths, bool json) {
+    const std::vector<NamedProfile> profiles = listProfiles(paths);
+    if (json) {
+        QJsonArray array;
+        QJsonValue current;
+        for (const NamedProfile& p : profiles) {
+            array.append(QJsonObject{{"name", p.name}, {"current", p.current}});
+            if (p.current) current = p.name;
+        }
+        printJson(QJsonObject{{"profiles", array}, {"current", current}});
+        return Exit::Done;
+    }
+    if (profiles.empty())
+        std::cout << "no named profiles in " << text(profilesFolder(paths)) << '\n';
+    for (const NamedProfile& p : profiles)
+        std::cout << (p.current ? "* " : "  ") << text(p.name) << '\n';
+    std::cout << std::flush;
+    return Exit::Done;
+}
+
+Exit save(Context& context, const QString& name) {
+    const DataPaths& paths = context.paths;
+    constexpr const char* kNothing = "nothing was saved";
+    const std::optional<ProfileFile> profile =
+        readFolderProfile(paths, 0, context.messages, kNothing);
+    if (!profile) return Exit::Failed;
+    const QByteArray bytes = writeProfileFile(*profile);
+    if (bytes.isEmpty()) return failed("the profile could not be written as a file", kNothing);
+    if (!QDir().mkpath(profilesFolder(paths)))
+        return failed("the folder " + profilesFolder(paths) + " cannot be made", kNothing);
+    QString error;
+    if (!writeFileAtomically(profileFile(paths, name), bytes, &error))
+        return failed(error, kNothing);
+    if (const Exit status = markCurrent(paths, name, "it was saved but is not marked current");
+        status != Exit::Done)
+        return status;
+    std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
+    return Exit::Done;
+}
+
+Exit switchTo(Context& context, const QString& name) {
+    const DataPaths& paths = context.paths;
+    constexpr const char* kNothing = "nothing was switched";
+    const FileReadResult read = readRegularFile(profileFile(paths, name), kMaxProfileFileBytes);
+    if (read.status == FileReadStatus::Missing) return missing(name, kNothing);
+    if (read.status != FileReadStatus::Ok) return failed(read.error, kNothing);
+    std::string error;
+    const std::optional<ProfileFile> parsed =
+        readProfileFile(read.bytes, text(profileFile(paths, name)), error);
+    if (!parsed) return refused(error + "; " + kNothing);
+    if (!macrosStorable(*parsed, kNothing)) return Exit::Usage;
+    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
+    {
+        DataTransaction tx(paths.folder());
+        if (!tx.locked()) return refusedLock(tx);
+        if (!stageFolderProfile(tx, paths, *parsed, kNothing)) return Exit::Failed;
+        stageCurrentProfile(tx, paths, name);
+        if (!tx.commit()) return failed(tx.error(), kNothing);
+    }
+    std::cout << "switched to '" << text(name) << "'" << std::endl;
+    DeviceLink& link = *context.link;
+    if (!link.discover() || !link.handshake()) {
+        link.setConnected(false);
+        std::cout << "the mouse is not connected: it gets the profile at the next apply"
+                  << std::endl;
+        return Exit::Done;
+    }
+    ProfileState state;
+    state.record = parsed->record;
+    state.saved = parsed->record;
+    state.firstRunFlag = 1;
+    const Language language = userLanguage();
+    const StrIni strIni(paths.strIni(), language);
+    return sendProfile(link, paths, state, strIni, parsed->captions[size_t(language)],
+                       context.messages);
+}
+
+Exit remove(const DataPaths& paths, const QString& name) {
+    constexpr const char* kNothing = "nothing was deleted";
+    const QString file = profileFile(paths, name);
+    if (!QFileInfo(file).isFile()) return missing(name, kNothing);
+    const bool wasCurrent = currentProfile(paths) == name;
+    if (!QFile::remove(file)) return failed(file + " cannot be removed", kNothing);
+    if (wasCurrent) {
+        if (const Exit status = markCurrent(paths, {}, "it was deleted but is still marked");
+            status != Exit::Done)
+            return status;
+    }
+    std::cout << "deleted '" << text(name) << "'" << std::endl;
+    return Exit::Done;
+}
+
+Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
+    constexpr const char* kNothing = "nothing was renamed";
+    const QString source = profileFile(paths, from);
+    if (!QFileInfo(source).isFile()) return missing(from, kNothing);
+    const QString target = profileFile(paths, to);
+    // Never over another profile, even one that comes in the meantime.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return failed("there is a profile '" + to + "' already", kNothing);
+        return failed(source + " cannot be renamed: " + QString::fromLocal8Bit(strerror(errno)),
+                      kNothing);
+    }
+    if (currentProfile(paths) == std::nullopt && from != to) {
+        // The marker named the old name: it follows.
+        const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
+        if (marker.status == FileReadStatus::Ok &&
+            QString::fromUtf8(marker.bytes).trimmed() == from) {
+            if (const Exit status = markCurrent(paths, to, "it was renamed but is not marked");
+                status != Exit::Done)
+                return status;
+        }
+    }
+    std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
+    return Exit::Done;
+}
+
+Exit runProfile(Context& context) {
+    const auto& w = context.options.words;
+    const auto name = [&](size_t i) { return QString::fromStdString(w[i]); };
+    if (w[0] == "list") return list(context.paths, context.options.json);
+    if (w[0] == "save") return save(context, name(1));
+    if (w[0] == "switch") return switchTo(context, name(1));
+    if (w[0] == "delete") return remove(context.paths, name(1));
+    return rename(context.paths, name(1), name(2));
+}
+
+}  // namespace
+
+extern const Command profileCommand{
+    "profile",
+    "  profile list [--json] | save NAME | switch NAME | rename OLD NEW | delete NAME\n"
+    "                   named profiles beside the current one (profiles/NAME.json in the\n"
+    "                   folder): save keeps the current profile under NAME, switch makes NAME\n"
+    "                   current and sends it to the mouse when one is connected\n",
+    Takes::Words | Takes::Json | Takes::Force, checkProfile, runProfile};
+
+}  // namespace rx::ctl

@@ -1,0 +1,75 @@
+#include "cli/named_profiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "profile/atomic_file.h"
+#include "profile/data_transaction.h"
+
+namespace rx::ctl {
+
+namespace {
+
+constexpr int kMaxNameLength = 64;
+constexpr qint64 kMaxMarkerBytes = 4096;
+const QString kSuffix = QStringLiteral(".json");
+
+}  // namespace
+
+QString profilesFolder(const DataPaths& paths) {
+    return paths.folder() + QStringLiteral("/profiles");
+}
+
+QString profileFile(const DataPaths& paths, const QString& name) {
+    return profilesFolder(paths) + QLatin1Char('/') + name + kSuffix;
+}
+
+QString currentProfileFile(const DataPaths& paths) {
+    return paths.folder() + QStringLiteral("/current-profile");
+}
+
+QString profileNameProblem(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("a profile needs a name");
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("a profile's name has at most %1 characters").arg(kMaxNameLength);
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("a profile's name has no control characters, / or \\");
+    }
+    if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' ')) ||
+        name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("a profile's name does not begin with . or a space, nor end in one");
+    return {};
+}
+
+std::vector<NamedProfile> listProfiles(const DataPaths& paths) {
+    std::vector<NamedProfile> out;
+    const QDir folder(profilesFolder(paths));
+    const std::optional<QString> current = currentProfile(paths);
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString name = file.fileName().chopped(kSuffix.size());
+        if (!profileNameProblem(name).isEmpty()) continue;
+        out.push_back({name, current && *current == name});
+    }
+    std::sort(out.begin(), out.end(), [](const NamedProfile& a, const NamedProfile& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+std::optional<QString> currentProfile(const DataPaths& paths) {
+    const FileReadResult read = readRegularFile(currentProfileFile(paths), kMaxMarkerBytes);
+    if (read.status != FileReadStatus::Ok) return std::nullopt;
+    const QString name = QString::fromUtf8(read.bytes).trimmed();
+    if (!profileNameProblem(name).isEmpty() || !QFileInfo(profileFile(paths, name)).isFile())
+        return std::nullopt;
+    return name;
+}
+
+void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QString& name) {
+    tx.put(currentProfileFile(paths), name.isEmpty() ? QByteArray() : name.toUtf8() + '\n');
+}
+
+}  // namespace rx::ctl

@@ -1,0 +1,41 @@
+// Named profiles: whole profiles kept beside the current one, one export file each in the data
+// folder's "profiles" folder ("profiles/NAME.json", the form export writes). The current profile
+// stays config.bin, str.ini and record.ini; "current-profile" names the named profile it was
+// last switched to or saved as.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "profile/data_paths.h"
+
+namespace rx {
+class DataTransaction;
+}
+
+namespace rx::ctl {
+
+struct NamedProfile {
+    QString name;
+    bool current = false;
+
+    friend bool operator==(const NamedProfile&, const NamedProfile&) = default;
+};
+
+QString profilesFolder(const DataPaths& paths);
+QString profileFile(const DataPaths& paths, const QString& name);
+QString currentProfileFile(const DataPaths& paths);
+
+// Why a name cannot be a profile's (one line), or empty: 1 to 64 characters, none of them a
+// control character, "/" or "\", not beginning with "." or a space and not ending in a space.
+QString profileNameProblem(const QString& name);
+
+// The profiles there are, by name regardless of case.
+std::vector<NamedProfile> listProfiles(const DataPaths& paths);
+// The name current-profile holds, if that profile is still there.
+std::optional<QString> currentProfile(const DataPaths& paths);
+// current-profile names name (none when empty), as part of tx.
+void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QString& name);
+
+}  // namespace rx::ctl

@@ -1,0 +1,113 @@
+#include "cli/profile_folder.h"
+
+#include <iostream>
+#include <utility>
+
+#include "cli/folder_steps.h"
+#include "macros/macro_codec.h"
+#include "macros/macro_store.h"
+#include "profile/atomic_file.h"
+#include "profile/config_file.h"
+#include "profile/data_transaction.h"
+#include "profile/function_names.h"
+#include "profile/ini_file.h"
+#include "profile/str_ini.h"
+#include "profile/ui_texts.h"
+
+namespace rx::ctl {
+
+namespace {
+
+void fail(const QString& why, const char* nothingDone) {
+    std::cerr << "rx240ctl: " << why.toStdString() << "; " << nothingDone << "." << std::endl;
+}
+
+// record.ini's sections as the profile's macros make them; nullopt after saying why.
+std::optional<IniDocument> macroSections(const ProfileFile& profile, const char* nothingDone) {
+    IniDocument macros;
+    for (const FileMacro& macro : profile.macros) {
+        if (!macros.replaceSection(macro.name, MacroStore::sectionEntries(macro.events))) {
+            std::cerr << "rx240ctl: macros: '" << shown(macro.name)
+                      << "' cannot be stored in record.ini; " << nothingDone << std::endl;
+            return std::nullopt;
+        }
+    }
+    if (const qsizetype size = macros.toBytes().size(); size > kMaxIniFileBytes) {
+        std::cerr << "rx240ctl: macros: record.ini would hold " << size << " bytes, more than the "
+                  << kMaxIniFileBytes << " bytes that can be read back; " << nothingDone
+                  << std::endl;
+        return std::nullopt;
+    }
+    return macros;
+}
+
+}  // namespace
+
+std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorType,
+                                             Messages& messages, const char* nothingDone) {
+    ProfileFile p;
+    ProfileState state;
+    if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, nothingDone))
+        return std::nullopt;
+    p.record = state.record;
+    p.sensorType = sensorType;
+    for (int l = 0; l < kProfileLanguageCount; ++l) {
+        QString error;
+        p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
+        if (!error.isEmpty()) {
+            fail(error, nothingDone);
+            return std::nullopt;
+        }
+        // The names a fresh installation shows at its first start.
+        if (state.firstRunFlag == 0)
+            resetCaptionsForFirstRun(p.captions[size_t(l)], UiTexts(kProfileLanguages[l]));
+    }
+    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
+    IniDocument doc;
+    QString error;
+    if (!record.load(&doc, &error)) {
+        fail(error, nothingDone);
+        return std::nullopt;
+    }
+    const QStringList sections = doc.sectionNames();
+    for (qsizetype k = 0; k < sections.size(); ++k) {
+        FileMacro macro{sections[k], std::nullopt, MacroStore::readEntries(doc, sections[k])};
+        if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
+        p.macros.push_back(macro);
+    }
+    return p;
+}
+
+bool macrosStorable(const ProfileFile& profile, const char* nothingDone) {
+    return macroSections(profile, nothingDone).has_value();
+}
+
+bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const ProfileFile& p,
+                        const char* nothingDone) {
+    std::optional<IniDocument> macros = macroSections(p, nothingDone);
+    if (!macros) return false;
+    QString writeError;
+    for (int l = 0; l < kProfileLanguageCount; ++l) {
+        const StrIni strIni(paths.strIni(), kProfileLanguages[l]);
+        if (!strIni.stageCaptions(tx, p.captions[size_t(l)], &writeError)) {
+            fail(writeError, nothingDone);
+            return false;
+        }
+    }
+    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
+    const bool macrosStaged = record.stage(
+        tx,
+        [&](IniDocument& doc) {
+            doc.replaceAllSections(std::move(*macros));
+            return true;
+        },
+        &writeError);
+    if (!macrosStaged) {
+        fail(writeError, nothingDone);
+        return false;
+    }
+    tx.put(paths.configBin(), configFileBytes(p.record, 1));
+    return true;
+}
+
+}  // namespace rx::ctl

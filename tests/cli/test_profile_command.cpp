@@ -1,0 +1,188 @@
+// rx240ctl profile: named profiles saved, listed, switched, renamed and deleted, the folder's
+// files all or nothing.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cerrno>
+
+#include "profile/data_transaction.h"
+#include "profile/folder_lock.h"
+#include "support/cli_run.h"
+#include "support/data_folder.h"
+
+namespace {
+
+using rx::test::CtlRun;
+using rx::test::DataFolder;
+
+struct Profiles : DataFolder {
+    Profiles() { write("record.ini", rx::test::kSampleRecordIni); }
+    // What the folder holds, as export sees it.
+    QString exported() const { return run({"export", "-"}).out; }
+    std::array<QByteArray, 4> files() const {
+        return {read("config.bin"), read("str.ini"), read("record.ini"), read("current-profile")};
+    }
+    QJsonObject list() const {
+        const CtlRun r = run({"profile", "list", "--json"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+    QStringList names() const {
+        QStringList out;
+        for (const QJsonValue& p : list()["profiles"].toArray())
+            out << p.toObject()["name"].toString();
+        return out;
+    }
+    void ok(const QStringList& args, const QStringList& global = {}) const {
+        const CtlRun r = run(args, global);
+        EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+};
+
+TEST(ProfileCommand, SavedListedSwitchedRenamedAndDeleted) {
+    Profiles f;
+    EXPECT_TRUE(f.run({"profile", "list"}).out.contains("no named profiles"));
+    f.ok({"profile", "save", "Office"});
+    const QString office = f.exported();
+    f.ok({"set", "report-rate", "500"});
+    f.ok({"macro", "new", "Reload"});
+    f.ok({"profile", "save", "Game Night"});
+    const QString game = f.exported();
+    ASSERT_NE(office, game);
+    EXPECT_EQ(f.names(), (QStringList{"Game Night", "Office"}));
+    EXPECT_EQ(f.list()["current"].toString(), "Game Night");
+
+    // Switching brings back all of it: the record, the names, the macros.
+    f.ok({"profile", "switch", "Office"});
+    EXPECT_EQ(f.exported(), office);
+    EXPECT_EQ(f.list()["current"].toString(), "Office");
+    const CtlRun plain = f.run({"profile", "list"});
+    EXPECT_EQ(plain.out, "  Game Night\n* Office\n");
+    f.ok({"profile", "switch", "Game Night"});
+    EXPECT_EQ(f.exported(), game);
+
+    // Renaming carries the mark; never over another profile.
+    f.ok({"profile", "rename", "Game Night", "Game"});
+    EXPECT_EQ(f.list()["current"].toString(), "Game");
+    const auto before = f.files();
+    CtlRun r = f.run({"profile", "rename", "Office", "Game"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains("there is a profile 'Game' already")) << r.err.toStdString();
+    EXPECT_EQ(f.names(), (QStringList{"Game", "Office"}));
+    EXPECT_EQ(f.files(), before);
+
+    // A profile that is not there changes nothing.
+    for (const QStringList& args :
+         {QStringList{"profile", "switch", "Work"}, QStringList{"profile", "delete", "Work"},
+          QStringList{"profile", "rename", "Work", "Home"}}) {
+        r = f.run(args);
+        EXPECT_EQ(r.exitCode, 3) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("there is no profile 'Work'")) << r.err.toStdString();
+        EXPECT_EQ(f.files(), before);
+    }
+
+    // Deleting the current one takes the mark with it; the current files stay.
+    f.ok({"profile", "delete", "Game"});
+    EXPECT_EQ(f.names(), QStringList{"Office"});
+    EXPECT_TRUE(f.list()["current"].isNull());
+    EXPECT_EQ(f.exported(), game);
+}
+
+TEST(ProfileCommand, ASwitchIsAllOrNothing) {
+    Profiles f;
+    f.ok({"profile", "save", "Quiet"});
+    f.ok({"set", "lighting", "neon"});
+    f.ok({"macro", "new", "Extra"});
+    f.ok({"profile", "save", "Loud"});
+    const auto before = f.files();
+    // Every step of the change fails in turn. Once the next run has finished what was cut
+    // short, the folder is all old or all new, never a mix.
+    static int failAt = 0;
+    static int step = 0;
+    int refused = 0;
+    std::vector<std::array<QByteArray, 4>> seen;
+    for (failAt = 1; failAt <= 40; ++failAt) {
+        step = 0;
+        rx::DataTransaction::setFaultHookForTests([] { return ++step == failAt ? EIO : 0; });
+        const CtlRun r = f.run({"profile", "switch", "Quiet"});
+        rx::DataTransaction::setFaultHookForTests(nullptr);
+        if (r.exitCode == 0) break;  // no step left to fail
+        ++refused;
+        EXPECT_EQ(r.exitCode, 3) << failAt;
+        f.list();  // the next run
+        seen.push_back(f.files());
+        // Back to the old profile for the next round.
+        f.ok({"profile", "switch", "Loud"});
+    }
+    EXPECT_GE(refused, 3);
+    f.ok({"profile", "switch", "Quiet"});
+    const auto after = f.files();
+    EXPECT_NE(after, before);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i] == before || seen[i] == after) << "failed at step " << i + 1;
+    EXPECT_EQ(f.list()["current"].toString(), "Quiet");
+}
+
+TEST(ProfileCommand, ASwitchSendsToAConnectedMouseOnly) {
+    Profiles f;
+    f.ok({"set", "report-rate", "250"});
+    f.ok({"profile", "save", "Slow"});
+    f.ok({"set", "report-rate", "1000"});
+    CtlRun r = f.run({"profile", "switch", "Slow"}, {"--virtual-mouse"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("applied the profile of")) << r.out.toStdString();
+    {
+        QTemporaryDir noDevices;
+        const rx::test::ScopedEnv sysfs("RX240_SYSFS_ROOT", noDevices.path().toUtf8());
+        const rx::test::ScopedEnv dev("RX240_DEV_ROOT", noDevices.path().toUtf8());
+        r = f.run({"profile", "switch", "Slow"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("the mouse is not connected")) << r.out.toStdString();
+    }
+    // Beside the configurator, which would save its own over it: refused unless forced.
+    rx::ConfiguratorPresence presence;
+    ASSERT_TRUE(presence.claim(f.path()));
+    const auto before = f.files();
+    r = f.run({"profile", "switch", "Slow"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(f.files(), before);
+    r = f.run({"profile", "switch", "Slow"}, {"--force"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST(ProfileCommand, UsageErrorsChangeNothing) {
+    Profiles f;
+    const auto before = f.files();
+    const QStringList bad[] = {
+        {"profile"},
+        {"profile", "copy", "A"},
+        {"profile", "save"},
+        {"profile", "save", ""},
+        {"profile", "save", ".hidden"},
+        {"profile", "save", "a/b"},
+        {"profile", "save", " lead"},
+        {"profile", "save", QString(65, 'x')},
+        {"profile", "save", "tab\there"},
+        {"profile", "switch", "../config"},
+        {"profile", "rename", "A"},
+        {"profile", "list", "extra"},
+        {"profile", "save", "A", "--json"},
+    };
+    for (const QStringList& args : bad) {
+        const CtlRun r = f.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join('|').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(f.files(), before);
+    EXPECT_FALSE(f.exists("profiles"));
+    // The longest name and one in Chinese are fine.
+    f.ok({"profile", "save", QString(64, 'x')});
+    f.ok({"profile", "save", "游戏 配置"});
+    EXPECT_EQ(f.names(), (QStringList{QString(64, 'x'), "游戏 配置"}));
+    EXPECT_EQ(f.run({"complete", "profiles"}).out, QString(64, 'x') + "\n游戏 配置\n");
+}
+
+}  // namespace
