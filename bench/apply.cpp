@@ -82,6 +82,24 @@ int main(int argc, char** argv) {
         median(ratios) * rx::applyPauseMs(), rx::applyPauseMs(), median(ratios),
         *std::min_element(ratios.begin(), ratios.end()), ratios.size());
 
+    // A switch between two profiles that differ in one DPI stage's level only, after the first
+    // send of the connection: only the DPI block goes (plus the files' save, as Apply saves).
+    std::vector<double> fulls, switches;
+    rx::ProfileState other = state;
+    other.record.setDpiLevel(1, static_cast<uint8_t>(state.record.dpiLevel(1) == 3 ? 4 : 3));
+    for (int i = 0; i < 10; ++i) {
+        auto start = Clock::now();
+        rx::Apply(link, image, state, {dir.path(), &strIni, &captions}, messages);
+        fulls.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        rx::ApplyChanged(link, image, other, {dir.path(), &strIni, &captions}, messages);
+        switches.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::printf(
+        "switch to a profile that differs in DPI only: %.2f ms against a full Apply's %.1f ms, "
+        "ratio %.3f (medians of %zu; goal under 0.2)\n",
+        median(switches), median(fulls), median(switches) / median(fulls), switches.size());
+
     const rx::UiTexts texts(rx::Language::English);
     std::vector<double> times;
     for (int i = 0; i < 50; ++i) {

@@ -22,6 +22,7 @@ DeviceSession::~DeviceSession() {
 }
 
 bool DeviceSession::start() {
+    image_.sent = false;
     bool found = true;
     if (link_.discover()) {
         link_.handshake();
@@ -35,6 +36,8 @@ bool DeviceSession::start() {
 }
 
 DeviceSession::Found DeviceSession::rediscover() {
+    // Another connection: what the last one was sent is not known to be there any more.
+    image_.sent = false;
     if (!link_.discover()) {
         if (!reportOpenFailure()) onNotice_(kNoticeNotDetected, 0);
         link_.setConnected(false);

@@ -100,6 +100,80 @@ void sendProfile(DeviceLink& link, DeviceImage& image, const ProfileRecord& reco
         link.writeKeyMatrix(m, image.matrices[m - 1]);
         pauseMs(kBlockPauseMs);
     }
+    image.sent = true;
+}
+
+// What differs from the image, and nothing else, in the same order and with the same pauses.
+// No LED block is read: block 1, the mouse's own tables, is not written at all.
+void sendChanged(DeviceLink& link, DeviceImage& image, const ProfileRecord& record) {
+    if (!image.sent) {
+        sendProfile(link, image, record);
+        return;
+    }
+    DeviceLink::Sequence sequence(link);
+    if (record.reportRate() != image.reportRate) {
+        image.reportRate = record.reportRate();
+        link.writeReportRate(image.reportRate);
+    }
+    if (const auto led0 = buildLedBlock0(record); led0 != image.led0) {
+        image.led0 = led0;
+        link.writeLedBlock(0, image.led0);
+        pauseMs(kBlockPauseMs);
+    }
+    std::array<uint8_t, 4> led2{};
+    const auto options = record.ledOptions();
+    std::copy(options.begin(), options.end(), led2.begin());
+    if (led2 != image.led2) {
+        image.led2 = led2;
+        link.writeLedBlock(2, image.led2);
+        pauseMs(kBlockPauseMs);
+    }
+    auto effect = image.effect;
+    const uint8_t mode = record.effectMode();
+    if (mode >= 1 && mode <= 3) {
+        effect[0] = mode;
+        effect[1] = static_cast<uint8_t>(record.effectParam(mode) + 1);
+    }
+    effect[2] = 3;
+    if (effect != image.effect) {
+        image.effect = effect;
+        link.writeEffect(effect[0], effect[1], effect[2]);
+    }
+    if (const DpiBlock dpi = buildDpiBlock(record, link.currentSensorType()); dpi != image.dpi) {
+        image.dpi = dpi;
+        link.writeDpiBlock(image.dpi);
+    }
+    std::vector<uint8_t> written;
+    for (int slot = 0; slot < ProfileRecord::kMacroSlots; ++slot) {
+        const auto from = record.macroSlot(slot);
+        if (std::equal(from.begin(), from.end(), image.macros[slot].begin())) continue;
+        std::copy(from.begin(), from.end(), image.macros[slot].begin());
+        link.writeMacro(static_cast<uint8_t>(slot + 1), image.macros[slot]);
+        pauseMs(kBlockPauseMs);
+        written.push_back(static_cast<uint8_t>(slot + 1));
+    }
+    for (const uint8_t n : written) {
+        const BlockAnswer answer = link.readMacro(n);
+        if (answer.complete && answer.named >= 1 && answer.named <= ProfileRecord::kMacroSlots)
+            copyAnswer(image.macros[answer.named - 1], answer.data);
+        pauseMs(kBlockPauseMs);
+    }
+    std::array<KeyMatrix, 4> matrices{};
+    matrices[0] = BuildKeyMatrix(record, Mode::A);
+    matrices[2] = BuildKeyMatrix(record, Mode::B);
+    for (uint8_t m = 1; m <= 4; ++m) {
+        if (matrices[m - 1] == image.matrices[m - 1]) continue;
+        image.matrices[m - 1] = matrices[m - 1];
+        link.writeKeyMatrix(m, image.matrices[m - 1]);
+        pauseMs(kBlockPauseMs);
+    }
+}
+
+bool saveAsApply(const ProfileState& state, const ApplyFiles& files, Messages& messages) {
+    SavedCaptions names;
+    if (files.strIni && files.captions)
+        names = {files.strIni->path(), files.strIni->language(), files.captions};
+    return SaveConfig(files.dataDir, state, messages, names, files.tx);
 }
 
 }  // namespace
@@ -107,11 +181,13 @@ void sendProfile(DeviceLink& link, DeviceImage& image, const ProfileRecord& reco
 bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, const ApplyFiles& files,
            Messages& messages) {
     sendProfile(link, image, state.record);
+    return saveAsApply(state, files, messages);
+}
 
-    SavedCaptions names;
-    if (files.strIni && files.captions)
-        names = {files.strIni->path(), files.strIni->language(), files.captions};
-    return SaveConfig(files.dataDir, state, messages, names, files.tx);
+bool ApplyChanged(DeviceLink& link, DeviceImage& image, const ProfileState& state,
+                  const ApplyFiles& files, Messages& messages) {
+    sendChanged(link, image, state.record);
+    return saveAsApply(state, files, messages);
 }
 
 int applyPauseMs() {

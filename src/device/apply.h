@@ -28,6 +28,9 @@ struct DeviceImage {
     std::array<KeyMatrix, 4> matrices{};
     std::array<std::array<uint8_t, ProfileRecord::kMacroSlotSize>, ProfileRecord::kMacroSlots>
         macros{};
+    // A whole Apply went to this connection of the mouse, so the blocks above are what it
+    // holds. Cleared by whoever connects again.
+    bool sent = false;
 };
 
 // Where Apply saves: config.bin in dataDir and the captions in str.ini.
@@ -45,6 +48,13 @@ struct ApplyFiles {
 // connected and commits the saved copy afterwards. Returns whether both files were saved.
 bool Apply(DeviceLink& link, DeviceImage& image, const ProfileState& state, const ApplyFiles& files,
            Messages& messages);
+
+// A switch of profiles: only the blocks whose bytes differ from what image says this connection
+// of the mouse was last sent (report rate, LED blocks 0 and 2, effect, DPI block, each macro,
+// each key matrix), in Apply's order with its pauses; the first send of a connection
+// (image.sent false) is the whole sequence. Then the files are saved as Apply saves them.
+bool ApplyChanged(DeviceLink& link, DeviceImage& image, const ProfileState& state,
+                  const ApplyFiles& files, Messages& messages);
 
 // The sum of the pauses one Apply takes, in milliseconds.
 int applyPauseMs();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "device/apply.h"
 #include "device/device_link.h"
@@ -179,6 +180,77 @@ TEST_F(ApplyFixture, UnpluggedAtAnyTransferLeavesAWholeConfigFile) {
 TEST(ApplyPauses, SumOfTheProtocolsPauses) {
     // LED reads 6, LED writes 9 + 6, DPI 3, macro writes 144 + 24, reads 24, matrices 24 + 8.
     EXPECT_EQ(applyPauseMs(), 248);
+}
+
+// A switch of profiles sends only what differs from what this connection of the mouse was
+// sent; the first send of a connection is the whole sequence, and the mouse ends up holding
+// what a whole Apply would have given it.
+TEST_F(ApplyFixture, ASwitchSendsOnlyTheBlocksThatDiffer) {
+    const auto commands = [&] {
+        std::vector<std::pair<uint8_t, uint8_t>> out;
+        for (const Frame& f : mouse.commandLog()) out.emplace_back(f[0], f[1]);
+        mouse.clearCommandLog();
+        return out;
+    };
+    const auto changed = [&] {
+        return ApplyChanged(link, image, state, {dir.path(), &strIni, &captions}, messages);
+    };
+    state.record = factoryProfileRecord();
+    mouse.clearCommandLog();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(commands().size(), 37u);  // the first send: everything, as Apply sends it
+
+    using Sent = std::vector<std::pair<uint8_t, uint8_t>>;
+    struct Step {
+        const char* what;
+        std::function<void(ProfileRecord&)> change;
+        Sent sent;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [](ProfileRecord&) {}, {}},
+        {"a DPI level", [](ProfileRecord& r) { r.setDpiLevel(2, 6); }, {{0x11, 4}}},
+        {"report rate, macro 3 and a button of Mode A",
+         [](ProfileRecord& r) {
+             r.setReportRate(2);
+             r.macroSlot(2)[5] = 0x42;
+             r.setFunctionType(Mode::A, 4, static_cast<uint8_t>(FunctionType::Forward));
+         },
+         {{0x01, 2}, {0x13, 3}, {0x93, 3}, {0x12, 1}}},
+        {"a loop colour, the LED bits and the effect",
+         [](ProfileRecord& r) {
+             r.setLoopColour(3, 1, 2, 3);
+             r.setLedOption(1, 0x05);
+             r.setEffectMode(3);
+             r.setEffectParam(3, 7);
+         },
+         {{0x10, 0}, {0x10, 2}, {0x0D, 3}}},
+        {"a button of Mode B",
+         [](ProfileRecord& r) { r.setFunctionType(Mode::B, 2, 0); },
+         {{0x12, 3}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change(state.record);
+        ASSERT_TRUE(changed());
+        EXPECT_EQ(commands(), s.sent);
+        EXPECT_TRUE(messages.texts().empty());
+    }
+    // The mouse holds what a whole Apply of the same profile gives a mouse that started alike.
+    VirtualMouse other{1};
+    DeviceLink otherLink{other, messages};
+    ASSERT_TRUE(otherLink.discover() && otherLink.handshake());
+    otherLink.refreshSensorBlock();
+    DeviceImage fresh;
+    Apply(otherLink, fresh, state, {dir.path(), &strIni, &captions}, messages);
+    EXPECT_EQ(mouse.memory(), other.memory());
+    // And config.bin holds the profile.
+    EXPECT_EQ(test::readFile(configFilePath(dir.path())).mid(1),
+              QByteArray(reinterpret_cast<const char*>(state.record.data()), ProfileRecord::kSize));
+
+    // Another connection: everything again.
+    image.sent = false;
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(commands().size(), 37u);
 }
 
 }  // namespace
