@@ -1,14 +1,11 @@
 // `profile`: named profiles beside the current one. save keeps the current profile under a
 // name, switch makes a named one current (and sends it to the mouse when one is connected),
 // list, rename and delete look after them.
-#include <fcntl.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 
@@ -68,15 +65,6 @@ Exit failed(const QString& why, const char* nothingDone) {
     return Exit::Failed;
 }
 
-// current-profile names name now (or nobody).
-Exit markCurrent(const DataPaths& paths, const QString& name, const char* nothingDone) {
-    DataTransaction tx(paths.folder());
-    if (!tx.locked()) return refusedLock(tx);
-    stageCurrentProfile(tx, paths, name);
-    if (!tx.commit()) return failed(tx.error(), nothingDone);
-    return Exit::Done;
-}
-
 Exit list(const DataPaths& paths, bool json) {
     const std::vector<NamedProfile> profiles = listProfiles(paths);
     if (json) {
@@ -107,12 +95,12 @@ Exit save(Context& context, const QString& name) {
     if (bytes.isEmpty()) return failed("the profile could not be written as a file", kNothing);
     if (!QDir().mkpath(profilesFolder(paths)))
         return failed("the folder " + profilesFolder(paths) + " cannot be made", kNothing);
-    QString error;
-    if (!writeFileAtomically(profileFile(paths, name), bytes, &error))
-        return failed(error, kNothing);
-    if (const Exit status = markCurrent(paths, name, "it was saved but is not marked current");
-        status != Exit::Done)
-        return status;
+    // The file and the mark: one change.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
+    tx.put(profileFile(paths, name), bytes);
+    stageCurrentProfile(tx, paths, name);
+    if (!tx.commit()) return failed(tx.error(), kNothing);
     std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
     return Exit::Done;
 }
@@ -154,43 +142,43 @@ Exit switchTo(Context& context, const QString& name) {
                        context.messages);
 }
 
+// The name current-profile holds, whether or not that profile is there.
+QString markedName(const DataPaths& paths) {
+    const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
+    return marker.status == FileReadStatus::Ok ? QString::fromUtf8(marker.bytes).trimmed()
+                                               : QString();
+}
+
 Exit remove(const DataPaths& paths, const QString& name) {
     constexpr const char* kNothing = "nothing was deleted";
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
     const QString file = profileFile(paths, name);
     if (!QFileInfo(file).isFile()) return missing(name, kNothing);
-    const bool wasCurrent = currentProfile(paths) == name;
-    if (!QFile::remove(file)) return failed(file + " cannot be removed", kNothing);
-    if (wasCurrent) {
-        if (const Exit status = markCurrent(paths, {}, "it was deleted but is still marked");
-            status != Exit::Done)
-            return status;
-    }
+    tx.remove(file);
+    if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});
+    if (!tx.commit()) return failed(tx.error(), kNothing);
     std::cout << "deleted '" << text(name) << "'" << std::endl;
     return Exit::Done;
 }
 
 Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
     constexpr const char* kNothing = "nothing was renamed";
+    // Under the folder's lock, so that no profile of that name comes in the meantime.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
     const QString source = profileFile(paths, from);
-    if (!QFileInfo(source).isFile()) return missing(from, kNothing);
     const QString target = profileFile(paths, to);
-    // Never over another profile, even one that comes in the meantime.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD,
-                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) return failed("there is a profile '" + to + "' already", kNothing);
-        return failed(source + " cannot be renamed: " + QString::fromLocal8Bit(strerror(errno)),
-                      kNothing);
-    }
-    if (currentProfile(paths) == std::nullopt && from != to) {
-        // The marker named the old name: it follows.
-        const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
-        if (marker.status == FileReadStatus::Ok &&
-            QString::fromUtf8(marker.bytes).trimmed() == from) {
-            if (const Exit status = markCurrent(paths, to, "it was renamed but is not marked");
-                status != Exit::Done)
-                return status;
-        }
-    }
+    if (!QFileInfo(source).isFile()) return missing(from, kNothing);
+    if (from == to) return Exit::Done;
+    if (QFileInfo::exists(target))
+        return failed("there is a profile '" + to + "' already", kNothing);
+    const FileReadResult read = readRegularFile(source, kMaxProfileFileBytes);
+    if (read.status != FileReadStatus::Ok) return failed(read.error, kNothing);
+    tx.put(target, read.bytes);
+    tx.remove(source);
+    if (markedName(paths) == from) stageCurrentProfile(tx, paths, to);
+    if (!tx.commit()) return failed(tx.error(), kNothing);
     std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
     return Exit::Done;
 }

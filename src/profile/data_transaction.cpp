@@ -71,13 +71,27 @@ bool exists(const std::string& path) {
 
 // --- The journal: "R <temp>" renames a temporary over the file it is named after; "C <stage>
 // <name>" copies a staged file of the data folder into the file <name> of the folder (a link
-// there followed) in place. Paths are percent-encoded.
+// there followed) in place; "D <path>" removes a file of the folder or of a folder in it.
+// Paths are percent-encoded.
 
 struct Step {
     bool copy = false;
-    std::string source;
-    std::string name;  // copy only
+    bool remove = false;
+    std::string source;  // the file removed, for a removal
+    std::string name;    // copy only
 };
+
+// What a removal may name, whatever a damaged list says: a file of the folder, or of a folder
+// in it, that is none of ours.
+bool mayRemove(const std::string& path, const std::string& folder) {
+    if (!path.starts_with('/') || path.find("/../") != std::string::npos ||
+        path.find("/./") != std::string::npos)
+        return false;
+    const std::string name = nameOf(path);
+    if (name.empty() || name.starts_with('.')) return false;
+    const std::string parent = folderOf(path);
+    return parent == folder || folderOf(parent) == folder;
+}
 
 QByteArray encode(const std::string& text) {
     return QByteArray::fromStdString(text).toPercentEncoding("/.-_");
@@ -86,7 +100,7 @@ QByteArray encode(const std::string& text) {
 QByteArray journalText(const std::vector<Step>& steps) {
     QByteArray text = QByteArray(kJournalHeader) + '\n';
     for (const Step& s : steps) {
-        text += (s.copy ? "C " : "R ") + encode(s.source);
+        text += (s.remove ? "D " : s.copy ? "C " : "R ") + encode(s.source);
         if (s.copy) text += ' ' + encode(s.name);
         text += '\n';
     }
@@ -133,6 +147,11 @@ bool parseList(const QByteArray& text, const std::string& folder, std::vector<St
             s.source = QByteArray::fromPercentEncoding(parts[1]).toStdString();
             if (!isOurTemporary(s.source, folder) || targetOfTemp(s.source).empty()) return false;
             steps.push_back(s);
+        } else if (parts[0] == "D" && parts.size() == 2) {
+            s.remove = true;
+            s.source = QByteArray::fromPercentEncoding(parts[1]).toStdString();
+            if (!mayRemove(s.source, folder)) return false;
+            steps.push_back(s);
         } else if (parts[0] == "C" && parts.size() == 3) {
             s.copy = true;
             s.source = QByteArray::fromPercentEncoding(parts[1]).toStdString();
@@ -175,6 +194,15 @@ std::optional<QByteArray> readList(const std::string& path, bool& usable, std::s
 bool rollForward(const std::string& folder, const std::vector<Step>& steps, std::string& why) {
     for (const Step& s : steps) {
         if (!exists(s.source)) continue;  // done before
+        if (s.remove) {
+            if (!step() || ::unlink(s.source.c_str()) != 0) {
+                const int err = errno;
+                why = "removing " + s.source + " failed: " + reason(err);
+                return false;
+            }
+            fileio::syncFolder(folderOf(s.source));
+            continue;
+        }
         if (!s.copy) {
             const std::string target = targetOfTemp(s.source);
             if (!step() || ::rename(s.source.c_str(), target.c_str()) != 0) {
@@ -313,15 +341,27 @@ void DataTransaction::put(const QString& path, QByteArray data) {
     for (File& f : files_) {
         if (f.path == path) {
             f.data = std::move(data);
+            f.remove = false;
             return;
         }
     }
     files_.push_back({path, std::move(data)});
 }
 
+void DataTransaction::remove(const QString& path) {
+    for (File& f : files_) {
+        if (f.path == path) {
+            f.data.clear();
+            f.remove = true;
+            return;
+        }
+    }
+    files_.push_back({path, QByteArray(), true});
+}
+
 std::optional<QByteArray> DataTransaction::staged(const QString& path) const {
     for (const File& f : files_)
-        if (f.path == path) return f.data;
+        if (f.path == path && !f.remove) return f.data;
     return std::nullopt;
 }
 
@@ -350,7 +390,19 @@ bool DataTransaction::commit() {
         std::string stage;  // in the folder
     };
     std::vector<Change> changes;
+    std::vector<std::string> removals;
     for (const File& f : files_) {
+        if (f.remove) {
+            const std::string path = native(QFileInfo(f.path).absoluteFilePath());
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;  // gone already
+            if (!S_ISREG(st.st_mode))
+                return refuse(path + " is " + fileio::kindOf(st.st_mode) + ", not a regular file");
+            if (!mayRemove(path, folder))
+                return refuse(path + " is not a file of the folder " + folder);
+            removals.push_back(path);
+            continue;
+        }
         Change c;
         c.name = native(f.path);
         c.data = &f.data;
@@ -369,6 +421,7 @@ bool DataTransaction::commit() {
             }
         changes.push_back(std::move(c));
     }
+    if (changes.empty() && removals.empty()) return true;
     for (size_t i = 0; i < changes.size(); ++i) {
         changes[i].temp = tempBeside(changes[i].target.path);
         changes[i].stage = join(folder, kStagePrefix + std::to_string(i));
@@ -383,6 +436,9 @@ bool DataTransaction::commit() {
     const std::string plan = join(folder, kPlanName);
     int err = writeNewFile(plan, planText(temporaries), nullptr, why);
     if (err == EACCES || err == EPERM || err == EROFS) {
+        if (!removals.empty())
+            return refuse(removals.front() + " cannot be removed: the folder " + folder +
+                          " cannot be written (" + reason(err) + ")");
         // A folder we cannot write: in place, all the room taken before anything is written.
         std::vector<Fd> fds(changes.size());
         for (size_t i = 0; i < changes.size(); ++i) {
@@ -426,14 +482,15 @@ bool DataTransaction::commit() {
                 return undo(why);
             if (writeNewFile(c.stage, *c.data, nullptr, why) != 0)
                 return undo(c.name + " was not written: " + why);
-            steps.push_back({true, c.stage, nameOf(c.name)});
+            steps.push_back({true, false, c.stage, nameOf(c.name)});
         } else if (e != 0) {
             return undo(c.name + " was not written: " + why);
         } else {
-            steps.push_back({false, c.temp, {}});
+            steps.push_back({false, false, c.temp, {}});
         }
     }
     for (const Change& c : changes) fileio::syncFolder(folderOf(c.temp));
+    for (const std::string& path : removals) steps.push_back({false, true, path, {}});
 
     // The moment of change.
     const std::string journalTemp = join(folder, kJournalTempName);

@@ -1,5 +1,6 @@
-// Every change to a data folder (config.bin, str.ini, record.ini) is one transaction: all the
-// files it changes become new together, or none does.
+// Every change to a data folder (config.bin, str.ini, record.ini, the named profiles in its
+// profiles/ folder) is one transaction: all the files it changes become new (or go) together,
+// or none does.
 //
 // How: the new files are written and synced beside their targets first (".<name>.rx240-tmp"),
 // listed in a plan (".rx240-journal.tmp"). Renaming the plan to ".rx240-journal" is the moment
@@ -43,6 +44,10 @@ class DataTransaction {
     // The new content of path (a file in the folder). A second put of the same path replaces
     // the first.
     void put(const QString& path, QByteArray data);
+    // The file at path (in the folder or a folder of it, such as profiles/) goes, together with
+    // the rest of the change. A later put of the same path replaces this, and the other way
+    // round.
+    void remove(const QString& path);
     // What was put for path in this transaction, if anything.
     std::optional<QByteArray> staged(const QString& path) const;
     bool empty() const { return files_.empty(); }
@@ -63,6 +68,7 @@ class DataTransaction {
     struct File {
         QString path;
         QByteArray data;
+        bool remove = false;
     };
     QString folder_;
     FolderLock lock_;

@@ -2,11 +2,13 @@
 // files all or nothing.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <map>
 
 #include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
@@ -91,39 +93,77 @@ TEST(ProfileCommand, SavedListedSwitchedRenamedAndDeleted) {
     EXPECT_EQ(f.exported(), game);
 }
 
-TEST(ProfileCommand, ASwitchIsAllOrNothing) {
-    Profiles f;
-    f.ok({"profile", "save", "Quiet"});
-    f.ok({"set", "lighting", "neon"});
-    f.ok({"macro", "new", "Extra"});
-    f.ok({"profile", "save", "Loud"});
-    const auto before = f.files();
-    // Every step of the change fails in turn. Once the next run has finished what was cut
-    // short, the folder is all old or all new, never a mix.
+// Every file of the folder and its folders, as bytes.
+using Snapshot = std::map<QString, QByteArray>;
+Snapshot take(const Profiles& f) {
+    Snapshot files;
+    QDirIterator it(f.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[path] = rx::test::readFile(path);
+    }
+    return files;
+}
+void restore(Profiles& f, const Snapshot& files) {
+    QDirIterator it(f.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) QFile::remove(it.next());
+    for (const auto& [path, bytes] : files) rx::test::writeFile(path, bytes);
+}
+
+// Every change a profile command makes is one change of the folder: a failure at any of its
+// steps leaves, once the next run has finished what was cut short, all of the old state or all
+// of the new one (the three files, the mark and the profiles there are), never a mix.
+TEST(ProfileCommand, EveryChangeIsAllOrNothing) {
+    struct Case {
+        const char* what;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"switch", {"profile", "switch", "Quiet"}},
+        {"save", {"profile", "save", "Quiet"}},
+        {"save as new", {"profile", "save", "Third"}},
+        {"rename the current one", {"profile", "rename", "Loud", "Louder"}},
+        {"delete the current one", {"profile", "delete", "Loud"}},
+    };
     static int failAt = 0;
     static int step = 0;
-    int refused = 0;
-    std::vector<std::array<QByteArray, 4>> seen;
-    for (failAt = 1; failAt <= 40; ++failAt) {
-        step = 0;
-        rx::DataTransaction::setFaultHookForTests([] { return ++step == failAt ? EIO : 0; });
-        const CtlRun r = f.run({"profile", "switch", "Quiet"});
-        rx::DataTransaction::setFaultHookForTests(nullptr);
-        if (r.exitCode == 0) break;  // no step left to fail
-        ++refused;
-        EXPECT_EQ(r.exitCode, 3) << failAt;
-        f.list();  // the next run
-        seen.push_back(f.files());
-        // Back to the old profile for the next round.
-        f.ok({"profile", "switch", "Loud"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Profiles f;
+        f.ok({"profile", "save", "Quiet"});
+        f.ok({"set", "lighting", "neon"});
+        f.ok({"macro", "new", "Extra"});
+        f.ok({"profile", "save", "Loud"});
+        const auto state = [&] {
+            return std::make_pair(f.files(),
+                                  f.names().join('|') + " " + f.list()["current"].toString());
+        };
+        const auto before = state();
+        const Snapshot snapshot = take(f);
+        int refused = 0;
+        bool finished = false;
+        std::vector<decltype(state())> seen;
+        for (failAt = 1; failAt <= 60; ++failAt) {
+            step = 0;
+            rx::DataTransaction::setFaultHookForTests([] { return ++step == failAt ? EIO : 0; });
+            const CtlRun r = f.run(c.args);
+            rx::DataTransaction::setFaultHookForTests(nullptr);
+            if (r.exitCode == 0 && step < failAt) {
+                finished = true;  // no step left to fail: this run made the change
+                break;
+            }
+            ++refused;
+            seen.push_back(state());  // the next runs finish what was cut short first
+            restore(f, snapshot);     // back to the old state for the next round
+            ASSERT_EQ(state(), before) << "step " << failAt;
+        }
+        EXPECT_GE(refused, 3);
+        ASSERT_TRUE(finished);
+        const auto after = state();
+        EXPECT_NE(after, before);
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_TRUE(seen[i] == before || seen[i] == after) << "failed at step " << i + 1;
     }
-    EXPECT_GE(refused, 3);
-    f.ok({"profile", "switch", "Quiet"});
-    const auto after = f.files();
-    EXPECT_NE(after, before);
-    for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_TRUE(seen[i] == before || seen[i] == after) << "failed at step " << i + 1;
-    EXPECT_EQ(f.list()["current"].toString(), "Quiet");
 }
 
 TEST(ProfileCommand, ASwitchSendsToAConnectedMouseOnly) {

@@ -283,6 +283,79 @@ TEST_F(DataTransactionTest, JournalNamingFilesNotOursActsOnNothing) {
     recoverDataFolder(folder_);
     EXPECT_EQ(test::readFile(victim, "<missing>"), "keep");
     EXPECT_EQ(onDisk(), "old");
+    // Nor does a removal of a file outside the folder, or of one of ours.
+    const QByteArray removals =
+        "rx240-journal 1\nD " + QFile::encodeName(victim).toPercentEncoding("/.-_") + "\nD " +
+        QFile::encodeName(folder_ + "/data/../../victim").toPercentEncoding("/.-_") + "\nend 2\n";
+    test::writeFile(folder_ + "/.rx240-journal", removals);
+    recoverDataFolder(folder_);
+    EXPECT_EQ(test::readFile(victim, "<missing>"), "keep");
+}
+
+// A file of a folder in the data folder (a named profile) written and another removed in the
+// same change as the data files: a kill at any step leaves all of the old or all of the new.
+TEST_F(DataTransactionTest, RemovalsAndFilesOfASubfolderAreOneChangeWithTheRest) {
+    const QString profiles = folder_ + "/profiles";
+    ASSERT_TRUE(QDir().mkpath(profiles));
+    const QString gone = profiles + "/Old.json", made = profiles + "/New.json";
+    const auto reset = [&] {
+        for (size_t i = 0; i < kNames.size(); ++i) test::writeFile(path(i), old_[i]);
+        test::writeFile(gone, "{old}");
+        QFile::remove(made);
+    };
+    const auto commit = [&] {
+        DataTransaction tx(folder_);
+        for (size_t i = 0; i < kNames.size(); ++i) tx.put(path(i), new_[i]);
+        tx.put(made, "{new}");
+        tx.remove(gone);
+        return tx.commit();
+    };
+    const auto side = [&] {
+        const std::string files = onDisk();
+        const bool oldProfiles = QFile::exists(gone) && !QFile::exists(made);
+        const bool newProfiles = !QFile::exists(gone) && test::readFile(made) == "{new}";
+        if (files == "old" && oldProfiles) return std::string("old");
+        if (files == "new" && newProfiles) return std::string("new");
+        return files + (oldProfiles ? " profiles old" : newProfiles ? " profiles new" : " mixed");
+    };
+    reset();
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(side(), "new");
+    std::map<std::string, int> sides;
+    int at = 1;
+    for (; at < 200; ++at) {
+        reset();
+        if (!killedAt(at, [&] { commit(); })) break;
+        ASSERT_TRUE(recoverDataFolder(folder_));
+        const std::string now = side();
+        ASSERT_TRUE(now == "old" || now == "new") << now << " after a kill at step " << at;
+        ++sides[now];
+        EXPECT_TRUE(temporaries({profiles}).isEmpty()) << "step " << at;
+    }
+    ASSERT_LT(at, 200);
+    EXPECT_GT(sides["old"], 3);
+    EXPECT_GT(sides["new"], 0);
+
+    // A removal of a file that is gone already is done; a put after a removal wins.
+    reset();
+    QFile::remove(gone);
+    {
+        DataTransaction tx(folder_);
+        tx.remove(gone);
+        tx.remove(made);
+        tx.put(made, "{again}");
+        ASSERT_TRUE(tx.commit()) << tx.error().toStdString();
+    }
+    EXPECT_EQ(test::readFile(made), "{again}");
+    // Nothing outside the folder's own files and folders, nor a folder, is removed.
+    const QString outside = dir_.path() + "/outside.json";
+    test::writeFile(outside, "keep");
+    for (const QString& target : {outside, profiles}) {
+        DataTransaction tx(folder_);
+        tx.remove(target);
+        EXPECT_FALSE(tx.commit()) << target.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(target));
+    }
 }
 
 TEST_F(DataTransactionTest, LinksOfOthersAreNotFollowedByRootOrStrangers) {
