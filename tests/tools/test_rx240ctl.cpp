@@ -51,7 +51,9 @@ TEST(Rx240ctl, ExitCodes) {
         {{"show", "--data-dir", ""}, 2, "--data-dir needs a folder"},
         {{"show", "--dir"}, 2, "--dir needs a folder"},
         {{"show", "--dir="}, 2, "--dir needs a folder"},
-        {{"--force", "show"}, 2, "--force goes with apply, macros --encode, set, macro or import"},
+        {{"--force", "show"},
+         2,
+         "--force goes with apply, macros --encode, set, macro, import or profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
