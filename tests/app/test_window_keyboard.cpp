@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpontaneKeyEvent>
+#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "profile/key_choice.h"
 #include "profile/key_codes.h"
 #include "skin/layout.h"
+#include "ui/dialogs/windows_dialog.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/macro_editor.h"
@@ -260,6 +262,66 @@ TEST(WindowKeyboard, Page1ByKeyboardAloneReachesTheMouseAndTheFiles) {
     EXPECT_EQ(m.dpi, buildDpiBlock(expected, 0));
     EXPECT_EQ(m.led0, buildLedBlock0(expected));
     EXPECT_TRUE(f.file("str.ini").contains("Item3=Right Click"));
+}
+
+// A button's popup reached and worked from the keyboard alone: the list of the Windows
+// functions opened with Space, gone through with the arrows, picked with Enter, OK reached
+// with Tab and pressed with Enter. The key goes where the window system sends it: to the
+// popup while it is up.
+TEST(WindowKeyboard, APopupIsWorkedFromTheKeyboardAlone) {
+    Keyboard f;
+    const QString skin = f.dir.filePath("Skins/Test");
+    test::writePicture(skin + "/windows-key.png", {400, 312}, test::kMain);
+    test::writePicture(skin + "/button-normal.png", {105, 21}, test::kMain);
+    test::writePicture(skin + "/button-over.png", {105, 21}, test::kMain);
+    test::writePicture(skin + "/button-close-normal.png", {18, 18}, test::kMain);
+    test::writePicture(skin + "/button-close-over.png", {18, 18}, test::kMain);
+    CMurexDlg& w = f.open();
+    ProfileRecord expected = f.record();
+
+    // The popup runs modally inside the pick: once it is up, only keys work it.
+    QStringList seenFocus;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<CWindowsDialog*>(QApplication::activeModalWidget());
+        if (!popup || !popup->isVisible() || seen) return;
+        seen = true;
+        poll.stop();
+        const auto press = [&](int k) { QTest::keyClick(popup->windowHandle(), Qt::Key(k)); };
+        press(Qt::Key_Tab);
+        seenFocus << popup->focusedControl();
+        press(Qt::Key_Space);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        seenFocus << popup->pickedText();
+        press(Qt::Key_Tab);
+        seenFocus << popup->focusedControl();
+        press(Qt::Key_Return);
+    });
+    poll.start();
+    f.tabTo("button4");
+    f.key(Qt::Key_Space);
+    ASSERT_NE(f.page1().buttonList(), nullptr);
+    f.key(Qt::Key_Home);
+    for (int row = 0; row < int(FunctionType::Windows); ++row) f.key(Qt::Key_Down);
+    f.key(Qt::Key_Return);
+    ASSERT_TRUE(seen);
+    const QString third = CWindowsDialog::entryTexts(Language::English)[2];
+    EXPECT_EQ(seenFocus,
+              (QStringList{QString("list%1").arg(CWindowsDialog::kListId), third, "ok"}));
+    ChooseWindows(expected, Mode::A, 3, WindowsChoice{2});
+    EXPECT_EQ(bytesOf(f.record()), bytesOf(expected));
+    EXPECT_EQ(f.focused(), "button4");
+
+    f.tabTo("ok");
+    f.key(Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(f.mouse.memory().keyMatrices[0], BuildKeyMatrix(expected, Mode::A));
+    EXPECT_TRUE(f.file("str.ini").contains(("Item4=" + third).toUtf8()));
 }
 
 // "DPI Switch" has no function of its own: the keys go on into its action list.
