@@ -74,6 +74,13 @@ void DeviceSession::apply(ProfileDocument& document, const QString& folder) {
     document.commit();
 }
 
+void DeviceSession::applyChanged(ProfileDocument& document, const QString& folder) {
+    if (!link_.connected()) return;
+    ApplyChanged(link_, image_, document.state(),
+                 {folder, &document.strIni(), &document.captions()}, messages_);
+    document.commit();
+}
+
 void DeviceSession::stop() {
     listener_.stop();
     link_.close();

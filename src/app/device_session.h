@@ -39,6 +39,9 @@ class DeviceSession {
     void remindNotConnected();
     // Sends the document's profile to the mouse and saves it into folder.
     void apply(ProfileDocument& document, const QString& folder);
+    // The same for a switch of profiles: only what differs from the last send of this
+    // connection goes to the mouse.
+    void applyChanged(ProfileDocument& document, const QString& folder);
     // Clean-up: the listener ends and every handle is closed.
     void stop();
 

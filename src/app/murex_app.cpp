@@ -16,6 +16,7 @@
 #include "app/hotplug.h"
 #include "app/message_box.h"
 #include "app/murex_dlg.h"
+#include "app/profile_menu.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
@@ -207,6 +208,10 @@ int CMurexApp::run(const StartOptions& options) {
                       "Warning");
         return false;
     });
+
+    // The named profiles, above Exit.
+    ProfileMenu profiles(*tray.menu(), tray.exitAction(), paths, language,
+                         [&window](const QString& name) { window.switchProfile(name); });
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);

@@ -18,9 +18,11 @@
 #include <utility>
 
 #include "app/manual.h"
+#include "app/profile_menu.h"
 #include "app/tray.h"
 #include "app/window_accessible.h"
 #include "app/window_keyboard.h"
+#include "cli/named_profiles.h"
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
@@ -301,6 +303,32 @@ void CMurexDlg::applyToMouse(bool hideAfter) {
     // would undo changes made in the desktop's own settings since.
     if (pointerRead_) ApplyPointerSettings(document_.record(), *pointer_, *services_.messages);
     if (hideAfter) hideToTray();
+}
+
+void CMurexDlg::switchProfile(const QString& name) {
+    // A popup works on the profile: it is not pulled from under it.
+    if (QApplication::activeModalWidget()) return;
+    const ctl::ProfileSwitch done = ctl::switchNamedProfile(services_.paths, name);
+    if (done.result != ctl::ProfileSwitch::Result::Done) {
+        services_.messages->show(
+            "The profile \"" + name.toStdString() + "\" was not switched to: " + done.error + ".",
+            "Warning");
+        return;
+    }
+    document_.load(*services_.messages);
+    document_.reloadCaptions();
+    // The page shows the new profile when it is next shown, or at once when it is.
+    if (isVisible() && page_) {
+        const int page = pageState_ == 2 ? 2 : 1;
+        pageState_ = 0;
+        initPage(page);
+    } else {
+        reloadPending_ = true;
+    }
+    session_.applyChanged(document_, services_.paths.folder());
+    if (services_.notifier)
+        services_.notifier->notify(Balloon{
+            profileActiveText(services_.language, name).toStdString(), "RX-240", kMinBalloonMs});
 }
 
 void CMurexDlg::cancel() {

@@ -74,6 +74,9 @@ class CMurexDlg : public QWidget {
     void hideToTray();
     // Shows the window and brings it forward.
     void bringForward();
+    // Makes the named profile current (the files all or nothing), sends what differs from the
+    // last send to the mouse and says so in a balloon. Not while a popup is up.
+    void switchProfile(const QString& name);
 
     // Takes the skin the skins dialog chose and paints the page anew with it.
     void applySkin(const SkinState& skin);

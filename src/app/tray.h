@@ -87,6 +87,8 @@ class TrayIcon : public QObject, public Notifier {
     void hide();
 
     QMenu* menu() const { return menu_.get(); }
+    // The menu's last entry, before which the others go.
+    QAction* exitAction() const { return exit_; }
     // The balloon of an XEmbed tray without a notification service; null before the first.
     TrayBalloon* balloon() const { return balloon_.get(); }
 

@@ -62,7 +62,7 @@ Exit runImport(Context& context) {
         return Exit::Failed;
     }
     // What record.ini would become must be readable again; found before anything is locked.
-    if (!macrosStorable(p, "nothing was imported")) return Exit::Usage;
+    if (std::string why; !macrosStorable(p, why)) return refused(why + "; nothing was imported");
     if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
     // A file that is there but cannot be used would stop the import half way: find out first.
     for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
@@ -80,7 +80,10 @@ Exit runImport(Context& context) {
     // The names of every language, the macros and config.bin: one change, all or nothing.
     DataTransaction tx(paths.folder());
     if (!tx.locked()) return refusedLock(tx);
-    if (!stageFolderProfile(tx, paths, p, "nothing was imported")) return Exit::Failed;
+    if (std::string why; !stageFolderProfile(tx, paths, p, why)) {
+        std::cerr << "rx240ctl: " << why << "; nothing was imported." << std::endl;
+        return Exit::Failed;
+    }
     if (!tx.commit()) {
         std::cerr << "rx240ctl: " << tx.error().toStdString() << "; nothing was imported."
                   << std::endl;

@@ -108,22 +108,18 @@ Exit save(Context& context, const QString& name) {
 Exit switchTo(Context& context, const QString& name) {
     const DataPaths& paths = context.paths;
     constexpr const char* kNothing = "nothing was switched";
-    const FileReadResult read = readRegularFile(profileFile(paths, name), kMaxProfileFileBytes);
-    if (read.status == FileReadStatus::Missing) return missing(name, kNothing);
-    if (read.status != FileReadStatus::Ok) return failed(read.error, kNothing);
-    std::string error;
-    const std::optional<ProfileFile> parsed =
-        readProfileFile(read.bytes, text(profileFile(paths, name)), error);
-    if (!parsed) return refused(error + "; " + kNothing);
-    if (!macrosStorable(*parsed, kNothing)) return Exit::Usage;
     if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
-    {
-        DataTransaction tx(paths.folder());
-        if (!tx.locked()) return refusedLock(tx);
-        if (!stageFolderProfile(tx, paths, *parsed, kNothing)) return Exit::Failed;
-        stageCurrentProfile(tx, paths, name);
-        if (!tx.commit()) return failed(tx.error(), kNothing);
+    const ProfileSwitch done = switchNamedProfile(paths, name);
+    switch (done.result) {
+        case ProfileSwitch::Result::Done:
+            break;
+        case ProfileSwitch::Result::NotAccepted:
+            return refused(done.error + "; " + kNothing);
+        case ProfileSwitch::Result::Missing:
+        case ProfileSwitch::Result::Failed:
+            return failed(QString::fromStdString(done.error), kNothing);
     }
+    const ProfileFile& parsed = *done.profile;
     std::cout << "switched to '" << text(name) << "'" << std::endl;
     DeviceLink& link = *context.link;
     if (!link.discover() || !link.handshake()) {
@@ -133,12 +129,12 @@ Exit switchTo(Context& context, const QString& name) {
         return Exit::Done;
     }
     ProfileState state;
-    state.record = parsed->record;
-    state.saved = parsed->record;
+    state.record = parsed.record;
+    state.saved = parsed.record;
     state.firstRunFlag = 1;
     const Language language = userLanguage();
     const StrIni strIni(paths.strIni(), language);
-    return sendProfile(link, paths, state, strIni, parsed->captions[size_t(language)],
+    return sendProfile(link, paths, state, strIni, parsed.captions[size_t(language)],
                        context.messages);
 }
 

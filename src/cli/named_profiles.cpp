@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "cli/profile_folder.h"
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kMaxNameLength = 64;
 constexpr qint64 kMaxMarkerBytes = 4096;
+// Room for the export of a record.ini of 100,000 short macros.
+constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
 const QString kSuffix = QStringLiteral(".json");
 
 }  // namespace
@@ -70,6 +73,46 @@ std::optional<QString> currentProfile(const DataPaths& paths) {
 
 void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QString& name) {
     tx.put(currentProfileFile(paths), name.isEmpty() ? QByteArray() : name.toUtf8() + '\n');
+}
+
+ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name) {
+    using Result = ProfileSwitch::Result;
+    ProfileSwitch out;
+    const QString file = profileFile(paths, name);
+    const FileReadResult read = readRegularFile(file, kMaxProfileFileBytes);
+    if (read.status == FileReadStatus::Missing) {
+        out.result = Result::Missing;
+        out.error = "there is no profile '" + name.toStdString() + "'";
+        return out;
+    }
+    if (read.status != FileReadStatus::Ok) {
+        out.error = read.error.toStdString();
+        return out;
+    }
+    std::string error;
+    std::optional<ProfileFile> parsed = readProfileFile(read.bytes, file.toStdString(), error);
+    if (!parsed || !macrosStorable(*parsed, error)) {
+        out.result = Result::NotAccepted;
+        out.error = error;
+        return out;
+    }
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) {
+        out.error = tx.error().toStdString();
+        return out;
+    }
+    if (!stageFolderProfile(tx, paths, *parsed, error)) {
+        out.error = error;
+        return out;
+    }
+    stageCurrentProfile(tx, paths, name);
+    if (!tx.commit()) {
+        out.error = tx.error().toStdString();
+        return out;
+    }
+    out.result = Result::Done;
+    out.profile = std::move(parsed);
+    return out;
 }
 
 }  // namespace rx::ctl

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "cli/profile_json.h"
 #include "profile/data_paths.h"
 
 namespace rx {
@@ -37,5 +39,14 @@ std::vector<NamedProfile> listProfiles(const DataPaths& paths);
 std::optional<QString> currentProfile(const DataPaths& paths);
 // current-profile names name (none when empty), as part of tx.
 void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QString& name);
+
+// Makes the named profile current: config.bin, str.ini, record.ini and the mark as one change of
+// the folder. error (one line) says why not, and nothing was changed then.
+struct ProfileSwitch {
+    enum class Result { Done, Missing, NotAccepted, Failed } result = Result::Failed;
+    std::string error;
+    std::optional<ProfileFile> profile;  // what is current now, when Done
+};
+ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name);
 
 }  // namespace rx::ctl

@@ -22,20 +22,18 @@ void fail(const QString& why, const char* nothingDone) {
     std::cerr << "rx240ctl: " << why.toStdString() << "; " << nothingDone << "." << std::endl;
 }
 
-// record.ini's sections as the profile's macros make them; nullopt after saying why.
-std::optional<IniDocument> macroSections(const ProfileFile& profile, const char* nothingDone) {
+// record.ini's sections as the profile's macros make them; nullopt with error.
+std::optional<IniDocument> macroSections(const ProfileFile& profile, std::string& error) {
     IniDocument macros;
     for (const FileMacro& macro : profile.macros) {
         if (!macros.replaceSection(macro.name, MacroStore::sectionEntries(macro.events))) {
-            std::cerr << "rx240ctl: macros: '" << shown(macro.name)
-                      << "' cannot be stored in record.ini; " << nothingDone << std::endl;
+            error = "macros: '" + shown(macro.name) + "' cannot be stored in record.ini";
             return std::nullopt;
         }
     }
     if (const qsizetype size = macros.toBytes().size(); size > kMaxIniFileBytes) {
-        std::cerr << "rx240ctl: macros: record.ini would hold " << size << " bytes, more than the "
-                  << kMaxIniFileBytes << " bytes that can be read back; " << nothingDone
-                  << std::endl;
+        error = "macros: record.ini would hold " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(kMaxIniFileBytes) + " bytes that can be read back";
         return std::nullopt;
     }
     return macros;
@@ -78,19 +76,19 @@ std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorT
     return p;
 }
 
-bool macrosStorable(const ProfileFile& profile, const char* nothingDone) {
-    return macroSections(profile, nothingDone).has_value();
+bool macrosStorable(const ProfileFile& profile, std::string& error) {
+    return macroSections(profile, error).has_value();
 }
 
 bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const ProfileFile& p,
-                        const char* nothingDone) {
-    std::optional<IniDocument> macros = macroSections(p, nothingDone);
+                        std::string& error) {
+    std::optional<IniDocument> macros = macroSections(p, error);
     if (!macros) return false;
     QString writeError;
     for (int l = 0; l < kProfileLanguageCount; ++l) {
         const StrIni strIni(paths.strIni(), kProfileLanguages[l]);
         if (!strIni.stageCaptions(tx, p.captions[size_t(l)], &writeError)) {
-            fail(writeError, nothingDone);
+            error = writeError.toStdString();
             return false;
         }
     }
@@ -103,7 +101,7 @@ bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const Profi
         },
         &writeError);
     if (!macrosStaged) {
-        fail(writeError, nothingDone);
+        error = writeError.toStdString();
         return false;
     }
     tx.put(paths.configBin(), configFileBytes(p.record, 1));

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "cli/profile_json.h"
 #include "profile/data_paths.h"
@@ -21,12 +22,12 @@ namespace rx::ctl {
 std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorType,
                                              Messages& messages, const char* nothingDone);
 
-// Whether the profile's macros can be stored in record.ini and read back; says why not.
-bool macrosStorable(const ProfileFile& profile, const char* nothingDone);
+// Whether the profile's macros can be stored in record.ini and read back; error says why not.
+bool macrosStorable(const ProfileFile& profile, std::string& error);
 
 // The profile's config.bin, str.ini names and record.ini macros, staged into tx (whose lock is
-// held); false after saying why when one of them cannot be.
+// held); false with error when one of them cannot be.
 bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const ProfileFile& profile,
-                        const char* nothingDone);
+                        std::string& error);
 
 }  // namespace rx::ctl

@@ -1,0 +1,89 @@
+#include "app/profile_menu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+#include "profile/ui_texts.h"
+
+namespace rx {
+
+namespace {
+
+constexpr LanguageTexts kActive{"Profile \"%1\" is active", "配置文件“%1”已启用",
+                                "設定檔「%1」已啟用"};
+constexpr LanguageTexts kHeading{"Profiles", "配置文件", "設定檔"};
+
+}  // namespace
+
+QString profileActiveText(Language language, const QString& name) {
+    return languageText(language, kActive).arg(name);
+}
+
+QString profilesHeading(Language language) {
+    return languageText(language, kHeading);
+}
+
+ProfileMenu::ProfileMenu(QMenu& menu, QAction* before, DataPaths paths, Language language,
+                         SwitchTo switchTo, QObject* parent)
+    : QObject(parent),
+      menu_(menu),
+      before_(before),
+      paths_(std::move(paths)),
+      language_(language),
+      switchTo_(std::move(switchTo)) {
+    connect(&menu_, &QMenu::aboutToShow, this, &ProfileMenu::refresh);
+    // A profile saved, renamed or deleted by rx240ctl shows without the menu being opened
+    // first, also where the desktop draws the menu itself.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ProfileMenu::refresh);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ProfileMenu::refresh);
+    refresh();
+}
+
+ProfileMenu::~ProfileMenu() {
+    clear();
+}
+
+void ProfileMenu::clear() {
+    for (QAction* a : actions_) {
+        menu_.removeAction(a);
+        delete a;
+    }
+    actions_.clear();
+}
+
+void ProfileMenu::refresh() {
+    // The folders come and go: watched again each time.
+    const QStringList watched = {paths_.folder(), ctl::profilesFolder(paths_)};
+    for (const QString& folder : watched)
+        if (!watcher_.directories().contains(folder) && QDir(folder).exists())
+            watcher_.addPath(folder);
+    const std::vector<ctl::NamedProfile> now = ctl::listProfiles(paths_);
+    if (now == shown_) return;
+    shown_ = now;
+    clear();
+    if (now.empty()) return;
+    auto* above = new QAction(&menu_);
+    above->setSeparator(true);
+    actions_.push_back(above);
+    auto* heading = new QAction(profilesHeading(language_), &menu_);
+    heading->setEnabled(false);
+    actions_.push_back(heading);
+    for (const ctl::NamedProfile& p : now) {
+        auto* a = new QAction(p.name, &menu_);
+        a->setCheckable(true);
+        a->setChecked(p.current);
+        const QString name = p.name;
+        connect(a, &QAction::triggered, this, [this, name] {
+            if (switchTo_) switchTo_(name);
+            refresh();
+        });
+        actions_.push_back(a);
+    }
+    auto* separator = new QAction(&menu_);
+    separator->setSeparator(true);
+    actions_.push_back(separator);
+    for (QAction* a : actions_) menu_.insertAction(before_, a);
+}
+
+}  // namespace rx
