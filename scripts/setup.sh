@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
     qt6-wayland weston sway zsh fish
+    libxcb1-dev openbox xdotool x11-utils
     dpkg-dev desktop-file-utils appstream
 )
 

@@ -55,7 +55,7 @@ _rx240ctl() {
             # profile list | save NAME | switch NAME | rename OLD NEW | delete NAME
             case "$after" in
                 0) _rx240ctl_words profile-commands ;;
-                1) case "$prev" in switch|rename|delete) _rx240ctl_words profiles ;; esac ;;
+                1) case "$prev" in switch|rename|delete|apps) _rx240ctl_words profiles ;; esac ;;
             esac
             return ;;
         pointer)

@@ -27,7 +27,7 @@ complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from show d
 complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from export import' -F
 complete -c rx240ctl -n '__rx240ctl_at 3; and __fish_seen_subcommand_from import' -F
 complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from profile' -a '(rx240ctl complete profile-commands 2>/dev/null)'
-complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from profile; and __fish_seen_subcommand_from switch rename delete' -a '(rx240ctl complete profiles 2>/dev/null)'
+complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from profile; and __fish_seen_subcommand_from switch rename delete apps' -a '(rx240ctl complete profiles 2>/dev/null)'
 complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from pointer' -a 'show set'
 complete -c rx240ctl -n '__rx240ctl_at 2; and __fish_seen_subcommand_from pointer; and __fish_seen_subcommand_from set' -a 'speed double-click precision'
 complete -c rx240ctl -n '__rx240ctl_at 3; and __fish_seen_subcommand_from pointer; and __fish_seen_subcommand_from precision' -a 'on off'

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autostart.h"
+#include "app/focus_follower.h"
 #include "app/hotplug.h"
 #include "app/message_box.h"
 #include "app/murex_dlg.h"
@@ -22,6 +23,7 @@
 #include "app/tray.h"
 #include "device/device_link.h"
 #include "device/protocol.h"
+#include "platform/active_window.h"
 #include "platform/hidraw_backend.h"
 #include "platform/pointer_settings.h"
 #include "profile/data_transaction.h"
@@ -212,6 +214,17 @@ int CMurexApp::run(const StartOptions& options) {
     // The named profiles, above Exit.
     ProfileMenu profiles(*tray.menu(), tray.exitAction(), paths, language,
                          [&window](const QString& name) { window.switchProfile(name); });
+
+    // Per-application profiles follow the focus where the desktop tells it: on X11.
+    std::unique_ptr<FocusFollower> follower;
+    const DesktopSession desktop = DesktopSession::fromEnvironment();
+    if (platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty()) {
+        if (auto watcher = makeX11ActiveWindowWatcher(desktop.display))
+            follower = std::make_unique<FocusFollower>(
+                std::move(watcher), paths,
+                [&window](const QString& name) { window.switchProfile(name); },
+                [&window] { return window.isVisible() || activeModalWidget() != nullptr; });
+    }
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);

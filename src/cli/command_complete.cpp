@@ -66,7 +66,7 @@ constexpr WordList kLists[] = {
      }},
     {"profile-commands",
      [](const DataPaths&) {
-         print({"list", "save", "switch", "rename", "delete"});
+         print({"list", "save", "switch", "rename", "delete", "apps"});
      }},
     {"profiles",
      [](const DataPaths& paths) {

@@ -31,9 +31,19 @@ std::string text(const QString& s) {
 
 std::string checkProfile(const Options& options) {
     const auto& w = options.words;
-    if (w.empty()) return "profile needs list, save, switch, rename or delete";
+    if (w.empty()) return "profile needs list, save, switch, rename, delete or apps";
     const std::string& what = w[0];
     if (options.json && what != "list") return "--json goes with profile list";
+    if (what == "apps") {
+        if (w.size() < 2) return "profile apps takes a profile's name, then its applications";
+        if (const QString why = profileNameProblem(QString::fromStdString(w[1])); !why.isEmpty())
+            return text(why) + ": '" + w[1] + "'";
+        for (size_t i = 2; i < w.size(); ++i)
+            if (const QString why = applicationNameProblem(QString::fromStdString(w[i]));
+                !why.isEmpty())
+                return text(why) + ": '" + w[i] + "'";
+        return "";
+    }
     size_t names = 0;
     if (what == "list")
         names = 0;
@@ -42,7 +52,7 @@ std::string checkProfile(const Options& options) {
     else if (what == "rename")
         names = 2;
     else
-        return "profile takes list, save, switch, rename or delete, not " + what;
+        return "profile takes list, save, switch, rename, delete or apps, not " + what;
     if (w.size() != names + 1) {
         if (names == 0) return "profile list takes no words but --json";
         if (names == 1) return "profile " + what + " takes one name";
@@ -67,11 +77,16 @@ Exit failed(const QString& why, const char* nothingDone) {
 
 Exit list(const DataPaths& paths, bool json) {
     const std::vector<NamedProfile> profiles = listProfiles(paths);
+    const std::vector<ApplicationRule> rules = applicationRules(paths);
     if (json) {
         QJsonArray array;
         QJsonValue current;
         for (const NamedProfile& p : profiles) {
-            array.append(QJsonObject{{"name", p.name}, {"current", p.current}});
+            QJsonArray apps;
+            for (const ApplicationRule& r : rules)
+                if (r.profile == p.name) apps.append(r.app);
+            array.append(
+                QJsonObject{{"name", p.name}, {"current", p.current}, {"applications", apps}});
             if (p.current) current = p.name;
         }
         printJson(QJsonObject{{"profiles", array}, {"current", current}});
@@ -79,8 +94,14 @@ Exit list(const DataPaths& paths, bool json) {
     }
     if (profiles.empty())
         std::cout << "no named profiles in " << text(profilesFolder(paths)) << '\n';
-    for (const NamedProfile& p : profiles)
-        std::cout << (p.current ? "* " : "  ") << text(p.name) << '\n';
+    for (const NamedProfile& p : profiles) {
+        std::cout << (p.current ? "* " : "  ") << text(p.name);
+        QStringList apps;
+        for (const ApplicationRule& r : rules)
+            if (r.profile == p.name) apps << r.app;
+        if (!apps.isEmpty()) std::cout << "  (" << text(apps.join(", ")) << ")";
+        std::cout << '\n';
+    }
     std::cout << std::flush;
     return Exit::Done;
 }
@@ -153,6 +174,10 @@ Exit remove(const DataPaths& paths, const QString& name) {
     if (!QFileInfo(file).isFile()) return missing(name, kNothing);
     tx.remove(file);
     if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});
+    // Its applications go with it.
+    std::vector<ApplicationRule> rules = applicationRules(paths);
+    if (std::erase_if(rules, [&](const ApplicationRule& r) { return r.profile == name; }) > 0)
+        stageApplicationRules(tx, paths, rules);
     if (!tx.commit()) return failed(tx.error(), kNothing);
     std::cout << "deleted '" << text(name) << "'" << std::endl;
     return Exit::Done;
@@ -174,8 +199,36 @@ Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
     tx.put(target, read.bytes);
     tx.remove(source);
     if (markedName(paths) == from) stageCurrentProfile(tx, paths, to);
+    // Its applications follow it.
+    std::vector<ApplicationRule> rules = applicationRules(paths);
+    bool renamed = false;
+    for (ApplicationRule& r : rules)
+        if (r.profile == from) r.profile = to, renamed = true;
+    if (renamed) stageApplicationRules(tx, paths, rules);
     if (!tx.commit()) return failed(tx.error(), kNothing);
     std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
+    return Exit::Done;
+}
+
+// The applications whose windows make the profile current: those given, in place of the ones
+// it had; an application named by another profile moves to this one.
+Exit setApps(const DataPaths& paths, const QString& name, const QStringList& apps) {
+    constexpr const char* kNothing = "nothing was changed";
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return refusedLock(tx);
+    if (!QFileInfo(profileFile(paths, name)).isFile()) return missing(name, kNothing);
+    std::vector<ApplicationRule> rules = applicationRules(paths);
+    std::erase_if(rules, [&](const ApplicationRule& r) {
+        return r.profile == name || apps.contains(r.app, Qt::CaseInsensitive);
+    });
+    for (const QString& app : apps)
+        if (!profileForApplication(rules, app)) rules.push_back({app, name});
+    stageApplicationRules(tx, paths, rules);
+    if (!tx.commit()) return failed(tx.error(), kNothing);
+    if (apps.isEmpty())
+        std::cout << "no application makes '" << text(name) << "' current" << std::endl;
+    else
+        std::cout << text(apps.join(", ")) << " make '" << text(name) << "' current" << std::endl;
     return Exit::Done;
 }
 
@@ -186,6 +239,11 @@ Exit runProfile(Context& context) {
     if (w[0] == "save") return save(context, name(1));
     if (w[0] == "switch") return switchTo(context, name(1));
     if (w[0] == "delete") return remove(context.paths, name(1));
+    if (w[0] == "apps") {
+        QStringList apps;
+        for (size_t i = 2; i < w.size(); ++i) apps << name(i);
+        return setApps(context.paths, name(1), apps);
+    }
     return rename(context.paths, name(1), name(2));
 }
 
@@ -194,9 +252,12 @@ Exit runProfile(Context& context) {
 extern const Command profileCommand{
     "profile",
     "  profile list [--json] | save NAME | switch NAME | rename OLD NEW | delete NAME\n"
+    "  profile apps NAME [APP ...]\n"
     "                   named profiles beside the current one (profiles/NAME.json in the\n"
     "                   folder): save keeps the current profile under NAME, switch makes NAME\n"
-    "                   current and sends it to the mouse when one is connected\n",
+    "                   current and sends it to the mouse when one is connected; apps: the\n"
+    "                   applications (window class or app id) whose windows make NAME\n"
+    "                   current while the configurator runs\n",
     Takes::Words | Takes::Json | Takes::Force, checkProfile, runProfile};
 
 }  // namespace rx::ctl

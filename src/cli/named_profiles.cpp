@@ -75,6 +75,52 @@ void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QStr
     tx.put(currentProfileFile(paths), name.isEmpty() ? QByteArray() : name.toUtf8() + '\n');
 }
 
+QString applicationsFile(const DataPaths& paths) {
+    return profilesFolder(paths) + QStringLiteral("/applications");
+}
+
+std::vector<ApplicationRule> applicationRules(const DataPaths& paths) {
+    std::vector<ApplicationRule> rules;
+    const FileReadResult read = readRegularFile(applicationsFile(paths), kMaxMarkerBytes * 64);
+    if (read.status != FileReadStatus::Ok) return rules;
+    for (const QByteArray& line : read.bytes.split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() != 2) continue;
+        const QString app = QString::fromUtf8(parts[0]);
+        const QString profile = QString::fromUtf8(parts[1]);
+        if (applicationNameProblem(app).isEmpty() && profileNameProblem(profile).isEmpty())
+            rules.push_back({app, profile});
+    }
+    return rules;
+}
+
+std::optional<QString> profileForApplication(const std::vector<ApplicationRule>& rules,
+                                             const QString& app) {
+    for (const ApplicationRule& r : rules)
+        if (r.app.compare(app, Qt::CaseInsensitive) == 0) return r.profile;
+    return std::nullopt;
+}
+
+QString applicationNameProblem(const QString& app) {
+    if (app.isEmpty() || app.size() > 128)
+        return QStringLiteral("an application's name has 1 to 128 characters");
+    for (const QChar c : app)
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return QStringLiteral("an application's name has no spaces or control characters");
+    return {};
+}
+
+void stageApplicationRules(DataTransaction& tx, const DataPaths& paths,
+                           const std::vector<ApplicationRule>& rules) {
+    QByteArray text;
+    for (const ApplicationRule& r : rules)
+        text += r.app.toUtf8() + '\t' + r.profile.toUtf8() + '\n';
+    if (text.isEmpty())
+        tx.remove(applicationsFile(paths));
+    else
+        tx.put(applicationsFile(paths), text);
+}
+
 ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name) {
     using Result = ProfileSwitch::Result;
     ProfileSwitch out;

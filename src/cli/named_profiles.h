@@ -40,6 +40,25 @@ std::optional<QString> currentProfile(const DataPaths& paths);
 // current-profile names name (none when empty), as part of tx.
 void stageCurrentProfile(DataTransaction& tx, const DataPaths& paths, const QString& name);
 
+// Applications whose windows, when they have the focus, make a profile current: profiles/
+// applications, one "APP<tab>PROFILE" a line. An application is named by its window's class
+// (WM_CLASS) or Wayland app id, matched regardless of case.
+struct ApplicationRule {
+    QString app;
+    QString profile;
+
+    friend bool operator==(const ApplicationRule&, const ApplicationRule&) = default;
+};
+QString applicationsFile(const DataPaths& paths);
+std::vector<ApplicationRule> applicationRules(const DataPaths& paths);
+// The profile an application's window makes current, if any.
+std::optional<QString> profileForApplication(const std::vector<ApplicationRule>& rules,
+                                             const QString& app);
+// Why a name cannot be an application's, or empty: 1 to 128 characters, no space or control.
+QString applicationNameProblem(const QString& app);
+void stageApplicationRules(DataTransaction& tx, const DataPaths& paths,
+                           const std::vector<ApplicationRule>& rules);
+
 // Makes the named profile current: config.bin, str.ini, record.ini and the mark as one change of
 // the folder. error (one line) says why not, and nothing was changed then.
 struct ProfileSwitch {

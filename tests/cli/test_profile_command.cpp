@@ -193,6 +193,35 @@ TEST(ProfileCommand, ASwitchSendsToAConnectedMouseOnly) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
+TEST(ProfileCommand, ApplicationsNameTheProfileTheirWindowsMakeCurrent) {
+    Profiles f;
+    f.ok({"profile", "save", "Game"});
+    f.ok({"profile", "save", "Paint"});
+    f.ok({"profile", "apps", "Game", "SuperTuxKart", "steam_app_570"});
+    f.ok({"profile", "apps", "Paint", "gimp"});
+    EXPECT_EQ(f.run({"profile", "list"}).out,
+              "  Game  (SuperTuxKart, steam_app_570)\n* Paint  (gimp)\n");
+    const QJsonArray listed = f.list()["profiles"].toArray();
+    EXPECT_EQ(listed[0].toObject()["applications"].toArray(),
+              (QJsonArray{"SuperTuxKart", "steam_app_570"}));
+    // An application named again moves to the profile that names it last.
+    f.ok({"profile", "apps", "Paint", "gimp", "STEAM_APP_570"});
+    EXPECT_EQ(f.list()["profiles"].toArray()[0].toObject()["applications"].toArray(),
+              QJsonArray{"SuperTuxKart"});
+    // A rename takes them along, a delete takes them away, none clears them.
+    f.ok({"profile", "rename", "Game", "Games"});
+    EXPECT_EQ(f.run({"profile", "list"}).out,
+              "  Games  (SuperTuxKart)\n* Paint  (gimp, STEAM_APP_570)\n");
+    f.ok({"profile", "delete", "Games"});
+    f.ok({"profile", "apps", "Paint"});
+    EXPECT_EQ(f.run({"profile", "list"}).out, "* Paint\n");
+    EXPECT_FALSE(f.exists("profiles/applications"));
+    // Refused: an unknown profile, a name with a space.
+    EXPECT_EQ(f.run({"profile", "apps", "Nope", "gimp"}).exitCode, 3);
+    EXPECT_EQ(f.run({"profile", "apps", "Paint", "two words"}).exitCode, 2);
+    EXPECT_EQ(f.run({"profile", "apps"}).exitCode, 2);
+}
+
 TEST(ProfileCommand, UsageErrorsChangeNothing) {
     Profiles f;
     const auto before = f.files();
