@@ -25,6 +25,7 @@
 #include "device/protocol.h"
 #include "platform/active_window.h"
 #include "platform/hidraw_backend.h"
+#include "platform/hyprland_pointer.h"
 #include "platform/pointer_settings.h"
 #include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
@@ -215,16 +216,21 @@ int CMurexApp::run(const StartOptions& options) {
     ProfileMenu profiles(*tray.menu(), tray.exitAction(), paths, language,
                          [&window](const QString& name) { window.switchProfile(name); });
 
-    // Per-application profiles follow the focus where the desktop tells it: on X11.
+    // Per-application profiles follow the focus where the desktop tells it: Hyprland's event
+    // socket, the X server's active window.
     std::unique_ptr<FocusFollower> follower;
     const DesktopSession desktop = DesktopSession::fromEnvironment();
-    if (platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty()) {
-        if (auto watcher = makeX11ActiveWindowWatcher(desktop.display))
-            follower = std::make_unique<FocusFollower>(
-                std::move(watcher), paths,
-                [&window](const QString& name) { window.switchProfile(name); },
-                [&window] { return window.isVisible() || activeModalWidget() != nullptr; });
-    }
+    std::unique_ptr<ActiveWindowWatcher> watcher;
+    if (!desktop.hyprlandSignature.empty() && !desktop.runtimeDir.empty())
+        watcher = makeHyprlandActiveWindowWatcher(
+            hyprlandEventSocketPath(desktop.runtimeDir, desktop.hyprlandSignature));
+    else if (platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty())
+        watcher = makeX11ActiveWindowWatcher(desktop.display);
+    if (watcher)
+        follower = std::make_unique<FocusFollower>(
+            std::move(watcher), paths,
+            [&window](const QString& name) { window.switchProfile(name); },
+            [&window] { return window.isVisible() || activeModalWidget() != nullptr; });
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);

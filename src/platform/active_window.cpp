@@ -1,9 +1,13 @@
 #include "platform/active_window.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -128,6 +132,68 @@ std::unique_ptr<ActiveWindowWatcher> makeX11ActiveWindowWatcher(const std::strin
         return nullptr;
     }
     return std::make_unique<X11ActiveWindowWatcher>(c);
+}
+
+namespace {
+
+class HyprlandActiveWindowWatcher final : public ActiveWindowWatcher {
+  public:
+    explicit HyprlandActiveWindowWatcher(int fd) : fd_(fd) {
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { readLines(); });
+    }
+    ~HyprlandActiveWindowWatcher() override { ::close(fd_); }
+
+  private:
+    void readLines() {
+        char chunk[4096];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            // Hyprland went: nothing more will come.
+            notifier_->setEnabled(false);
+            return;
+        }
+        if (n < 0) return;
+        buffer_.append(chunk, n);
+        for (qsizetype end = buffer_.indexOf('\n'); end >= 0; end = buffer_.indexOf('\n')) {
+            const QByteArray line = buffer_.left(end);
+            buffer_.remove(0, end + 1);
+            static const QByteArray kEvent = "activewindow>>";
+            if (!line.startsWith(kEvent)) continue;
+            // The class ends at the first comma; titles may hold commas of their own.
+            const QByteArray rest = line.mid(kEvent.size());
+            const qsizetype comma = rest.indexOf(',');
+            const QString app = QString::fromUtf8(comma < 0 ? rest : rest.left(comma));
+            if (app == last_) continue;
+            last_ = app;
+            emit activeApplication(app, QString());
+        }
+        // A line longer than any event: dropped rather than kept growing.
+        if (buffer_.size() > kMaxLine) buffer_.clear();
+    }
+
+    static constexpr qsizetype kMaxLine = 64 * 1024;
+    int fd_;
+    QSocketNotifier* notifier_ = nullptr;
+    QByteArray buffer_;
+    QString last_;
+};
+
+}  // namespace
+
+std::unique_ptr<ActiveWindowWatcher> makeHyprlandActiveWindowWatcher(
+    const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) return nullptr;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<HyprlandActiveWindowWatcher>(fd);
 }
 
 }  // namespace rx

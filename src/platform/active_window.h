@@ -1,6 +1,7 @@
 // Which application's window has the focus, followed without polling: the desktop tells us.
 // X11: the root window's _NET_ACTIVE_WINDOW changes (PropertyNotify), then the window's
-// WM_CLASS. Desktops that tell programs nothing (GNOME on Wayland) have no watcher.
+// WM_CLASS. Hyprland: its event socket. Desktops that tell programs nothing (GNOME on Wayland)
+// have no watcher.
 #pragma once
 
 #include <QObject>
@@ -26,5 +27,10 @@ class ActiveWindowWatcher : public QObject {
 
 // The X server's, on display (":0"); nullptr when it cannot be opened.
 std::unique_ptr<ActiveWindowWatcher> makeX11ActiveWindowWatcher(const std::string& display);
+
+// Hyprland's, from its event socket (".socket2.sock" beside the request socket): its
+// "activewindow>>CLASS,TITLE" lines. nullptr when the socket does not answer. The watcher
+// stops when Hyprland closes the socket.
+std::unique_ptr<ActiveWindowWatcher> makeHyprlandActiveWindowWatcher(const std::string& socketPath);
 
 }  // namespace rx

@@ -79,6 +79,10 @@ std::string hyprlandSocketPath(const std::string& runtimeDir, const std::string&
     return runtimeDir + "/hypr/" + signature + "/.socket.sock";
 }
 
+std::string hyprlandEventSocketPath(const std::string& runtimeDir, const std::string& signature) {
+    return runtimeDir + "/hypr/" + signature + "/.socket2.sock";
+}
+
 std::optional<std::string> hyprlandRequest(const std::string& socketPath,
                                            const std::string& request) {
     IpcSocket socket(socketPath);

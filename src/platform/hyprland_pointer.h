@@ -17,6 +17,8 @@ namespace rx {
 
 // The socket of the instance that signature names, under runtimeDir.
 std::string hyprlandSocketPath(const std::string& runtimeDir, const std::string& signature);
+// Its event socket, beside the request socket.
+std::string hyprlandEventSocketPath(const std::string& runtimeDir, const std::string& signature);
 
 // Sends request and returns the whole answer; nothing when no answer came in time.
 std::optional<std::string> hyprlandRequest(const std::string& socketPath,

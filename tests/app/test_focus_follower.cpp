@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/focus_follower.h"
 #include "app_fixture.h"
@@ -18,6 +21,7 @@
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
 #include "support/files.h"
+#include "support/socket_standin.h"
 
 namespace rx {
 namespace {
@@ -167,6 +171,47 @@ TEST(X11ActiveWindow, FollowsTheFocusOfTheXServer) {
         p->terminate();
         p->waitForFinished(3000);
     }
+}
+
+// Hyprland's event socket: the lines of activewindow events, whatever else comes between and
+// however the stream is cut, each change told once; the watcher ends quietly with Hyprland.
+TEST(HyprlandActiveWindow, FollowsItsEventSocket) {
+    test::widgetsApp();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(".socket2.sock").toStdString();
+    std::mutex mutex;
+    std::condition_variable told;
+    int peer = -1;
+    test::SocketStandIn hyprland(path, [&](int fd) {
+        std::unique_lock lock(mutex);
+        peer = ::dup(fd);
+        told.notify_all();
+    });
+    ASSERT_TRUE(hyprland.up());
+    std::unique_ptr<ActiveWindowWatcher> watcher = makeHyprlandActiveWindowWatcher(path);
+    ASSERT_NE(watcher, nullptr);
+    std::vector<QString> seen;
+    QObject::connect(watcher.get(), &ActiveWindowWatcher::activeApplication,
+                     [&](const QString& app, const QString& instance) {
+                         EXPECT_TRUE(instance.isEmpty());
+                         seen.push_back(app);
+                     });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(5), [&] { return peer >= 0; }));
+    }
+    const auto send = [&](const std::string& bytes) {
+        ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        QTest::qWait(60);
+    };
+    send("workspace>>2\nactivewindow>>firefox,Some page, with commas\n");
+    send("activewindowv2>>55aa\nactivewindow>>fire");
+    send("fox,Another page\nactivewindow>>org.gimp.GIMP,Untitled\nactivewindow>>,\n");
+    EXPECT_EQ(seen, (std::vector<QString>{"firefox", "org.gimp.GIMP", ""}));
+    ::close(peer);
+    QTest::qWait(60);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(makeHyprlandActiveWindowWatcher(dir.filePath("missing").toStdString()), nullptr);
 }
 
 }  // namespace
