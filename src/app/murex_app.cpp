@@ -217,13 +217,15 @@ int CMurexApp::run(const StartOptions& options) {
                          [&window](const QString& name) { window.switchProfile(name); });
 
     // Per-application profiles follow the focus where the desktop tells it: Hyprland's event
-    // socket, the X server's active window.
+    // socket, sway's window events, the X server's active window.
     std::unique_ptr<FocusFollower> follower;
     const DesktopSession desktop = DesktopSession::fromEnvironment();
     std::unique_ptr<ActiveWindowWatcher> watcher;
     if (!desktop.hyprlandSignature.empty() && !desktop.runtimeDir.empty())
         watcher = makeHyprlandActiveWindowWatcher(
             hyprlandEventSocketPath(desktop.runtimeDir, desktop.hyprlandSignature));
+    else if (!desktop.swaySocket.empty())
+        watcher = makeSwayActiveWindowWatcher(desktop.swaySocket);
     else if (platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty())
         watcher = makeX11ActiveWindowWatcher(desktop.display);
     if (watcher)

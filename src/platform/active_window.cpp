@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -181,19 +183,108 @@ class HyprlandActiveWindowWatcher final : public ActiveWindowWatcher {
 
 }  // namespace
 
+// A connection to a compositor's local socket; -1 when it does not answer.
+static int connectTo(const std::string& socketPath);
+
 std::unique_ptr<ActiveWindowWatcher> makeHyprlandActiveWindowWatcher(
     const std::string& socketPath) {
+    const int fd = connectTo(socketPath);
+    if (fd < 0) return nullptr;
+    return std::make_unique<HyprlandActiveWindowWatcher>(fd);
+}
+
+namespace {
+
+constexpr char kI3Magic[] = "i3-ipc";
+constexpr size_t kI3Header = 14;
+constexpr uint32_t kSubscribe = 2;
+constexpr uint32_t kWindowEvent = 0x80000003;
+// Far more than any window event; a bound for a stream that went wrong.
+constexpr uint32_t kMaxI3Payload = 4 * 1024 * 1024;
+
+class SwayActiveWindowWatcher final : public ActiveWindowWatcher {
+  public:
+    explicit SwayActiveWindowWatcher(int fd) : fd_(fd) {
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { readMessages(); });
+    }
+    ~SwayActiveWindowWatcher() override { ::close(fd_); }
+
+  private:
+    void stop() { notifier_->setEnabled(false); }
+
+    void readMessages() {
+        char chunk[8192];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return stop();
+        if (n < 0) return;
+        buffer_.append(chunk, n);
+        while (buffer_.size() >= qsizetype(kI3Header)) {
+            if (!buffer_.startsWith(kI3Magic)) return stop();  // not sway's framing
+            uint32_t length = 0, type = 0;
+            std::memcpy(&length, buffer_.constData() + 6, 4);
+            std::memcpy(&type, buffer_.constData() + 10, 4);
+            if (length > kMaxI3Payload) return stop();
+            if (buffer_.size() < qsizetype(kI3Header + length)) return;
+            const QByteArray payload = buffer_.mid(kI3Header, length);
+            buffer_.remove(0, qsizetype(kI3Header + length));
+            if (type == kWindowEvent) windowEvent(payload);
+        }
+    }
+
+    void windowEvent(const QByteArray& payload) {
+        const QJsonObject event = QJsonDocument::fromJson(payload).object();
+        if (event.value("change").toString() != QLatin1String("focus")) return;
+        const QJsonObject container = event.value("container").toObject();
+        const QJsonObject x = container.value("window_properties").toObject();
+        // A Wayland window's app id, else an X window's class and instance.
+        QString app = container.value("app_id").toString();
+        const QString instance = x.value("instance").toString();
+        if (app.isEmpty()) app = x.value("class").toString();
+        if (app == last_ && instance == lastInstance_) return;
+        last_ = app;
+        lastInstance_ = instance;
+        emit activeApplication(app, instance);
+    }
+
+    int fd_;
+    QSocketNotifier* notifier_ = nullptr;
+    QByteArray buffer_;
+    QString last_, lastInstance_;
+};
+
+}  // namespace
+
+static int connectTo(const std::string& socketPath) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) return nullptr;
+    if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) return -1;
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::unique_ptr<ActiveWindowWatcher> makeSwayActiveWindowWatcher(const std::string& socketPath) {
+    const int fd = connectTo(socketPath);
+    if (fd < 0) return nullptr;
+    const QByteArray payload = "[\"window\"]";
+    QByteArray message(kI3Magic, 6);
+    const uint32_t length = uint32_t(payload.size()), type = kSubscribe;
+    message.append(reinterpret_cast<const char*>(&length), 4);
+    message.append(reinterpret_cast<const char*>(&type), 4);
+    message.append(payload);
+    if (::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) !=
+        ssize_t(message.size())) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<HyprlandActiveWindowWatcher>(fd);
+    // sway's answer to the subscription comes first and is passed over with the other replies.
+    return std::make_unique<SwayActiveWindowWatcher>(fd);
 }
 
 }  // namespace rx

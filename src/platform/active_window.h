@@ -33,4 +33,9 @@ std::unique_ptr<ActiveWindowWatcher> makeX11ActiveWindowWatcher(const std::strin
 // stops when Hyprland closes the socket.
 std::unique_ptr<ActiveWindowWatcher> makeHyprlandActiveWindowWatcher(const std::string& socketPath);
 
+// sway's (and other compositors speaking its IPC), from SWAYSOCK: subscribed to "window"
+// events, whose "focus" changes give the container's app_id, or an X window's class and
+// instance. nullptr when the socket does not answer.
+std::unique_ptr<ActiveWindowWatcher> makeSwayActiveWindowWatcher(const std::string& socketPath);
+
 }  // namespace rx

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "app/focus_follower.h"
@@ -212,6 +213,73 @@ TEST(HyprlandActiveWindow, FollowsItsEventSocket) {
     QTest::qWait(60);
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(makeHyprlandActiveWindowWatcher(dir.filePath("missing").toStdString()), nullptr);
+}
+
+// sway's IPC: the subscription to window events, then the focus changes among the other
+// messages, as sway frames them ("i3-ipc", length, type, JSON), however the stream is cut.
+TEST(SwayActiveWindow, SubscribesAndFollowsFocusEvents) {
+    test::widgetsApp();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("sway-ipc.sock").toStdString();
+    std::mutex mutex;
+    std::condition_variable told;
+    int peer = -1;
+    std::string subscription;
+    test::SocketStandIn sway(path, [&](int fd) {
+        char header[14];
+        uint32_t length = 0, type = 0;
+        if (!test::SocketStandIn::readExactly(fd, header, sizeof header)) return;
+        std::memcpy(&length, header + 6, 4);
+        std::memcpy(&type, header + 10, 4);
+        std::string payload(length, '\0');
+        if (!test::SocketStandIn::readExactly(fd, payload.data(), length)) return;
+        std::unique_lock lock(mutex);
+        subscription = std::to_string(type) + " " + payload;
+        peer = ::dup(fd);
+        told.notify_all();
+    });
+    ASSERT_TRUE(sway.up());
+    std::unique_ptr<ActiveWindowWatcher> watcher = makeSwayActiveWindowWatcher(path);
+    ASSERT_NE(watcher, nullptr);
+    std::vector<std::pair<QString, QString>> seen;
+    QObject::connect(
+        watcher.get(), &ActiveWindowWatcher::activeApplication,
+        [&](const QString& app, const QString& instance) { seen.emplace_back(app, instance); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(5), [&] { return peer >= 0; }));
+    }
+    EXPECT_EQ(subscription, "2 [\"window\"]");
+    const auto frame = [](uint32_t type, const std::string& json) {
+        std::string m = "i3-ipc";
+        const uint32_t length = uint32_t(json.size());
+        m.append(reinterpret_cast<const char*>(&length), 4);
+        m.append(reinterpret_cast<const char*>(&type), 4);
+        return m + json;
+    };
+    const auto send = [&](const std::string& bytes) {
+        ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        QTest::qWait(60);
+    };
+    const std::string stream =
+        frame(2, R"({"success":true})") +
+        frame(0x80000003, R"({"change":"focus","container":{"app_id":"foot"}})") +
+        frame(0x80000003, R"({"change":"title","container":{"app_id":"other"}})") +
+        frame(0x80000003, R"({"change":"focus","container":{"app_id":null,)"
+                          R"("window_properties":{"class":"Gimp-2.10","instance":"gimp"}}})") +
+        frame(0x80000000, R"({"change":"focus"})") +
+        frame(0x80000003, R"({"change":"focus","container":{"app_id":"foot"}})");
+    // Cut in three, across a header and a payload.
+    send(stream.substr(0, 30));
+    send(stream.substr(30, 100));
+    send(stream.substr(130));
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, QString>>{
+                        {"foot", ""}, {"Gimp-2.10", "gimp"}, {"foot", ""}}));
+    // A stream that is not sway's framing ends the watching, quietly.
+    send("garbage that is no frame at all");
+    send(frame(0x80000003, R"({"change":"focus","container":{"app_id":"late"}})"));
+    EXPECT_EQ(seen.size(), 3u);
+    ::close(peer);
 }
 
 }  // namespace
