@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/messages.h"
 #include "skin/mem_dc.h"
@@ -160,10 +161,14 @@ void PopupDropDown::open() {
 
 void PopupDropDown::close() {
     if (!list_) return;
-    // The list may be the sender of the signal that closes it.
-    list_->hide();
-    list_->deleteLater();
-    list_ = nullptr;
+    // Taken first: hiding the list moves the keyboard on, which may come back here.
+    QListWidget* list = std::exchange(list_, nullptr);
+    // The list may be the sender of the signal that closes it. A list with the keyboard hands
+    // it on as Qt always does; the popup's own Tab order is for the keys.
+    owner_.closingList_ = true;
+    list->hide();
+    owner_.closingList_ = false;
+    list->deleteLater();
     owner_.dropDownClosed(this);
 }
 
@@ -646,9 +651,9 @@ bool PopupFrame::focusNextPrevChild(bool next) {
     const PaintedControls all = controls();
     if (all.empty()) return false;
     QWidget* focused = focusWidget();
-    // A control with the keyboard is being disabled (a list opened over it): Qt finds it a
-    // successor as it always has, without the mark.
-    if (focused && focused != this && !focused->isEnabled())
+    // A control with the keyboard is being disabled (a list opened over it) or a list with it
+    // is closing: Qt finds it a successor as it always has, without the mark.
+    if (closingList_ || (focused && focused != this && !focused->isEnabled()))
         return QDialog::focusNextPrevChild(next);
     int from = -1;
     for (size_t i = 0; i < all.size() && focused && focused != this; ++i)

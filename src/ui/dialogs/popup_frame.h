@@ -212,6 +212,8 @@ class PopupFrame : public QDialog, public ControlHost {
     QString tabFrom_;
     // A click made by the keyboard keeps the mark.
     bool keyboardClick_ = false;
+    // A drop-down list is being hidden.
+    bool closingList_ = false;
 };
 
 }  // namespace rx
