@@ -20,10 +20,6 @@ namespace rx::ctl {
 
 namespace {
 
-// Room for the export of a record.ini of 100,000 short macros, which runs to about three times
-// the ini's size; anything far bigger is not a profile file.
-constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
-
 Exit runImport(Context& context) {
     const DataPaths& paths = context.paths;
     DeviceLink& link = *context.link;

@@ -23,7 +23,6 @@ namespace rx::ctl {
 
 namespace {
 
-constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
 
 std::string text(const QString& s) {
     return s.toStdString();

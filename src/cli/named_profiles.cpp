@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kMaxNameLength = 64;
 constexpr qint64 kMaxMarkerBytes = 4096;
-// Room for the export of a record.ini of 100,000 short macros.
-constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
 const QString kSuffix = QStringLiteral(".json");
 
 }  // namespace

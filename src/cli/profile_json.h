@@ -22,6 +22,10 @@ inline constexpr Language kProfileLanguages[] = {Language::English, Language::Si
                                                  Language::TraditionalChinese};
 inline constexpr int kProfileLanguageCount = 3;
 
+// Room for the export of a record.ini of 100,000 short macros, which runs to about three times
+// the ini's size; anything far bigger is not a profile file.
+inline constexpr qint64 kMaxProfileFileBytes = 32 * 1024 * 1024;
+
 struct FileMacro {
     QString name;
     std::optional<uint16_t> loopCount;  // the first twelve only: the others have no slot
