@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app_fixture.h"
+#include "platform/hyprland_pointer.h"
 #include "platform/kwin_pointer.h"
 #include "platform/pointer_settings.h"
+#include "platform/sway_pointer.h"
 #include "skin/layout.h"
+#include "support/compositor_standins.h"
 #include "support/kwin_standin.h"
 #include "ui/main/advanced_settings_page.h"
 
@@ -351,6 +355,68 @@ TEST(AdvancedSettingsPage, OnKdePlasmaThePageEditsKWinAndSaysSo) {
     EXPECT_TRUE(kwin.device(1).flat);
     EXPECT_NE(globals().find("DoubleClickInterval=500"), std::string::npos);
     EXPECT_NE(globals().find("WheelScrollLines=3"), std::string::npos);
+}
+
+// Page 2 on sway and on Hyprland, each played by a stand-in of its socket: the speed and the
+// precision the compositor holds, the note naming it, the settings it lacks dimmed, and OK
+// sending only the slider that was moved.
+TEST(AdvancedSettingsPage, OnSwayAndHyprlandThePageEditsTheCompositor) {
+    QTemporaryDir sockets;
+    test::SwayStandIn sway(
+        sockets.filePath("sway.sock").toStdString(),
+        {{"1241:41212:RX-240", "pointer", kRx240Vendor, kRx240Product, 0.5, "adaptive"}});
+    test::HyprlandStandIn hyprland(sockets.filePath("hypr.sock").toStdString(), -0.5, "flat");
+    ASSERT_TRUE(sway.up());
+    ASSERT_TRUE(hyprland.up());
+    struct Case {
+        const char* desktop;
+        std::function<std::unique_ptr<PointerSettings>()> make;
+        int position;  // of the speed the compositor holds
+        bool precision;
+        const char* note;
+        std::function<std::vector<std::string>()> sent;
+        std::string moved;  // what moving the speed to segment 11 sends
+    };
+    const std::vector<Case> cases = {
+        {"sway", [&] { return makeSwayPointerSettings(sway.path()); }, speedPosition(15), true,
+         "Settings of sway, every mouse", [&] { return sway.commands(); },
+         "input type:pointer pointer_accel 1.000000"},
+        {"Hyprland",
+         [&] { return makeHyprlandPointerSettings(sockets.filePath("hypr.sock").toStdString()); },
+         speedPosition(5), false, "Settings of Hyprland",
+         [&] {
+             // Its writes: the reads go over the same socket.
+             std::vector<std::string> keywords;
+             for (const std::string& r : hyprland.requests())
+                 if (r.starts_with("keyword")) keywords.push_back(r);
+             return keywords;
+         },
+         "keyword input:sensitivity 1.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        Page2 f(false);
+        f.pointer = c.make();
+        ASSERT_NE(f.pointer, nullptr);
+        f.open();
+        auto* page = dynamic_cast<AdvancedSettingsPage*>(f.window->page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->sliderPosition(0), c.position);
+        EXPECT_EQ(f.record().enhancePrecision(), c.precision);
+        EXPECT_EQ(page->desktopNote(), c.note);
+        EXPECT_TRUE(page->sliderAvailable(0));
+        EXPECT_TRUE(page->precisionAvailable());
+        EXPECT_FALSE(page->sliderAvailable(1));
+        EXPECT_FALSE(page->sliderAvailable(2));
+        EXPECT_FALSE(page->scrollScreenAvailable());
+        const size_t before = c.sent().size();
+        f.click(layout::sliderSegment(0, 11));
+        f.click(layout::kOk);
+        EXPECT_TRUE(f.messages.shown.empty());
+        const std::vector<std::string> sent = c.sent();
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back(), c.moved);
+    }
 }
 
 }  // namespace
