@@ -23,7 +23,6 @@ namespace rx::ctl {
 
 namespace {
 
-
 std::string text(const QString& s) {
     return s.toStdString();
 }
@@ -105,24 +104,35 @@ Exit list(const DataPaths& paths, bool json) {
     return Exit::Done;
 }
 
+// What an edit that did not happen says; its result when it did.
+Exit editDone(const ProfileEdit& edit, const QString& name, const char* nothingDone) {
+    switch (edit.result) {
+        case ProfileEdit::Result::Done:
+            return Exit::Done;
+        case ProfileEdit::Result::Missing:
+            return missing(name, nothingDone);
+        case ProfileEdit::Result::Exists:
+            break;
+        case ProfileEdit::Result::Locked:
+            std::cerr << "rx240ctl: " << text(edit.error) << std::endl;
+            return Exit::Failed;
+        case ProfileEdit::Result::Failed:
+            return failed(edit.error, nothingDone);
+    }
+    return Exit::Failed;
+}
+
 Exit save(Context& context, const QString& name) {
     const DataPaths& paths = context.paths;
     constexpr const char* kNothing = "nothing was saved";
     const std::optional<ProfileFile> profile =
         readFolderProfile(paths, 0, context.messages, kNothing);
     if (!profile) return Exit::Failed;
-    const QByteArray bytes = writeProfileFile(*profile);
-    if (bytes.isEmpty()) return failed("the profile could not be written as a file", kNothing);
-    if (!QDir().mkpath(profilesFolder(paths)))
-        return failed("the folder " + profilesFolder(paths) + " cannot be made", kNothing);
-    // The file and the mark: one change.
-    DataTransaction tx(paths.folder());
-    if (!tx.locked()) return refusedLock(tx);
-    tx.put(profileFile(paths, name), bytes);
-    stageCurrentProfile(tx, paths, name);
-    if (!tx.commit()) return failed(tx.error(), kNothing);
-    std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
-    return Exit::Done;
+    const Exit done =
+        editDone(saveNamedProfile(paths, name, writeProfileFile(*profile)), name, kNothing);
+    if (done == Exit::Done)
+        std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
+    return done;
 }
 
 Exit switchTo(Context& context, const QString& name) {
@@ -158,55 +168,21 @@ Exit switchTo(Context& context, const QString& name) {
                        context.messages);
 }
 
-// The name current-profile holds, whether or not that profile is there.
-QString markedName(const DataPaths& paths) {
-    const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
-    return marker.status == FileReadStatus::Ok ? QString::fromUtf8(marker.bytes).trimmed()
-                                               : QString();
-}
-
 Exit remove(const DataPaths& paths, const QString& name) {
-    constexpr const char* kNothing = "nothing was deleted";
-    DataTransaction tx(paths.folder());
-    if (!tx.locked()) return refusedLock(tx);
-    const QString file = profileFile(paths, name);
-    if (!QFileInfo(file).isFile()) return missing(name, kNothing);
-    tx.remove(file);
-    if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});
-    // Its applications go with it.
-    std::vector<ApplicationRule> rules = applicationRules(paths);
-    if (std::erase_if(rules, [&](const ApplicationRule& r) { return r.profile == name; }) > 0)
-        stageApplicationRules(tx, paths, rules);
-    if (!tx.commit()) return failed(tx.error(), kNothing);
-    std::cout << "deleted '" << text(name) << "'" << std::endl;
-    return Exit::Done;
+    const Exit done = editDone(deleteNamedProfile(paths, name), name, "nothing was deleted");
+    if (done == Exit::Done) std::cout << "deleted '" << text(name) << "'" << std::endl;
+    return done;
 }
 
 Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
     constexpr const char* kNothing = "nothing was renamed";
-    // Under the folder's lock, so that no profile of that name comes in the meantime.
-    DataTransaction tx(paths.folder());
-    if (!tx.locked()) return refusedLock(tx);
-    const QString source = profileFile(paths, from);
-    const QString target = profileFile(paths, to);
-    if (!QFileInfo(source).isFile()) return missing(from, kNothing);
-    if (from == to) return Exit::Done;
-    if (QFileInfo::exists(target))
+    const ProfileEdit edit = renameNamedProfile(paths, from, to);
+    if (edit.result == ProfileEdit::Result::Exists)
         return failed("there is a profile '" + to + "' already", kNothing);
-    const FileReadResult read = readRegularFile(source, kMaxProfileFileBytes);
-    if (read.status != FileReadStatus::Ok) return failed(read.error, kNothing);
-    tx.put(target, read.bytes);
-    tx.remove(source);
-    if (markedName(paths) == from) stageCurrentProfile(tx, paths, to);
-    // Its applications follow it.
-    std::vector<ApplicationRule> rules = applicationRules(paths);
-    bool renamed = false;
-    for (ApplicationRule& r : rules)
-        if (r.profile == from) r.profile = to, renamed = true;
-    if (renamed) stageApplicationRules(tx, paths, rules);
-    if (!tx.commit()) return failed(tx.error(), kNothing);
-    std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
-    return Exit::Done;
+    const Exit done = editDone(edit, from, kNothing);
+    if (done == Exit::Done && from != to)
+        std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
+    return done;
 }
 
 // The applications whose windows make the profile current: those given, in place of the ones

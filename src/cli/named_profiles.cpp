@@ -159,4 +159,79 @@ ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name) {
     return out;
 }
 
+namespace {
+
+// The name current-profile holds, whether or not that profile is there.
+QString markedName(const DataPaths& paths) {
+    const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
+    return marker.status == FileReadStatus::Ok ? QString::fromUtf8(marker.bytes).trimmed()
+                                               : QString();
+}
+
+ProfileEdit edited(ProfileEdit::Result result, QString error = {}) {
+    return {result, std::move(error)};
+}
+
+ProfileEdit committed(DataTransaction& tx) {
+    if (!tx.commit()) return edited(ProfileEdit::Result::Failed, tx.error());
+    return edited(ProfileEdit::Result::Done);
+}
+
+}  // namespace
+
+ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
+                             const QByteArray& profile) {
+    using Result = ProfileEdit::Result;
+    if (profile.isEmpty())
+        return edited(Result::Failed, QStringLiteral("the profile could not be written as a file"));
+    if (!QDir().mkpath(profilesFolder(paths)))
+        return edited(Result::Failed,
+                      QStringLiteral("the folder %1 cannot be made").arg(profilesFolder(paths)));
+    // The file and the mark: one change.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return edited(Result::Locked, tx.error());
+    tx.put(profileFile(paths, name), profile);
+    stageCurrentProfile(tx, paths, name);
+    return committed(tx);
+}
+
+ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, const QString& to) {
+    using Result = ProfileEdit::Result;
+    // Under the folder's lock, so that no profile of that name comes in the meantime.
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return edited(Result::Locked, tx.error());
+    const QString source = profileFile(paths, from);
+    const QString target = profileFile(paths, to);
+    if (!QFileInfo(source).isFile()) return edited(Result::Missing);
+    if (from == to) return edited(Result::Done);
+    if (QFileInfo::exists(target)) return edited(Result::Exists);
+    const FileReadResult read = readRegularFile(source, kMaxProfileFileBytes);
+    if (read.status != FileReadStatus::Ok) return edited(Result::Failed, read.error);
+    tx.put(target, read.bytes);
+    tx.remove(source);
+    if (markedName(paths) == from) stageCurrentProfile(tx, paths, to);
+    // Its applications follow it.
+    std::vector<ApplicationRule> rules = applicationRules(paths);
+    bool renamed = false;
+    for (ApplicationRule& r : rules)
+        if (r.profile == from) r.profile = to, renamed = true;
+    if (renamed) stageApplicationRules(tx, paths, rules);
+    return committed(tx);
+}
+
+ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name) {
+    using Result = ProfileEdit::Result;
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return edited(Result::Locked, tx.error());
+    const QString file = profileFile(paths, name);
+    if (!QFileInfo(file).isFile()) return edited(Result::Missing);
+    tx.remove(file);
+    if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});
+    // Its applications go with it.
+    std::vector<ApplicationRule> rules = applicationRules(paths);
+    if (std::erase_if(rules, [&](const ApplicationRule& r) { return r.profile == name; }) > 0)
+        stageApplicationRules(tx, paths, rules);
+    return committed(tx);
+}
+
 }  // namespace rx::ctl

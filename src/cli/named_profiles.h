@@ -68,4 +68,18 @@ struct ProfileSwitch {
 };
 ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name);
 
+// Saving, renaming and deleting a named profile, each one change of the folder that also keeps
+// the mark and the applications' rules in step. Nothing is changed unless Done; error (one
+// line) says why when Locked (the folder's lock) or Failed.
+struct ProfileEdit {
+    enum class Result { Done, Missing, Exists, Locked, Failed } result = Result::Failed;
+    QString error;
+};
+// profile: the file's bytes (writeProfileFile); the mark then names it.
+ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
+                             const QByteArray& profile);
+// Missing: no profile from; Exists: there is a profile to already.
+ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, const QString& to);
+ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name);
+
 }  // namespace rx::ctl
