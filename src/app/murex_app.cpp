@@ -215,6 +215,9 @@ int CMurexApp::run(const StartOptions& options) {
     // The named profiles, above Exit.
     ProfileMenu profiles(*tray.menu(), tray.exitAction(), paths, language,
                          [&window](const QString& name) { window.switchProfile(name); });
+    // The window's header names the current profile, whoever changed it.
+    QObject::connect(&profiles, &ProfileMenu::profilesChanged, &window,
+                     &CMurexDlg::showCurrentProfileName);
 
     // Per-application profiles follow the focus where the desktop tells it: Hyprland's event
     // socket, sway's window events, the X server's active window.

@@ -18,14 +18,18 @@
 #include <utility>
 
 #include "app/manual.h"
+#include "app/profile_editing.h"
 #include "app/profile_menu.h"
 #include "app/tray.h"
 #include "app/window_accessible.h"
 #include "app/window_keyboard.h"
 #include "cli/named_profiles.h"
+#include "cli/profile_folder.h"
+#include "macros/macro_codec.h"
 #include "profile/config_file.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
+#include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/skins_dialog.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
@@ -192,6 +196,7 @@ void CMurexDlg::drawPage() {
         return;
     }
     pageOwed_ = false;
+    canvas_.setProfileName(ctl::currentProfile(services_.paths).value_or(QString()));
     canvas_.drawPage(this, pageState_, [this](QPainter& p) {
         if (page_) page_->paint(p);
     });
@@ -200,7 +205,7 @@ void CMurexDlg::drawPage() {
 void CMurexDlg::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (pageOwed_ && pageState_ != 0)
+        if ((pageOwed_ || profileNameChanged()) && pageState_ != 0)
             drawPage();
         else
             canvas_.image();
@@ -211,8 +216,20 @@ void CMurexDlg::showEvent(QShowEvent* event) {
                                   "used (" + canvas_.canvasProblem() +
                                   "); the window is shown without it.");
             });
+    } else if (pageState_ != 0 && profileNameChanged()) {
+        // Switched, saved or renamed meanwhile, from the menu, the focus or rx240ctl.
+        drawPage();
     }
     QWidget::showEvent(event);
+}
+
+bool CMurexDlg::profileNameChanged() const {
+    return ctl::currentProfile(services_.paths).value_or(QString()) != canvas_.profileName();
+}
+
+void CMurexDlg::showCurrentProfileName() {
+    // A hidden window checks again when it is shown.
+    if (isVisible() && shownOnce_ && pageState_ != 0 && profileNameChanged()) drawPage();
 }
 
 void CMurexDlg::hideEvent(QHideEvent* event) {
@@ -357,6 +374,38 @@ void CMurexDlg::openSkinsDialog() {
     applySkin(chosen);
 }
 
+void CMurexDlg::openProfilesDialog() {
+    QStringList names;
+    for (const ctl::NamedProfile& p : ctl::listProfiles(services_.paths)) names << p.name;
+    const QString current = ctl::currentProfile(services_.paths).value_or(QString());
+    CProfilesDialog dialog(
+        skin_, *services_.messages, services_.language, names, current,
+        [this](ProfileAction action, const QString& picked, const QString& name) {
+            return editProfiles(services_.paths, services_.language, action, picked, name,
+                                [this] { return shownProfile(); });
+        },
+        this);
+    dialog.exec();
+    // The name beside the button, whatever was done.
+    drawPage();
+}
+
+QByteArray CMurexDlg::shownProfile() {
+    // The folder gives the names of the other languages and the macros; the window what it
+    // shows now, applied or not.
+    std::optional<ctl::ProfileFile> profile =
+        ctl::readFolderProfile(services_.paths, 0, *services_.messages, "nothing was saved");
+    if (!profile) return {};
+    profile->record = document_.record();
+    for (int l = 0; l < ctl::kProfileLanguageCount; ++l)
+        if (ctl::kProfileLanguages[l] == services_.language)
+            profile->captions[size_t(l)] = document_.captions();
+    for (size_t k = 0; k < profile->macros.size() && k < size_t(kMacroCount); ++k)
+        profile->macros[k].loopCount =
+            macroLoopCount(std::as_const(profile->record).macroSlot(int(k)));
+    return ctl::writeProfileFile(*profile);
+}
+
 void CMurexDlg::openWebSite() {
     // The address is the maker's; what opens is this program's own manual when it is there.
     const QString manual =
@@ -422,6 +471,9 @@ bool CMurexDlg::clickAt(QPoint point) {
                 return true;
             case SharedControl::Skins:
                 openSkinsDialog();
+                return true;
+            case SharedControl::Profiles:
+                openProfilesDialog();
                 return true;
             case SharedControl::Hide:
                 hideToTray();

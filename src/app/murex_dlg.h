@@ -140,6 +140,17 @@ class CMurexDlg : public QWidget {
     void hoverNotification();
     void openWebSite();
     void openSkinsDialog();
+    void openProfilesDialog();
+    // The current named profile is not the one the header shows.
+    bool profileNameChanged() const;
+
+  public slots:
+    // The header shows the current named profile again if it is not the one shown.
+    void showCurrentProfileName();
+
+  private:
+    // The profile the window shows, as a named profile's file; empty when it cannot be made.
+    QByteArray shownProfile();
 
     MainWindowServices services_;
     const UiTexts texts_;

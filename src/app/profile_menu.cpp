@@ -12,7 +12,6 @@ namespace {
 
 constexpr LanguageTexts kActive{"Profile \"%1\" is active", "配置文件“%1”已启用",
                                 "設定檔「%1」已啟用"};
-constexpr LanguageTexts kHeading{"Profiles", "配置文件", "設定檔"};
 
 }  // namespace
 
@@ -21,7 +20,7 @@ QString profileActiveText(Language language, const QString& name) {
 }
 
 QString profilesHeading(Language language) {
-    return languageText(language, kHeading);
+    return languageText(language, kProfilesHeading);
 }
 
 ProfileMenu::ProfileMenu(QMenu& menu, QAction* before, DataPaths paths, Language language,
@@ -61,6 +60,7 @@ void ProfileMenu::refresh() {
     const std::vector<ctl::NamedProfile> now = ctl::listProfiles(paths_);
     if (now == shown_) return;
     shown_ = now;
+    emit profilesChanged();
     clear();
     if (now.empty()) return;
     auto* above = new QAction(&menu_);

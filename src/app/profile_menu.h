@@ -38,6 +38,10 @@ class ProfileMenu : public QObject {
     // The entries shown, for tests: a separator, the heading, one per profile, a separator.
     const std::vector<QAction*>& actions() const { return actions_; }
 
+  signals:
+    // The profiles or which one is current changed (the entries were made anew).
+    void profilesChanged();
+
   private:
     void clear();
 

@@ -62,6 +62,11 @@ PaintedControls WindowKeyboard::controls() const {
         tab.selected = w_.pageState() == page;
         out.push_back(tab);
     }
+    // In the header too, named with the profile it shows.
+    const QString profiles = languageText(texts.language(), kProfilesHeading);
+    const QString current = w_.canvas().profileName();
+    out.push_back(shared("profiles", layout::kProfilesButton, ControlRole::Button,
+                         current.isEmpty() ? profiles : labelWithValue(texts, profiles, current)));
     if (const Page* page = w_.page()) {
         const PaintedControls own = page->controls();
         out.insert(out.end(), own.begin(), own.end());

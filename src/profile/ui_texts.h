@@ -18,6 +18,9 @@ struct LanguageTexts {
 };
 QString languageText(Language language, const LanguageTexts& text);
 
+// Named profiles: the tray menu's heading, the window's button and the popup's title.
+inline constexpr LanguageTexts kProfilesHeading{"Profiles", "配置文件", "設定檔"};
+
 // Entry numbers of the text table (1-based, as everybody refers to them).
 namespace ui_text {
 inline constexpr int kBasicSettings = 1;

@@ -36,6 +36,9 @@ inline constexpr Box kPage1Button{20, 55, 60, 95};
 inline constexpr Box kPage2Button{70, 55, 110, 95};
 inline constexpr Box kWebLink{260, 628, 450, 646};
 inline constexpr Box kPageTitle{120, 50, 352, 100};
+// The named profiles: the current one's name, and the button that opens their popup.
+inline constexpr Box kProfileName{470, 64, 739, 85};
+inline constexpr Box kProfilesButton{745, 64, 850, 85};
 
 // --- Page 1: key settings.
 inline constexpr int kButtonBoxes = 7;
@@ -246,6 +249,18 @@ inline constexpr Box kList{42, 146, 151, 266};
 inline constexpr Box kSwatch{42, 94, 151, 110};
 inline constexpr Box kPrompt{12, 64, 181, 94};
 }  // namespace skins
+
+// The named profiles: the list on the left, on the right what OK does (three ticks) and the
+// name it does it with.
+namespace profiles {
+inline constexpr Box kPrompt{16, 45, 198, 63};
+inline constexpr Box kList{18, 66, 198, 236};
+inline constexpr Box kTicks[3] = {{214, 54, 230, 70}, {214, 96, 230, 112}, {214, 138, 230, 154}};
+inline constexpr Box kActionTexts[3] = {
+    {234, 46, 388, 78}, {234, 88, 388, 120}, {234, 130, 388, 162}};
+inline constexpr Box kNamePrompt{214, 172, 388, 190};
+inline constexpr Box kName{216, 194, 386, 212};
+}  // namespace profiles
 }  // namespace popup
 
 }  // namespace rx::layout

@@ -48,6 +48,8 @@ inline constexpr char kMediaKey[] = "/media-key.png";
 inline constexpr char kWindowsKey[] = "/windows-key.png";
 inline constexpr char kMacroKey[] = "/macro-key.png";
 inline constexpr char kSkinsPopup[] = "/skins.png";
+// Optional: a skin without it shows the named profiles over its skins popup's picture.
+inline constexpr char kProfilesPopup[] = "/profiles.png";
 
 // Every file of a complete skin (kSmallBoxLower is kSmallBox under another case).
 inline constexpr const char* kAll[] = {

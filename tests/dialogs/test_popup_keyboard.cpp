@@ -21,6 +21,7 @@
 #include "ui/dialogs/fire_key_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/dialogs/media_dialog.h"
+#include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/single_dialog.h"
 #include "ui/dialogs/skins_dialog.h"
 #include "ui/dialogs/windows_dialog.h"
@@ -109,6 +110,11 @@ class PopupKeyboard : public ::testing::Test {
     std::unique_ptr<CSkinsDialog> makeSkins(Language language = Language::English) {
         return show(std::make_unique<CSkinsDialog>(skin, paths(), messages, language));
     }
+    std::unique_ptr<CProfilesDialog> makeProfiles(Language language = Language::English) {
+        return show(std::make_unique<CProfilesDialog>(
+            skin, messages, language, QStringList{"Desk", "Game"}, "Game",
+            [](ProfileAction, const QString&, const QString&) { return QString(); }));
+    }
 
     // Whether the mark's core runs left of a client rectangle: the skin's text colour two
     // pixels out, in the middle of its left side.
@@ -181,6 +187,17 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
         EXPECT_EQ(back, reversed);
         EXPECT_TRUE(popup->isVisible());
     }
+    // The profiles popup starts in its name box; its three ticks are one stop.
+    auto profiles = makeProfiles();
+    const QString name = profiles->nameEdit()->objectName();
+    EXPECT_EQ(focused(*profiles), name);
+    QStringList went;
+    for (int i = 0; i < 6; ++i) {
+        tap(profiles.get(), kTab);
+        went << focused(*profiles);
+    }
+    EXPECT_EQ(went, (QStringList{kOk, kCancel, kClose, profiles->list()->objectName(), "action1",
+                                 name}));
     // The delay popup starts in its edit, ready for typing.
     auto delay = make<CDelayTimeDialog>();
     const QString edit = delay->delayEdit()->objectName();
@@ -401,6 +418,7 @@ TEST_F(PopupKeyboard, EveryPopupHasANamedAccessibleTreeInEachLanguage) {
         popups.push_back(make<CDelayTimeDialog>(language));
         popups.push_back(makeMacro(language));
         popups.push_back(makeSkins(language));
+        popups.push_back(makeProfiles(language));
         for (auto& popup : popups) {
             QAccessibleInterface* root = QAccessible::queryAccessibleInterface(popup.get());
             ASSERT_NE(root, nullptr);

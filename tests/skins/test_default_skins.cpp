@@ -37,6 +37,7 @@ std::vector<const char*> everyPicture() {
     std::vector<const char*> pictures(std::begin(rx::skin_file::kAll),
                                       std::end(rx::skin_file::kAll));
     pictures.push_back(rx::skin_file::kDpiWellsAll);
+    pictures.push_back(rx::skin_file::kProfilesPopup);
     return pictures;
 }
 
@@ -58,7 +59,8 @@ std::map<QString, std::vector<QRect>> controlRects() {
     std::vector<QRect> textButtons;
     for (const layout::Box& b : {layout::kOk, layout::kApply, layout::kCancel, layout::kModeA,
                                  layout::kModeB, layout::kDefault, layout::kPage2Default,
-                                 layout::kNewMacro, layout::kDeleteMacro, layout::kConfirmMacro})
+                                 layout::kNewMacro, layout::kDeleteMacro, layout::kConfirmMacro,
+                                 layout::kProfilesButton})
         textButtons.push_back(boxRect(b));
     textButtons.push_back(boxRect(popup::kOk));
     textButtons.push_back(boxRect(popup::kCancel));
@@ -97,6 +99,7 @@ std::map<QString, std::vector<QRect>> controlRects() {
     ticks.push_back(boxRect(layout::kPrecisionTick));
     ticks.push_back(boxRect(layout::kScrollScreenTick));
     for (const layout::Box& b : popup::macro::kTicks) ticks.push_back(boxRect(b));
+    for (const layout::Box& b : popup::profiles::kTicks) ticks.push_back(boxRect(b));
     m["Pane.png"] = m["PaneMakingTick.png"] = ticks;
     return m;
 }
@@ -114,6 +117,8 @@ std::vector<QRect> mainWindowRects() {
                                  layout::kPage1Button,
                                  layout::kPage2Button,
                                  layout::kPageTitle,
+                                 layout::kProfileName,
+                                 layout::kProfilesButton,
                                  layout::kLoopColourTitle,
                                  layout::kLedTitle,
                                  layout::kModeList,
@@ -152,6 +157,11 @@ std::map<QString, std::vector<QRect>> popupRects() {
                macro::kModeTexts[0], macro::kModeTexts[1], macro::kModeTexts[2]});
     m["skins.png"] = rects(
         {popup::skins::kOpener, popup::skins::kList, popup::skins::kSwatch, popup::skins::kPrompt});
+    namespace profiles = popup::profiles;
+    m["profiles.png"] = rects({profiles::kPrompt, profiles::kList, profiles::kTicks[0],
+                               profiles::kTicks[1], profiles::kTicks[2], profiles::kActionTexts[0],
+                               profiles::kActionTexts[1], profiles::kActionTexts[2],
+                               profiles::kNamePrompt, profiles::kName});
     for (auto& [file, shown] : m) {
         shown.push_back(boxRect(popup::kClose));
         shown.push_back(boxRect(popup::kOk));

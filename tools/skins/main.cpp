@@ -130,6 +130,7 @@ void drawSkin(Output& out, const Palette& pal) {
     out.save(skin_file::bare(skin_file::kWindowsKey), listPopup(pal, Art::Window, 312, 46), true);
     out.save(skin_file::bare(skin_file::kMacroKey), macroKey(pal), true);
     out.save(skin_file::bare(skin_file::kSkinsPopup), skinsDialog(pal), true);
+    out.save(skin_file::bare(skin_file::kProfilesPopup), profilesDialog(pal), true);
 }
 
 bool writeSkin(const QString& root, const Palette& pal) {

@@ -306,4 +306,24 @@ QImage skinsDialog(const Palette& pal) {
     return img;
 }
 
+QImage profilesDialog(const Palette& pal) {
+    QImage img = popupBase(pal, kPopupH, 49);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    promptBand(p, pal, popup::profiles::kPrompt.rect());
+    field(p, pal, popup::profiles::kList.rect());
+    // What OK does: three rows with their tick boxes, as the macro popup has them.
+    for (const layout::Box& tick : popup::profiles::kTicks) {
+        const QRectF row(206, tick.top - 8, 186, 34);
+        p.fillPath(rounded(row, 5), alpha(kBlack, 60));
+        p.setPen(QPen(alpha(kWhite, pal.highlightAlpha), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(rounded(row.adjusted(0.5, 0.5, -0.5, -0.5), 5));
+        well(p, pal, tick.rect().adjusted(-2, -2, 2, 2), 4);
+    }
+    promptBand(p, pal, popup::profiles::kNamePrompt.rect());
+    field(p, pal, popup::profiles::kName.rect());
+    return img;
+}
+
 }  // namespace rx::skins

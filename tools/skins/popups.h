@@ -23,5 +23,6 @@ QImage delayTime(const Palette& pal);
 QImage listPopup(const Palette& pal, Art art, int height, uint32_t seed);
 QImage macroKey(const Palette& pal);
 QImage skinsDialog(const Palette& pal);
+QImage profilesDialog(const Palette& pal);
 
 }  // namespace rx::skins

@@ -19,6 +19,7 @@ constexpr std::array<layout::Box, kSharedControlCount> kRects = {
     layout::kOk,          layout::kApply,       layout::kCancel,
     layout::kSkinsButton, layout::kHideButton,  layout::kExitButton,
     layout::kPage1Button, layout::kPage2Button, layout::kWebLink,
+    layout::kProfilesButton,
 };
 
 const char* pictureOf(SharedControl control, bool hot) {
@@ -26,6 +27,7 @@ const char* pictureOf(SharedControl control, bool hot) {
         case SharedControl::Ok:
         case SharedControl::Apply:
         case SharedControl::Cancel:
+        case SharedControl::Profiles:
             return hot ? skin_file::kButtonOver : skin_file::kButtonNormal;
         case SharedControl::Skins:
             return hot ? skin_file::kSkinsOver : skin_file::kSkinsNormal;
@@ -203,6 +205,10 @@ void MainCanvas::paintControl(QPainter& painter, SharedControl control, bool hot
         case SharedControl::WebLink:
             drawText(painter, r, texts_.qtext(ui_text::kWebSite), Qt::AlignLeft | Qt::AlignVCenter);
             break;
+        case SharedControl::Profiles:
+            drawFittedText(painter, r, languageText(texts_.language(), kProfilesHeading),
+                           Qt::AlignCenter);
+            break;
         default:
             break;
     }
@@ -228,6 +234,9 @@ void MainCanvas::drawPage(QWidget* window, int page,
     drawText(dc.painter(), layout::kPageTitle.rect(),
              texts_.qtext(page == 2 ? ui_text::kAdvancedSettings : ui_text::kBasicSettings),
              Qt::AlignLeft | Qt::AlignVCenter, true, true);
+    if (!profileName_.isEmpty())
+        drawShortenedText(dc.painter(), layout::kProfileName.rect(), profileName_,
+                          Qt::AlignRight | Qt::AlignVCenter);
     // What a control is drawn over when it changes later.
     base_ = canvas_.copy();
     if (content) content(dc.painter());

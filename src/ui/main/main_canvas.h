@@ -22,8 +22,8 @@ class QWidget;
 
 namespace rx {
 
-enum class SharedControl { Ok, Apply, Cancel, Skins, Hide, Exit, Page1, Page2, WebLink };
-inline constexpr int kSharedControlCount = 9;
+enum class SharedControl { Ok, Apply, Cancel, Skins, Hide, Exit, Page1, Page2, WebLink, Profiles };
+inline constexpr int kSharedControlCount = 10;
 
 class MainCanvas {
   public:
@@ -56,6 +56,10 @@ class MainCanvas {
     // size took its place); empty when it could.
     const QString& canvasProblem() const { return canvasProblem_; }
     void setSkin(const SkinState& skin) { skin_ = skin; }
+    // The named profile that is current, shown beside the profiles button from the next
+    // drawPage on; empty for none.
+    void setProfileName(const QString& name) { profileName_ = name; }
+    const QString& profileName() const { return profileName_; }
     const SkinState& skin() const { return skin_; }
     const UiFonts& fonts() const { return fonts_; }
 
@@ -116,6 +120,7 @@ class MainCanvas {
     QSize owedSize_;
     qreal ratio_ = 0;  // none asked for yet
     QString canvasProblem_;
+    QString profileName_;
     std::array<bool, kSharedControlCount> hot_{};
     // Where a text was drawn shortened, with its whole text; a page drawn anew starts over.
     mutable std::vector<std::pair<QRect, QString>> shortened_;

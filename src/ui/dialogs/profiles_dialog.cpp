@@ -1,0 +1,161 @@
+#include "ui/dialogs/profiles_dialog.h"
+
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+
+#include "platform/messages.h"
+#include "skin/skin_files.h"
+#include "skin/skin_image.h"
+#include "ui/dialogs/popup_text.h"
+
+namespace rx {
+
+namespace {
+
+namespace box = layout::popup::profiles;
+
+constexpr LanguageTexts kActions[3] = {
+    {"Save the current settings under this name", "将当前设置保存为此名称",
+     "將目前設定儲存為此名稱"},
+    {"Rename the profile picked to this name", "将所选配置文件重命名为此名称",
+     "將所選設定檔重新命名為此名稱"},
+    {"Delete the profile picked", "删除所选配置文件", "刪除所選設定檔"},
+};
+constexpr LanguageTexts kNamePrompt{"Name", "名称", "名稱"};
+constexpr LanguageTexts kCurrent{"%1 (current)", "%1（当前）", "%1（目前）"};
+// The longest name a profile may have.
+constexpr int kMaxNameLength = 64;
+
+// A skin made before named profiles has no picture of theirs: its skins popup's frame serves.
+QString pictureFor(const SkinState& skin) {
+    const QString own = QString::fromLatin1(skin_file::kProfilesPopup);
+    return QFileInfo(skinFilePath(skin.folder, own)).isFile()
+               ? own
+               : QString::fromLatin1(skin_file::kSkinsPopup);
+}
+
+}  // namespace
+
+CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Language language,
+                                 const QStringList& profiles, const QString& current,
+                                 Perform perform, QWidget* parent)
+    : PopupFrame(skin, messages, language, pictureFor(skin),
+                 QStringLiteral("Profiles Dialog Load background image failed!!!"), parent),
+      perform_(std::move(perform)) {
+    setAccessibleName(heading());
+    if (!hasPicture()) return;
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("control%1").arg(kListId));
+    list_->setAccessibleName(heading());
+    list_->setGeometry(kListArea);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    styleControl(list_, ControlKind::List);
+    for (const QString& profile : profiles) {
+        const bool isCurrent = profile == current;
+        auto* item = new QListWidgetItem(
+            isCurrent ? languageText(language, kCurrent).arg(profile) : profile, list_);
+        item->setData(Qt::UserRole, profile);
+        if (isCurrent) {
+            QFont bold = list_->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            list_->setCurrentItem(item);
+        }
+    }
+
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("control%1").arg(kNameId));
+    name_->setAccessibleName(languageText(language, kNamePrompt));
+    name_->setGeometry(kNameArea);
+    name_->setMaxLength(kMaxNameLength);
+    styleControl(name_, ControlKind::Edit);
+    name_->setText(current);
+
+    // A profile picked is the name to work with: to save over it, or to rename from.
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) name_->setText(item->data(Qt::UserRole).toString());
+    });
+    name_->setFocus();
+    name_->selectAll();
+}
+
+QString CProfilesDialog::heading() const {
+    return languageText(language(), kProfilesHeading);
+}
+
+QString CProfilesDialog::actionText(ProfileAction action) const {
+    return languageText(language(), kActions[int(action) - 1]);
+}
+
+QString CProfilesDialog::picked() const {
+    const QListWidgetItem* item = list_ ? list_->currentItem() : nullptr;
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void CProfilesDialog::accept() {
+    if (!hasPicture()) return;
+    const QString why = perform_ ? perform_(action_, picked(), name_->text().trimmed()) : QString();
+    if (!why.isEmpty()) {
+        messages().show(why.toStdString(), heading().toStdString());
+        return;
+    }
+    PopupFrame::accept();
+}
+
+void CProfilesDialog::drawContent(QPainter& painter) {
+    painter.drawText(box::kPrompt.rect(), Qt::AlignCenter | Qt::TextSingleLine, heading());
+    for (int a = 1; a <= 3; ++a) {
+        const QRect tick = kTicks[a - 1].rect();
+        const QRect area = box::kActionTexts[a - 1].rect();
+        const QRect text(QPoint(tick.right() + 7, area.top()), area.bottomRight());
+        const QString words = actionText(ProfileAction(a));
+        if (!drawFittedText(painter, text, words, TextWrap::Words, Qt::AlignLeft).whole)
+            addTextTip(area, words);
+        DrawSkinImage(painter, skin().folder,
+                      QString::fromLatin1(a == int(action_) ? skin_file::kTicked
+                                                            : skin_file::kTickClear),
+                      tick.left(), tick.top(), messages());
+    }
+    painter.drawText(box::kNamePrompt.rect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     languageText(language(), kNamePrompt));
+}
+
+PaintedControls CProfilesDialog::ownControls() const {
+    if (!list_) return {};
+    PaintedControls out{widgetControl(list_)};
+    // What OK does: one Tab stop, chosen with the arrows.
+    for (int a = 1; a <= 3; ++a) {
+        PaintedControl c;
+        c.id = QStringLiteral("action%1").arg(a);
+        c.box = kTicks[a - 1];
+        c.role = ControlRole::RadioButton;
+        c.name = actionText(ProfileAction(a));
+        c.group = 1;
+        c.checked = a == int(action_);
+        out.push_back(c);
+    }
+    out.push_back(widgetControl(name_));
+    return out;
+}
+
+void CProfilesDialog::handleClick(const QPoint& pos) {
+    for (int a = 1; a <= 3; ++a) {
+        // The tick or its words.
+        if (!kTicks[a - 1].contains(pos) && !box::kActionTexts[a - 1].contains(pos)) continue;
+        if (a != int(action_)) {
+            action_ = ProfileAction(a);
+            recompose();
+        }
+        return;
+    }
+}
+
+void CProfilesDialog::keyPressEvent(QKeyEvent* event) {
+    if (!handleOkKey(*this, event)) PopupFrame::keyPressEvent(event);
+}
+
+}  // namespace rx
