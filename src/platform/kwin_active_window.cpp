@@ -31,20 +31,13 @@ const QString kWatchInterface = QStringLiteral("org.rx240.FocusWatch");
 const QString kWatchMethod = QStringLiteral("windowActivated");
 
 // Plasma 6 names the focus windowActivated/activeWindow, Plasma 5 clientActivated/activeClient;
-// the script takes whichever this KWin has. Plasma 5 gives the names as bytes (an ArrayBuffer),
-// Plasma 6 as strings. @SERVICE@ becomes our connection's unique name.
+// the script takes whichever this KWin has. @SERVICE@ becomes our connection's unique name.
 constexpr char kScript[] = R"JS(// Tells the RX-240 Configurator which application has the focus.
 (function () {
     var service = @SERVICE@;
+    // Plasma 5's names are bytes (an ArrayBuffer), which Qt's engine reads as UTF-8 text.
     function text(value) {
-        if (value === undefined || value === null) return "";
-        if (typeof value === "string") return value;
-        if (value instanceof ArrayBuffer) {
-            var bytes = new Uint8Array(value), out = "";
-            for (var i = 0; i < bytes.length && i < 256; ++i) out += String.fromCharCode(bytes[i]);
-            return out;
-        }
-        return String(value);
+        return value === undefined || value === null ? "" : String(value);
     }
     function tell(window) {
         callDBus(service, "/org/rx240/FocusWatch", "org.rx240.FocusWatch", "windowActivated",

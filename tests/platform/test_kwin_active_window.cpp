@@ -80,12 +80,16 @@ struct LayoutCase {
     const char* runCall;  // how the watcher gets its loaded script going
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KWinActiveWindowLayouts : public KWinActiveWindow,
                                 public ::testing::WithParamInterface<LayoutCase> {};
 
 // The script is loaded and run, tells the window that has the focus at once, then each change:
 // class and instance, nothing focused as empty names, the same window twice told once, a name
-// past the bound cut.
+// past the bound cut, names beyond ASCII whole (Plasma 5 gives them as UTF-8 bytes).
 TEST_P(KWinActiveWindowLayouts, TheScriptTellsTheFocusFromTheStart) {
     KWinScriptStandIn kwin(address(), GetParam().layout);
     ASSERT_TRUE(kwin.up());
@@ -106,16 +110,18 @@ TEST_P(KWinActiveWindowLayouts, TheScriptTellsTheFocusFromTheStart) {
     kwin.activate(std::nullopt);
     kwin.activate(Window{"org.kde.konsole", ""});
     kwin.activate(Window{QString(300, 'x'), "y"});
-    ASSERT_TRUE(listener.waitFor(5));
+    kwin.activate(Window{"Caf\u00e9", "caf\u00e9"});
+    ASSERT_TRUE(listener.waitFor(6));
     EXPECT_EQ(listener.told, (Told{{"org.kde.dolphin", "dolphin"},
                                    {"firefox", "Navigator"},
                                    {"", ""},
                                    {"org.kde.konsole", ""},
-                                   {QString(256, 'x'), "y"}}));
+                                   {QString(256, 'x'), "y"},
+                                   {"Caf\u00e9", "caf\u00e9"}}));
     EXPECT_THAT(kwin.errors(), IsEmpty());
-    // Six calls, the repeated window among them: the watcher, not the script, tells it once.
+    // Seven calls, the repeated window among them: the watcher, not the script, tells it once.
     const auto calls = kwin.dbusCalls();
-    ASSERT_EQ(calls.size(), 6u);
+    ASSERT_EQ(calls.size(), 7u);
     for (const QStringList& call : calls) {
         ASSERT_EQ(call.size(), 6);
         EXPECT_EQ(call.mid(1, 3), (QStringList{"/org/rx240/FocusWatch", "org.rx240.FocusWatch",
