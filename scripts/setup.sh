@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl1-mesa-dev libudev-dev
     libglib2.0-dev gsettings-desktop-schemas libxi-dev
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev qt6-declarative-dev
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
     qt6-wayland weston sway zsh fish

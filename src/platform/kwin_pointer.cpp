@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/bus_connect.h"
+
 namespace rx {
 
 namespace {
 
 constexpr int kCallTimeoutMs = 1000;
-constexpr int kConnectTimeoutMs = 1000;
 
 constexpr const char* kService = "org.kde.KWin";
 constexpr const char* kManagerPath = "/org/kde/KWin/InputDevice";
@@ -37,44 +38,6 @@ constexpr int kDefaultWheelLines = 3;
 // KGlobalSettings' change type "settings changed" with its category "mouse".
 constexpr int kSettingsChanged = 3;
 constexpr int kMouseSettings = 0;
-
-// A connection made within the timeout or not at all: a bus that hangs costs a second.
-GDBusConnection* connectWithin(const std::string& address) {
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    struct Attempt {
-        GDBusConnection* connection = nullptr;
-        bool done = false;
-    } attempt;
-    GCancellable* cancel = g_cancellable_new();
-    g_dbus_connection_new_for_address(
-        address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, cancel,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            auto* a = static_cast<Attempt*>(data);
-            a->connection = g_dbus_connection_new_for_address_finish(result, nullptr);
-            a->done = true;
-        },
-        &attempt);
-    GSource* timeout = g_timeout_source_new(kConnectTimeoutMs);
-    g_source_set_callback(
-        timeout,
-        [](gpointer data) {
-            g_cancellable_cancel(static_cast<GCancellable*>(data));
-            return G_SOURCE_REMOVE;
-        },
-        cancel, nullptr);
-    g_source_attach(timeout, context);
-    while (!attempt.done) g_main_context_iteration(context, TRUE);
-    g_source_destroy(timeout);
-    g_source_unref(timeout);
-    g_object_unref(cancel);
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
-    return attempt.connection;
-}
 
 // The answer of a call, or nullptr on an error or a timeout.
 GVariant* call(GDBusConnection* bus, const char* path, const char* interface, const char* method,
@@ -395,7 +358,7 @@ class KWinPointerSettings final : public PointerSettings {
 std::unique_ptr<PointerSettings> makeKWinPointerSettings(const std::string& busAddress,
                                                          const std::string& configDir) {
     if (busAddress.empty()) return nullptr;
-    GDBusConnection* bus = connectWithin(busAddress);
+    GDBusConnection* bus = connectBusWithin(busAddress);
     if (!bus) return nullptr;
     // KWin on Wayland has the device manager; KWin on X11 and every other desktop have not.
     GVariant* names =
