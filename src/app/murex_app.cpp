@@ -24,6 +24,7 @@
 #include "device/device_link.h"
 #include "device/protocol.h"
 #include "platform/active_window.h"
+#include "platform/kwin_active_window.h"
 #include "platform/hidraw_backend.h"
 #include "platform/hyprland_pointer.h"
 #include "platform/pointer_settings.h"
@@ -220,7 +221,7 @@ int CMurexApp::run(const StartOptions& options) {
                      &CMurexDlg::showCurrentProfileName);
 
     // Per-application profiles follow the focus where the desktop tells it: Hyprland's event
-    // socket, sway's window events, the X server's active window.
+    // socket, sway's window events, a KWin script of ours, the X server's active window.
     std::unique_ptr<FocusFollower> follower;
     const DesktopSession desktop = DesktopSession::fromEnvironment();
     std::unique_ptr<ActiveWindowWatcher> watcher;
@@ -229,7 +230,10 @@ int CMurexApp::run(const StartOptions& options) {
             hyprlandEventSocketPath(desktop.runtimeDir, desktop.hyprlandSignature));
     else if (!desktop.swaySocket.empty())
         watcher = makeSwayActiveWindowWatcher(desktop.swaySocket);
-    else if (platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty())
+    // KWin tells its scripts the focus on Wayland and X11 alike.
+    if (!watcher && desktop.names("KDE") && !desktop.busAddress().empty())
+        watcher = makeKWinActiveWindowWatcher(desktop.busAddress());
+    if (!watcher && platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty())
         watcher = makeX11ActiveWindowWatcher(desktop.display);
     if (watcher)
         follower = std::make_unique<FocusFollower>(

@@ -62,11 +62,6 @@ PaintedControls WindowKeyboard::controls() const {
         tab.selected = w_.pageState() == page;
         out.push_back(tab);
     }
-    // In the header too, named with the profile it shows.
-    const QString profiles = languageText(texts.language(), kProfilesHeading);
-    const QString current = w_.canvas().profileName();
-    out.push_back(shared("profiles", layout::kProfilesButton, ControlRole::Button,
-                         current.isEmpty() ? profiles : labelWithValue(texts, profiles, current)));
     if (const Page* page = w_.page()) {
         const PaintedControls own = page->controls();
         out.insert(out.end(), own.begin(), own.end());
@@ -82,6 +77,12 @@ PaintedControls WindowKeyboard::controls() const {
     out.push_back(apply);
     out.push_back(
         shared("cancel", layout::kCancel, ControlRole::Button, texts.qtext(ui_text::kCancel)));
+    // The header's buttons, as the skins button: the profiles one named with the profile it
+    // shows.
+    const QString profiles = languageText(texts.language(), kProfilesHeading);
+    const QString current = w_.canvas().profileName();
+    out.push_back(shared("profiles", layout::kProfilesButton, ControlRole::Button,
+                         current.isEmpty() ? profiles : labelWithValue(texts, profiles, current)));
     out.push_back(
         shared("skins", layout::kSkinsButton, ControlRole::Button, texts.qtext(AccessText::Skins)));
     out.push_back(

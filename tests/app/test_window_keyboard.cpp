@@ -159,6 +159,7 @@ TEST(WindowKeyboard, TabGoesThroughPage1InTheOrderOfThePicture) {
              << "ok"
              << "apply"
              << "cancel"
+             << "profiles"
              << "skins"
              << "hide"
              << "exit"

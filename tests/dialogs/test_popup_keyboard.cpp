@@ -33,19 +33,7 @@ using test::Key;
 using test::sendKey;
 using test::tap;
 
-const Key kTab{KEY_TAB, Qt::Key_Tab, "\t"};
-const Key kBacktab{KEY_TAB, Qt::Key_Backtab};
-const Key kSpace{KEY_SPACE, Qt::Key_Space, " "};
-const Key kEnter{KEY_ENTER, Qt::Key_Return, "\r"};
-const Key kEsc{KEY_ESC, Qt::Key_Escape, "\x1b"};
-const Key kUp{KEY_UP, Qt::Key_Up};
-const Key kDown{KEY_DOWN, Qt::Key_Down};
-const Key kLeft{KEY_LEFT, Qt::Key_Left};
-const Key kRight{KEY_RIGHT, Qt::Key_Right};
-const Key kA{KEY_A, Qt::Key_A, "a"};
-const Key kB{KEY_B, Qt::Key_B, "b"};
-const Key kLeftCtrl{KEY_LEFTCTRL, Qt::Key_Control};
-const Key kLeftShift{KEY_LEFTSHIFT, Qt::Key_Shift};
+using namespace test::keys;
 
 void shiftTab(QWidget* w) {
     sendKey(w, QEvent::KeyPress, kLeftShift);
