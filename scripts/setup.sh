@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev qt6-declarative-dev
     clang libclang-rt-14-dev
     xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
-    qt6-wayland weston sway zsh fish
+    qt6-wayland weston sway foot zsh fish
     libxcb1-dev openbox xdotool x11-utils
     dpkg-dev desktop-file-utils appstream
 )

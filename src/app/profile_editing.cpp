@@ -11,8 +11,8 @@ namespace rx {
 
 namespace {
 
-constexpr LanguageTexts kPickOne{"Please pick a profile in the list.", "请在列表中选择一个配置文件。",
-                                 "請在清單中選擇一個設定檔。"};
+constexpr LanguageTexts kPickOne{"Please pick a profile in the list.",
+                                 "请在列表中选择一个配置文件。", "請在清單中選擇一個設定檔。"};
 constexpr LanguageTexts kBadName{
     "A profile's name has 1 to 64 characters, none of them / or \\, and does not begin with a "
     "dot or a space or end in a space.",
@@ -22,9 +22,9 @@ constexpr LanguageTexts kExists{"There is a profile \"%1\" already.", "已有配
                                 "已有設定檔「%1」。"};
 constexpr LanguageTexts kMissing{"There is no profile \"%1\" any more.", "配置文件“%1”已不存在。",
                                  "設定檔「%1」已不存在。"};
-constexpr LanguageTexts kUnreadable{
-    "The current settings could not be read as a profile.", "无法将当前设置读取为配置文件。",
-    "無法將目前設定讀取為設定檔。"};
+constexpr LanguageTexts kUnreadable{"The current settings could not be read as a profile.",
+                                    "无法将当前设置读取为配置文件。",
+                                    "無法將目前設定讀取為設定檔。"};
 constexpr LanguageTexts kNotDone{"Nothing was changed: %1", "未做任何更改：%1", "未做任何變更：%1"};
 
 QString said(Language language, const LanguageTexts& text, const QString& name = {}) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "app/focus_follower.h"
@@ -19,9 +20,11 @@
 #include "cli/named_profiles.h"
 #include "cli/profile_json.h"
 #include "platform/active_window.h"
+#include "platform/sway_pointer.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
 #include "support/files.h"
+#include "support/real_sway.h"
 #include "support/socket_standin.h"
 
 namespace rx {
@@ -59,13 +62,17 @@ struct Following : AppFixture {
         start();
         auto told = std::make_unique<ToldWatcher>();
         watcher = told.get();
+        followWith(std::move(told), 100);
+    }
+    // The window already started.
+    void followWith(std::unique_ptr<ActiveWindowWatcher> real, int debounceMs) {
         follower = std::make_unique<FocusFollower>(
-            std::move(told), paths(),
+            std::move(real), paths(),
             [this](const QString& name) {
                 switches.push_back(name);
                 window->switchProfile(name);
             },
-            [this] { return window->isVisible(); }, 100);
+            [this] { return window->isVisible(); }, debounceMs);
     }
     QString current() { return ctl::currentProfile(paths()).value_or("(none)"); }
 };
@@ -121,37 +128,156 @@ bool have(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
 }
 
+// On a real desktop: two applications' windows focused in turn, a quick pass through one of
+// them, then a window no profile names. focus(apps) gives each of apps the focus, one right
+// after the other. Each profile reaches the mouse once, as the DPI block the profiles differ in.
+void followRealFocus(std::unique_ptr<ActiveWindowWatcher> watcher,
+                     const std::function<void(const QStringList& apps)>& focus, const QString& game,
+                     const QString& paint, const QString& other) {
+    ASSERT_NE(watcher, nullptr);
+    Following f;
+    f.save("Desk", 2);
+    f.save("Game", 7);
+    f.save("Paint", 4);
+    f.rules({{game, "Game"}, {paint, "Paint"}});
+    f.start();
+    f.window->switchProfile("Desk");
+    f.mouse.clearCommandLog();
+    // The real debounce time.
+    f.followWith(std::move(watcher), FocusFollower::kDebounceMs);
+    const auto settlesOn = [&](const QString& profile) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 8000 && f.current() != profile) QTest::qWait(50);
+        return f.current() == profile;
+    };
+    focus({game});
+    ASSERT_TRUE(settlesOn("Game"));
+    focus({paint});
+    ASSERT_TRUE(settlesOn("Paint"));
+    // Through the game's window and back within the debounce time: nothing switches.
+    focus({game});
+    QTest::qWait(FocusFollower::kDebounceMs / 10);
+    focus({paint});
+    QTest::qWait(3 * FocusFollower::kDebounceMs);
+    EXPECT_EQ(f.current(), "Paint");
+    focus({other});
+    ASSERT_TRUE(settlesOn("Desk"));
+    QTest::qWait(2 * FocusFollower::kDebounceMs);
+    EXPECT_EQ(f.switches, (std::vector<QString>{"Game", "Paint", "Desk"}));
+    int dpiBlocks = 0;
+    for (const Frame& frame : f.mouse.commandLog()) dpiBlocks += frame[0] == 0x11;
+    EXPECT_EQ(dpiBlocks, 3);
+    EXPECT_EQ(f.mouse.memory().dpi[0] & 0x7F,
+              buildDpiBlock(f.window->profile().record, 0)[0] & 0x7F);
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+// Under a real headless sway: foot windows of three app ids, focused with sway's own commands.
+TEST(SwayActiveWindow, FollowsARealSwaysFocus) {
+    if (!have("foot")) GTEST_SKIP() << "no foot (apt-get install foot)";
+    test::widgetsApp();
+    test::RealSway sway;
+    const std::string why = sway.start();
+    if (why.find("did not start") != std::string::npos) FAIL() << why;
+    if (!why.empty()) GTEST_SKIP() << why;
+    const SwayIpc ipc(sway.socket());
+    for (const char* app : {"game", "paint", "other"})
+        ASSERT_TRUE(ipc.runCommand(std::string("exec foot --app-id=") + app + " sleep 600"));
+    // Until all three are mapped.
+    constexpr uint32_t kGetTree = 4;
+    QElapsedTimer t;
+    t.start();
+    std::string tree;
+    while (t.elapsed() < 10000) {
+        tree = ipc.request(kGetTree, "").value_or("");
+        if (tree.find("\"app_id\": \"other\"") != std::string::npos &&
+            tree.find("\"app_id\": \"game\"") != std::string::npos &&
+            tree.find("\"app_id\": \"paint\"") != std::string::npos)
+            break;
+        QTest::qWait(100);
+    }
+    ASSERT_NE(tree.find("\"app_id\": \"paint\""), std::string::npos) << tree;
+    followRealFocus(
+        makeSwayActiveWindowWatcher(sway.socket()),
+        [&](const QStringList& apps) {
+            std::string command;
+            for (const QString& app : apps)
+                command +=
+                    (command.empty() ? "" : "; ") + ("[app_id=" + app.toStdString() + "] focus");
+            std::string error;
+            EXPECT_TRUE(ipc.runCommand(command, &error)) << error;
+        },
+        "game", "paint", "other");
+}
+
+// An X server under Xvfb with openbox, and xmessage windows told apart by their instance names.
+struct XDesktop {
+    QProcess xvfb, wm;
+    std::vector<std::unique_ptr<QProcess>> windows;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString display;
+
+    bool start() {
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        if (!xvfb.waitForReadyRead(10000)) return false;
+        display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
+        env.insert("DISPLAY", display);
+        wm.setProcessEnvironment(env);
+        wm.start("openbox", {"--sm-disable"});
+        return true;
+    }
+    void open(const char* instance) {
+        auto& p = windows.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->start("xmessage", {"-name", instance, instance});
+    }
+    // Each in turn, one right after the other: one xdotool run.
+    void activate(const QStringList& instances) {
+        QStringList args;
+        for (const QString& instance : instances)
+            args << "search"
+                 << "--sync"
+                 << "--classname" << instance << "windowactivate"
+                 << "--sync";
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", args);
+        tool.waitForFinished(10000);
+    }
+    ~XDesktop() {
+        for (auto& p : windows) {
+            p->terminate();
+            p->waitForFinished(3000);
+        }
+        for (QProcess* p : {&wm, &xvfb}) {
+            p->terminate();
+            p->waitForFinished(3000);
+        }
+    }
+};
+
+bool haveX() {
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xmessage"})
+        if (!have(program)) return false;
+    return true;
+}
+
 // The X server's focus, moved with xdotool between two programs' windows under openbox.
 TEST(X11ActiveWindow, FollowsTheFocusOfTheXServer) {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xmessage"})
-        if (!have(program)) GTEST_SKIP() << "no " << program;
+    if (!haveX()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xmessage";
     test::widgetsApp();
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    ASSERT_TRUE(xvfb.waitForReadyRead(10000));
-    const QString display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    QProcess wm, game, paint;
-    for (QProcess* p : {&wm, &game, &paint}) p->setProcessEnvironment(env);
-    wm.start("openbox", {"--sm-disable"});
+    XDesktop x;
+    ASSERT_TRUE(x.start());
     std::unique_ptr<ActiveWindowWatcher> watcher =
-        makeX11ActiveWindowWatcher(display.toStdString());
+        makeX11ActiveWindowWatcher(x.display.toStdString());
     ASSERT_NE(watcher, nullptr);
     std::vector<std::pair<QString, QString>> seen;
     QObject::connect(
         watcher.get(), &ActiveWindowWatcher::activeApplication,
         [&](const QString& app, const QString& instance) { seen.emplace_back(app, instance); });
-    // Two windows that take the focus, told apart by their instance names.
-    game.start("xmessage", {"-name", "gameone", "game"});
-    paint.start("xmessage", {"-name", "painttwo", "paint"});
-    const auto activate = [&](const char* instance) {
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.start("xdotool",
-                   {"search", "--sync", "--classname", instance, "windowactivate", "--sync"});
-        tool.waitForFinished(10000);
-    };
+    x.open("gameone");
+    x.open("painttwo");
     const auto waitFor = [&](const QString& instance) {
         QElapsedTimer t;
         t.start();
@@ -159,19 +285,29 @@ TEST(X11ActiveWindow, FollowsTheFocusOfTheXServer) {
             QTest::qWait(20);
         return !seen.empty() && seen.back() == std::pair<QString, QString>{"Xmessage", instance};
     };
-    activate("gameone");
+    x.activate({"gameone"});
     EXPECT_TRUE(waitFor("gameone"));
-    activate("painttwo");
+    x.activate({"painttwo"});
     EXPECT_TRUE(waitFor("painttwo"));
-    activate("gameone");
+    x.activate({"gameone"});
     EXPECT_TRUE(waitFor("gameone"));
     // Each change is told once: no repeats of the same window's names.
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]);
-    watcher.reset();
-    for (QProcess* p : {&paint, &game, &wm, &xvfb}) {
-        p->terminate();
-        p->waitForFinished(3000);
-    }
+}
+
+// The same windows switching profiles: the rules name the windows' instances.
+TEST(X11ActiveWindow, SwitchesProfilesAsTheFocusMoves) {
+    if (!haveX()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xmessage";
+    test::widgetsApp();
+    XDesktop x;
+    ASSERT_TRUE(x.start());
+    for (const char* instance : {"gameone", "painttwo", "otherthree"}) x.open(instance);
+    // All three are there before the following starts.
+    x.activate({"gameone", "painttwo", "otherthree"});
+    followRealFocus(
+        makeX11ActiveWindowWatcher(x.display.toStdString()),
+        [&](const QStringList& instances) { x.activate(instances); }, "gameone", "painttwo",
+        "otherthree");
 }
 
 // Hyprland's event socket: the lines of activewindow events, whatever else comes between and

@@ -42,8 +42,8 @@ struct Profiles : AppFixture {
     }
     std::optional<ProfileRecord> saved(const QString& name) {
         std::string error;
-        const auto file = ctl::readProfileFile(
-            test::readFile(ctl::profileFile(paths(), name)), name.toStdString(), error);
+        const auto file = ctl::readProfileFile(test::readFile(ctl::profileFile(paths(), name)),
+                                               name.toStdString(), error);
         if (!file) return std::nullopt;
         return file->record;
     }
@@ -65,7 +65,8 @@ struct Profiles : AppFixture {
             ran = true;
             work(*popup);
             stillOpen = popup->isVisible();
-            if (stillOpen) QTest::mouseClick(popup, Qt::LeftButton, {}, PopupFrame::kCancelArea.center());
+            if (stillOpen)
+                QTest::mouseClick(popup, Qt::LeftButton, {}, PopupFrame::kCancelArea.center());
         });
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, inside(SharedControl::Profiles));
         EXPECT_TRUE(ran);
@@ -243,9 +244,9 @@ TEST(ProfilesPopup, EditsSayWhyInTheUsersLanguage) {
     EXPECT_EQ(editProfiles(f.paths(), Language::SimplifiedChinese, ProfileAction::Delete, "Gone",
                            "", none),
               QStringLiteral("配置文件“Gone”已不存在。"));
-    EXPECT_EQ(editProfiles(f.paths(), Language::TraditionalChinese, ProfileAction::Rename, "",
-                           "x", none),
-              QStringLiteral("請在清單中選擇一個設定檔。"));
+    EXPECT_EQ(
+        editProfiles(f.paths(), Language::TraditionalChinese, ProfileAction::Rename, "", "x", none),
+        QStringLiteral("請在清單中選擇一個設定檔。"));
     // Settings that cannot be read save nothing.
     EXPECT_EQ(editProfiles(f.paths(), Language::English, ProfileAction::Save, "", "New", none),
               "The current settings could not be read as a profile.");

@@ -184,8 +184,8 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
         tap(profiles.get(), kTab);
         went << focused(*profiles);
     }
-    EXPECT_EQ(went, (QStringList{kOk, kCancel, kClose, profiles->list()->objectName(), "action1",
-                                 name}));
+    EXPECT_EQ(went,
+              (QStringList{kOk, kCancel, kClose, profiles->list()->objectName(), "action1", name}));
     // The delay popup starts in its edit, ready for typing.
     auto delay = make<CDelayTimeDialog>();
     const QString edit = delay->delayEdit()->objectName();

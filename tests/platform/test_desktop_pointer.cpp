@@ -19,6 +19,7 @@
 #include "platform/pointer_settings.h"
 #include "platform/sway_pointer.h"
 #include "support/compositor_standins.h"
+#include "support/real_sway.h"
 
 namespace rx {
 namespace {
@@ -265,59 +266,18 @@ TEST(SwayPointerSocket, MissingOrSilentSocketGivesNoHang) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
-// A real sway, headless, with no input devices: it takes and checks every command. It refuses
-// to run as root, so it runs as nobody in a folder of nobody's.
+// A real sway, headless, with no input devices: it takes and checks every command.
 class RealSway : public ::testing::Test {
   protected:
     void SetUp() override {
-        const QString sway = QStandardPaths::findExecutable("sway");
-        const QString setpriv = QStandardPaths::findExecutable("setpriv");
-        if (sway.isEmpty() || setpriv.isEmpty())
-            GTEST_SKIP() << "sway is not installed (apt-get install sway)";
-        if (::geteuid() != 0) GTEST_SKIP() << "sway runs here as nobody, which needs root";
-        ASSERT_TRUE(dir_.isValid());
-        const std::string folder = dir_.path().toStdString();
-        const std::string config = folder + "/config";
-        { std::ofstream(config) << "# empty\n"; }
-        ASSERT_EQ(::chmod(config.c_str(), 0644), 0);
-        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
-        socket_ = folder + "/ipc.sock";
-        const std::string log = folder + "/sway.log";
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            const std::string runtime = "XDG_RUNTIME_DIR=" + folder;
-            const std::string swaysock = "SWAYSOCK=" + socket_;
-            const std::string setprivPath = setpriv.toStdString();
-            ::execl(setprivPath.c_str(), "setpriv", "--reuid=nobody", "--regid=nogroup",
-                    "--init-groups", "env", "-i", runtime.c_str(), swaysock.c_str(),
-                    "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
-                    sway.toStdString().c_str(), "-c", config.c_str(), nullptr);
-            ::_exit(127);
-        }
-        for (int i = 0; i < 100 && !socketUp(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(socketUp()) << "sway did not start; see " << log;
-    }
-    void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    bool socketUp() const {
-        struct stat st {};
-        return ::stat(socket_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+        const std::string why = sway_.start();
+        if (why.find("sway did not start") != std::string::npos) FAIL() << why;
+        if (!why.empty()) GTEST_SKIP() << why;
+        socket_ = sway_.socket();
     }
 
-    QTemporaryDir dir_;
+    test::RealSway sway_;
     std::string socket_;
-    pid_t pid_ = -1;
 };
 
 TEST_F(RealSway, TakesOurCommandsAndRefusesBadOnes) {

@@ -57,10 +57,10 @@ QRect boxRect(const layout::Box& box) {
 std::map<QString, std::vector<QRect>> controlRects() {
     std::map<QString, std::vector<QRect>> m;
     std::vector<QRect> textButtons;
-    for (const layout::Box& b : {layout::kOk, layout::kApply, layout::kCancel, layout::kModeA,
-                                 layout::kModeB, layout::kDefault, layout::kPage2Default,
-                                 layout::kNewMacro, layout::kDeleteMacro, layout::kConfirmMacro,
-                                 layout::kProfilesButton})
+    for (const layout::Box& b :
+         {layout::kOk, layout::kApply, layout::kCancel, layout::kModeA, layout::kModeB,
+          layout::kDefault, layout::kPage2Default, layout::kNewMacro, layout::kDeleteMacro,
+          layout::kConfirmMacro, layout::kProfilesButton})
         textButtons.push_back(boxRect(b));
     textButtons.push_back(boxRect(popup::kOk));
     textButtons.push_back(boxRect(popup::kCancel));
@@ -158,10 +158,10 @@ std::map<QString, std::vector<QRect>> popupRects() {
     m["skins.png"] = rects(
         {popup::skins::kOpener, popup::skins::kList, popup::skins::kSwatch, popup::skins::kPrompt});
     namespace profiles = popup::profiles;
-    m["profiles.png"] = rects({profiles::kPrompt, profiles::kList, profiles::kTicks[0],
-                               profiles::kTicks[1], profiles::kTicks[2], profiles::kActionTexts[0],
-                               profiles::kActionTexts[1], profiles::kActionTexts[2],
-                               profiles::kNamePrompt, profiles::kName});
+    m["profiles.png"] =
+        rects({profiles::kPrompt, profiles::kList, profiles::kTicks[0], profiles::kTicks[1],
+               profiles::kTicks[2], profiles::kActionTexts[0], profiles::kActionTexts[1],
+               profiles::kActionTexts[2], profiles::kNamePrompt, profiles::kName});
     for (auto& [file, shown] : m) {
         shown.push_back(boxRect(popup::kClose));
         shown.push_back(boxRect(popup::kOk));

@@ -1,7 +1,7 @@
 #include "ui/dialogs/profiles_dialog.h"
 
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -115,10 +115,10 @@ void CProfilesDialog::drawContent(QPainter& painter) {
         const QString words = actionText(ProfileAction(a));
         if (!drawFittedText(painter, text, words, TextWrap::Words, Qt::AlignLeft).whole)
             addTextTip(area, words);
-        DrawSkinImage(painter, skin().folder,
-                      QString::fromLatin1(a == int(action_) ? skin_file::kTicked
-                                                            : skin_file::kTickClear),
-                      tick.left(), tick.top(), messages());
+        DrawSkinImage(
+            painter, skin().folder,
+            QString::fromLatin1(a == int(action_) ? skin_file::kTicked : skin_file::kTickClear),
+            tick.left(), tick.top(), messages());
     }
     painter.drawText(box::kNamePrompt.rect(), Qt::AlignCenter | Qt::TextSingleLine,
                      languageText(language(), kNamePrompt));

@@ -16,10 +16,9 @@ namespace {
 constexpr QSize kBlankCanvas(880, 660);
 
 constexpr std::array<layout::Box, kSharedControlCount> kRects = {
-    layout::kOk,          layout::kApply,       layout::kCancel,
-    layout::kSkinsButton, layout::kHideButton,  layout::kExitButton,
-    layout::kPage1Button, layout::kPage2Button, layout::kWebLink,
-    layout::kProfilesButton,
+    layout::kOk,         layout::kApply,          layout::kCancel,      layout::kSkinsButton,
+    layout::kHideButton, layout::kExitButton,     layout::kPage1Button, layout::kPage2Button,
+    layout::kWebLink,    layout::kProfilesButton,
 };
 
 const char* pictureOf(SharedControl control, bool hot) {
