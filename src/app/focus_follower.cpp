@@ -1,6 +1,9 @@
 #include "app/focus_follower.h"
 
 #include "cli/named_profiles.h"
+#include "platform/hyprland_pointer.h"
+#include "platform/kwin_active_window.h"
+#include "profile/ui_texts.h"
 
 namespace rx {
 
@@ -41,6 +44,54 @@ void FocusFollower::focusSettled() {
     // A window no profile names: the profile from before comes back.
     const std::optional<QString> back = std::exchange(before_, std::nullopt);
     if (back && !back->isEmpty() && *back != current && switchTo_) switchTo_(*back);
+}
+
+std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desktop, bool x11,
+                                                      QString& followedOn) {
+    std::unique_ptr<ActiveWindowWatcher> watcher;
+    if (!desktop.hyprlandSignature.empty() && !desktop.runtimeDir.empty()) {
+        watcher = makeHyprlandActiveWindowWatcher(
+            hyprlandEventSocketPath(desktop.runtimeDir, desktop.hyprlandSignature));
+        followedOn = QStringLiteral("Hyprland");
+    } else if (!desktop.swaySocket.empty()) {
+        watcher = makeSwayActiveWindowWatcher(desktop.swaySocket);
+        followedOn = QStringLiteral("sway");
+    }
+    // KWin tells its scripts the focus on Wayland and X11 alike.
+    if (!watcher && desktop.names("KDE") && !desktop.busAddress().empty()) {
+        watcher = makeKWinActiveWindowWatcher(desktop.busAddress());
+        followedOn = QStringLiteral("KDE Plasma");
+    }
+    if (!watcher && x11 && desktop.waylandDisplay.empty()) {
+        watcher = makeX11ActiveWindowWatcher(desktop.display);
+        followedOn = QStringLiteral("X11");
+    }
+    if (!watcher) followedOn.clear();
+    return watcher;
+}
+
+namespace {
+
+constexpr LanguageTexts kFollowed{"Applications' windows switch profiles here (%1).",
+                                  "应用程序窗口在此会切换配置文件（%1）。",
+                                  "應用程式視窗在此會切換設定檔（%1）。"};
+constexpr LanguageTexts kGnomeTellsNothing{
+    "GNOME on Wayland tells no program which window has the focus: applications' windows do not "
+    "switch profiles here.",
+    "Wayland 上的 GNOME 不告诉程序哪个窗口有焦点：应用程序窗口不会在此切换配置文件。",
+    "Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。"};
+constexpr LanguageTexts kTellsNothing{
+    "This desktop tells no program which window has the focus: applications' windows do not "
+    "switch profiles here.",
+    "此桌面不告诉程序哪个窗口有焦点：应用程序窗口不会在此切换配置文件。",
+    "此桌面不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。"};
+
+}  // namespace
+
+QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop) {
+    if (!followedOn.isEmpty()) return languageText(language, kFollowed).arg(followedOn);
+    const bool gnomeWayland = desktop.names("GNOME") && !desktop.waylandDisplay.empty();
+    return languageText(language, gnomeWayland ? kGnomeTellsNothing : kTellsNothing);
 }
 
 }  // namespace rx

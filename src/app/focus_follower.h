@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "platform/active_window.h"
+#include "platform/pointer_settings.h"
 #include "profile/data_paths.h"
+#include "profile/language.h"
 
 namespace rx {
 
@@ -41,5 +43,16 @@ class FocusFollower : public QObject {
     // The profile current before an application's own one; it comes back after.
     std::optional<QString> before_;
 };
+
+// The desktop's own way of telling which window has the focus: Hyprland's event socket, sway's
+// window events, a KWin script, the X server's active window (x11: the program is an X client,
+// not a Wayland one). nullptr where the desktop tells nothing; followedOn names the desktop
+// whose way it is ("sway", "KDE Plasma", ...).
+std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desktop, bool x11,
+                                                      QString& followedOn);
+
+// What the profiles popup says about applications' windows switching profiles: that they do,
+// on followedOn, or that this desktop (GNOME on Wayland named as such) tells programs nothing.
+QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop);
 
 }  // namespace rx

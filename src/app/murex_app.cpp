@@ -25,8 +25,6 @@
 #include "device/protocol.h"
 #include "platform/active_window.h"
 #include "platform/hidraw_backend.h"
-#include "platform/hyprland_pointer.h"
-#include "platform/kwin_active_window.h"
 #include "platform/pointer_settings.h"
 #include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
@@ -224,17 +222,11 @@ int CMurexApp::run(const StartOptions& options) {
     // socket, sway's window events, a KWin script of ours, the X server's active window.
     std::unique_ptr<FocusFollower> follower;
     const DesktopSession desktop = DesktopSession::fromEnvironment();
-    std::unique_ptr<ActiveWindowWatcher> watcher;
-    if (!desktop.hyprlandSignature.empty() && !desktop.runtimeDir.empty())
-        watcher = makeHyprlandActiveWindowWatcher(
-            hyprlandEventSocketPath(desktop.runtimeDir, desktop.hyprlandSignature));
-    else if (!desktop.swaySocket.empty())
-        watcher = makeSwayActiveWindowWatcher(desktop.swaySocket);
-    // KWin tells its scripts the focus on Wayland and X11 alike.
-    if (!watcher && desktop.names("KDE") && !desktop.busAddress().empty())
-        watcher = makeKWinActiveWindowWatcher(desktop.busAddress());
-    if (!watcher && platformName() == QLatin1String("xcb") && desktop.waylandDisplay.empty())
-        watcher = makeX11ActiveWindowWatcher(desktop.display);
+    QString followedOn;
+    std::unique_ptr<ActiveWindowWatcher> watcher =
+        makeFocusWatcher(desktop, platformName() == QLatin1String("xcb"), followedOn);
+    // The profiles popup says whether applications switch profiles here.
+    window.setFocusNote(focusNote(language, followedOn, desktop));
     if (watcher)
         follower = std::make_unique<FocusFollower>(
             std::move(watcher), paths,

@@ -379,7 +379,7 @@ void CMurexDlg::openProfilesDialog() {
     for (const ctl::NamedProfile& p : ctl::listProfiles(services_.paths)) names << p.name;
     const QString current = ctl::currentProfile(services_.paths).value_or(QString());
     CProfilesDialog dialog(
-        skin_, *services_.messages, services_.language, names, current,
+        skin_, *services_.messages, services_.language, names, current, focusNote_,
         [this](ProfileAction action, const QString& picked, const QString& name) {
             return editProfiles(services_.paths, services_.language, action, picked, name,
                                 [this] { return shownProfile(); });

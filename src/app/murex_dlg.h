@@ -148,6 +148,11 @@ class CMurexDlg : public QWidget {
     // The header shows the current named profile again if it is not the one shown.
     void showCurrentProfileName();
 
+  public:
+    // What the profiles popup says about applications' windows switching profiles; none
+    // unless set.
+    void setFocusNote(const QString& note) { focusNote_ = note; }
+
   private:
     // The profile the window shows, as a named profile's file; empty when it cannot be made.
     QByteArray shownProfile();
@@ -158,6 +163,7 @@ class CMurexDlg : public QWidget {
     DeviceSession session_;
     SkinState skin_;
     MainCanvas canvas_;
+    QString focusNote_;
 
     // The real popups, when the application did not hand in others.
     std::unique_ptr<ButtonDialogs> ownDialogs_;

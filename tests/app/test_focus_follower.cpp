@@ -124,6 +124,45 @@ TEST(FocusFollower, AnApplicationsWindowBringsItsProfileAndAnotherOneTheOneBefor
     EXPECT_EQ(f.switches.size(), 3u);
 }
 
+// Where the focus is not followed, the popup says so; GNOME on Wayland by name.
+TEST(FocusFollower, TheNoteSaysWhetherApplicationsSwitchProfiles) {
+    DesktopSession gnomeWayland;
+    gnomeWayland.currentDesktop = "ubuntu:GNOME";
+    gnomeWayland.waylandDisplay = "wayland-0";
+    DesktopSession gnomeX11 = gnomeWayland;
+    gnomeX11.waylandDisplay.clear();
+    DesktopSession weston;
+    weston.waylandDisplay = "wayland-1";
+    struct Case {
+        Language language;
+        QString followedOn;
+        const DesktopSession& desktop;
+        QString note;
+    };
+    const Case cases[] = {
+        {Language::English, "sway", weston, "Applications' windows switch profiles here (sway)."},
+        {Language::SimplifiedChinese, "KDE Plasma", weston,
+         QStringLiteral("应用程序窗口在此会切换配置文件（KDE Plasma）。")},
+        {Language::English, "", gnomeWayland,
+         "GNOME on Wayland tells no program which window has the focus: applications' windows "
+         "do not switch profiles here."},
+        {Language::TraditionalChinese, "", gnomeWayland,
+         QStringLiteral("Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。")},
+        {Language::English, "", gnomeX11,
+         "This desktop tells no program which window has the focus: applications' windows do "
+         "not switch profiles here."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(focusNote(c.language, c.followedOn, c.desktop), c.note);
+
+    // sway's way when SWAYSOCK says sway runs; nothing where no desktop answers.
+    QTemporaryDir dir;
+    DesktopSession sway;
+    sway.swaySocket = dir.filePath("missing.sock").toStdString();
+    QString followedOn = "stale";
+    EXPECT_EQ(makeFocusWatcher(sway, false, followedOn), nullptr);
+    EXPECT_EQ(followedOn, "");
+}
+
 bool have(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
 }

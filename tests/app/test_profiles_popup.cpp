@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/focus_follower.h"
 #include "app/profile_editing.h"
 #include "app/window_keyboard.h"
 #include "app_fixture.h"
@@ -256,6 +257,30 @@ TEST(ProfilesPopup, EditsSayWhyInTheUsersLanguage) {
     EXPECT_TRUE(refused.startsWith("The current settings could not be read as a profile.\n"))
         << refused.toStdString();
     EXPECT_EQ(f.names(), QStringList{"Work"});
+}
+
+// The popup says whether applications' windows switch profiles on this desktop, under its list.
+TEST(ProfilesPopup, SaysWhetherApplicationsSwitchProfilesHere) {
+    for (const bool withNote : {false, true}) {
+        Profiles f;
+        CMurexDlg& w = f.start();
+        if (withNote) w.setFocusNote(focusNote(Language::English, "", DesktopSession{}));
+        w.onTrayClick();
+        QImage face;
+        f.inPopup([&](CProfilesDialog& p) {
+            EXPECT_EQ(p.list()->accessibleDescription(), p.note());
+            face = p.grab().toImage();
+        });
+        ASSERT_FALSE(face.isNull());
+        const QRect note = layout::popup::profiles::kNote.rect();
+        const qreal ratio = face.devicePixelRatio();
+        const QRgb background = face.pixel(QPoint(note.left(), note.top()) * ratio);
+        bool drawn = false;
+        for (int y = note.top(); y <= note.bottom() && !drawn; ++y)
+            for (int x = note.left(); x <= note.right() && !drawn; ++x)
+                drawn = face.pixel(QPoint(x, y) * ratio) != background;
+        EXPECT_EQ(drawn, withNote);
+    }
 }
 
 TEST(ProfilesPopup, WorksFromTheKeyboardAlone) {

@@ -90,7 +90,7 @@ TEST(WindowAccessible, EveryControlHasARoleAndANameInEachLanguage) {
             std::set<QAccessible::Role> roles;
             const QRect window(w.mapToGlobal(QPoint(0, 0)), w.size());
             const int count = root->childCount();
-            EXPECT_EQ(count, page == 1 ? 54 : 25);
+            EXPECT_EQ(count, page == 1 ? 55 : 26);
             for (int i = 0; i < count; ++i) {
                 QAccessibleInterface* child = root->child(i);
                 ASSERT_NE(child, nullptr) << i;

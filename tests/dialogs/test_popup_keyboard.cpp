@@ -100,7 +100,7 @@ class PopupKeyboard : public ::testing::Test {
     }
     std::unique_ptr<CProfilesDialog> makeProfiles(Language language = Language::English) {
         return show(std::make_unique<CProfilesDialog>(
-            skin, messages, language, QStringList{"Desk", "Game"}, "Game",
+            skin, messages, language, QStringList{"Desk", "Game"}, "Game", "",
             [](ProfileAction, const QString&, const QString&) { return QString(); }));
     }
 

@@ -41,15 +41,17 @@ QString pictureFor(const SkinState& skin) {
 
 CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Language language,
                                  const QStringList& profiles, const QString& current,
-                                 Perform perform, QWidget* parent)
+                                 const QString& note, Perform perform, QWidget* parent)
     : PopupFrame(skin, messages, language, pictureFor(skin),
                  QStringLiteral("Profiles Dialog Load background image failed!!!"), parent),
+      note_(note),
       perform_(std::move(perform)) {
     setAccessibleName(heading());
     if (!hasPicture()) return;
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("control%1").arg(kListId));
     list_->setAccessibleName(heading());
+    list_->setAccessibleDescription(note_);
     list_->setGeometry(kListArea);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -122,6 +124,11 @@ void CProfilesDialog::drawContent(QPainter& painter) {
     }
     painter.drawText(box::kNamePrompt.rect(), Qt::AlignCenter | Qt::TextSingleLine,
                      languageText(language(), kNamePrompt));
+    if (!note_.isEmpty()) {
+        const QRect note = box::kNote.rect();
+        if (!drawFittedText(painter, note, note_, TextWrap::Words, Qt::AlignLeft).whole)
+            addTextTip(note, note_);
+    }
 }
 
 PaintedControls CProfilesDialog::ownControls() const {

@@ -34,9 +34,10 @@ class CProfilesDialog : public PopupFrame {
     using Perform =
         std::function<QString(ProfileAction action, const QString& picked, const QString& name)>;
 
+    // note: one or two lines under the list (whether applications switch profiles here).
     CProfilesDialog(const SkinState& skin, Messages& messages, Language language,
-                    const QStringList& profiles, const QString& current, Perform perform,
-                    QWidget* parent = nullptr);
+                    const QStringList& profiles, const QString& current, const QString& note,
+                    Perform perform, QWidget* parent = nullptr);
 
     // The heading, "Profiles" in the popup's language; also the caption of what it says.
     QString heading() const;
@@ -46,6 +47,7 @@ class CProfilesDialog : public PopupFrame {
     QLineEdit* nameEdit() const { return name_; }
     // The profile picked in the list; empty for none.
     QString picked() const;
+    const QString& note() const { return note_; }
 
   public slots:
     void accept() override;
@@ -61,6 +63,7 @@ class CProfilesDialog : public PopupFrame {
                                                           layout::popup::profiles::kTicks[1],
                                                           layout::popup::profiles::kTicks[2]};
 
+    QString note_;
     Perform perform_;
     ProfileAction action_ = ProfileAction::Save;
     QListWidget* list_ = nullptr;
