@@ -147,7 +147,8 @@ TEST(FocusFollower, TheNoteSaysWhetherApplicationsSwitchProfiles) {
          "GNOME on Wayland tells no program which window has the focus: applications' windows "
          "do not switch profiles here."},
         {Language::TraditionalChinese, "", gnomeWayland,
-         QStringLiteral("Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。")},
+         QStringLiteral(
+             "Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。")},
         {Language::English, "", gnomeX11,
          "This desktop tells no program which window has the focus: applications' windows do "
          "not switch profiles here."},

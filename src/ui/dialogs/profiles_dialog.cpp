@@ -157,6 +157,12 @@ void CProfilesDialog::handleClick(const QPoint& pos) {
             action_ = ProfileAction(a);
             recompose();
         }
+        // With the mouse, the name to save or rename to is what comes next; the keyboard's
+        // arrows stay on the ticks.
+        if (action_ != ProfileAction::Delete && !focusMarkShown()) {
+            name_->setFocus();
+            name_->selectAll();
+        }
         return;
     }
 }
