@@ -87,13 +87,7 @@ Exit runImport(Context& context) {
     }
     std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
     if (!apply) return Exit::Done;
-    ProfileState state;
-    state.record = p.record;
-    state.saved = p.record;
-    state.firstRunFlag = 1;
-    const Language language = userLanguage();
-    const StrIni strIni(paths.strIni(), language);
-    return sendProfile(link, paths, state, strIni, p.captions[size_t(language)], messages);
+    return sendProfileFile(link, paths, p, messages);
 }
 
 }  // namespace

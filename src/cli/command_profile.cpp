@@ -158,14 +158,7 @@ Exit switchTo(Context& context, const QString& name) {
                   << std::endl;
         return Exit::Done;
     }
-    ProfileState state;
-    state.record = parsed.record;
-    state.saved = parsed.record;
-    state.firstRunFlag = 1;
-    const Language language = userLanguage();
-    const StrIni strIni(paths.strIni(), language);
-    return sendProfile(link, paths, state, strIni, parsed.captions[size_t(language)],
-                       context.messages);
+    return sendProfileFile(link, paths, parsed, context.messages);
 }
 
 Exit remove(const DataPaths& paths, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/profile_json.h"
 #include "device/apply.h"
 #include "device/device_link.h"
 #include "macros/macro_store.h"
@@ -101,6 +102,17 @@ void reportUnsaved(const DataPaths& paths, const ProfileState& state, const StrI
     }
     std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
               << std::endl;
+}
+
+Exit sendProfileFile(DeviceLink& link, const DataPaths& paths, const ProfileFile& profile,
+                     Messages& messages) {
+    ProfileState state;
+    state.record = profile.record;
+    state.saved = profile.record;
+    state.firstRunFlag = 1;
+    const Language language = userLanguage();
+    const StrIni strIni(paths.strIni(), language);
+    return sendProfile(link, paths, state, strIni, profile.captions[size_t(language)], messages);
 }
 
 Exit refused(const std::string& why) {

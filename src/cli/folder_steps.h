@@ -72,6 +72,12 @@ Exit sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& s
                  const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
                  DataTransaction* tx = nullptr);
 
+// A profile file just made current, sent whole as the saved profile (its names in the user's
+// language): what import --apply and profile switch end with.
+struct ProfileFile;
+Exit sendProfileFile(DeviceLink& link, const DataPaths& paths, const ProfileFile& profile,
+                     Messages& messages);
+
 // A value that does not take: one line, Exit::Usage.
 Exit refused(const std::string& why);
 
