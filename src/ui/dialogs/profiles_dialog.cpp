@@ -56,6 +56,11 @@ CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Lang
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     styleControl(list_, ControlKind::List);
+    // The list takes the keyboard itself: a line round it in the skin's colour shows when.
+    list_->setStyleSheet(list_->styleSheet() +
+                         QStringLiteral("QListWidget { border: 1px solid transparent; }"
+                                        "QListWidget:focus { border: 1px solid %1; }")
+                             .arg(skin.textColour.name()));
     for (const QString& profile : profiles) {
         const bool isCurrent = profile == current;
         auto* item = new QListWidgetItem(
