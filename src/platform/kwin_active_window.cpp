@@ -2,12 +2,14 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -135,7 +137,30 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
             bus_, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"), {kKWin}));
         if (!owner || owner->isEmpty()) return false;
-        kwinOwner_ = *owner;
+        setKWinOwner(*owner);
+        auto* object = new FocusWatchObject(
+            [this](const QDBusMessage& m, const QDBusConnection& c) { return handle(m, c); }, this);
+        registered_ = bus_.registerVirtualObject(kWatchPath, object);
+        if (!registered_) return false;
+        script_ = dir_.filePath(QStringLiteral("rx240-focus.js"));
+        if (!writeScript(script_) || !load()) return false;
+        // A KWin that restarts has forgotten the script: it is given again.
+        auto* restarts =
+            new QDBusServiceWatcher(kKWin, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(restarts, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    setKWinOwner(owner);
+                    loaded_ = false;
+                    // The window focused under the new KWin is told, whatever was before.
+                    last_.clear();
+                    lastInstance_.clear();
+                    if (!owner.isEmpty()) load();
+                });
+        return true;
+    }
+
+  private:
+    bool load() {
         const auto scripting = [this](const QString& method, const QVariantList& args = {}) {
             return call(bus_, kKWin, kScriptingPath, kScriptingInterface, method, args);
         };
@@ -144,15 +169,8 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
         if (!leftover) return false;
         // Ours from a run that ended without unloading it: loading the name again would fail.
         if (*leftover) scripting(QStringLiteral("unloadScript"), {kPluginName});
-
-        auto* object = new FocusWatchObject(
-            [this](const QDBusMessage& m, const QDBusConnection& c) { return handle(m, c); }, this);
-        registered_ = bus_.registerVirtualObject(kWatchPath, object);
-        if (!registered_) return false;
-        const QString path = dir_.filePath(QStringLiteral("rx240-focus.js"));
-        if (!writeScript(path)) return false;
-
-        const auto id = answer<int>(scripting(QStringLiteral("loadScript"), {path, kPluginName}));
+        const auto id =
+            answer<int>(scripting(QStringLiteral("loadScript"), {script_, kPluginName}));
         if (!id || *id < 0) return false;
         loaded_ = true;
         const QString number = QString::number(*id);
@@ -165,7 +183,16 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
         return succeeded(scripting(QStringLiteral("start")));
     }
 
-  private:
+    // Read by calls that come on QtDBus's thread.
+    void setKWinOwner(const QString& owner) {
+        const std::lock_guard lock(ownerMutex_);
+        kwinOwner_ = owner;
+    }
+    bool fromKWin(const QDBusMessage& message) const {
+        const std::lock_guard lock(ownerMutex_);
+        return !kwinOwner_.isEmpty() && message.service() == kwinOwner_;
+    }
+
     static QString scriptFolder() {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (!runtime.isEmpty() && QDir(runtime).exists())
@@ -196,7 +223,7 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
             return true;
         };
         // Anyone on the bus may call; only KWin's word switches profiles.
-        if (message.service() != kwinOwner_)
+        if (!fromKWin(message))
             return refuse("org.freedesktop.DBus.Error.AccessDenied", "only KWin tells the focus");
         if (message.signature() != QLatin1String("ss"))
             return refuse("org.freedesktop.DBus.Error.InvalidArgs", "expected two strings");
@@ -218,6 +245,8 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
     QString name_;
     QDBusConnection bus_;
     QTemporaryDir dir_;
+    QString script_;
+    mutable std::mutex ownerMutex_;
     QString kwinOwner_;
     bool registered_ = false;
     bool loaded_ = false;

@@ -169,6 +169,36 @@ TEST_F(KWinActiveWindow, ALeftoverScriptIsUnloadedFirstAndOursGoesWithTheWatcher
     EXPECT_FALSE(QFile::exists(ours));
 }
 
+// A KWin that goes and comes back (a crash, a restart of the desktop) has forgotten our script:
+// it gets it again, and the window focused under it is told, even the one told before.
+TEST_F(KWinActiveWindow, AKWinThatRestartsGetsTheScriptAgain) {
+    auto kwin = std::make_unique<KWinScriptStandIn>(address(), Layout::Plasma6);
+    ASSERT_TRUE(kwin->up());
+    kwin->activate(Window{"org.kde.dolphin", "dolphin"});
+    std::unique_ptr<ActiveWindowWatcher> watcher = makeKWinActiveWindowWatcher(address());
+    ASSERT_NE(watcher, nullptr);
+    Listener listener(watcher.get());
+    ASSERT_TRUE(listener.waitFor(1));
+    kwin.reset();
+    QTest::qWait(100);
+
+    KWinScriptStandIn again(address(), Layout::Plasma6);
+    ASSERT_TRUE(again.up());
+    again.activate(Window{"org.kde.dolphin", "dolphin"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.loaded().empty(); }, 5000));
+    EXPECT_THAT(again.calls(), ElementsAre("isScriptLoaded rx240-focus", "loadScript rx240-focus",
+                                           "run /Scripting/Script0"));
+    EXPECT_TRUE(again.loaded()[0].running);
+    ASSERT_TRUE(listener.waitFor(2));
+    again.activate(Window{"firefox", "Navigator"});
+    ASSERT_TRUE(listener.waitFor(3));
+    EXPECT_EQ(listener.told, (Told{{"org.kde.dolphin", "dolphin"},
+                                   {"org.kde.dolphin", "dolphin"},
+                                   {"firefox", "Navigator"}}));
+    watcher.reset();
+    EXPECT_THAT(again.loaded(), IsEmpty());
+}
+
 // Where KWin's scripting does not answer there is no watcher, and finding that out is quick
 // (QtDBus alone would wait 25 s on the silent socket).
 TEST_F(KWinActiveWindow, NoWatcherWhereKWinsScriptingDoesNotAnswer) {
