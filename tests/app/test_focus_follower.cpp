@@ -24,6 +24,7 @@
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
 #include "support/files.h"
+#include "support/named_profile_files.h"
 #include "support/real_sway.h"
 #include "support/socket_standin.h"
 
@@ -47,11 +48,7 @@ struct Following : AppFixture {
 
     DataPaths paths() const { return DataPaths(dir.path()); }
     void save(const QString& name, uint8_t level) {
-        ctl::ProfileFile file;
-        file.record = factoryProfileRecord();
-        file.record.setDpiLevel(0, level);
-        QDir().mkpath(ctl::profilesFolder(paths()));
-        test::writeFile(ctl::profileFile(paths(), name), ctl::writeProfileFile(file));
+        test::writeNamedProfile(dir.path(), name, level);
     }
     void rules(const std::vector<ctl::ApplicationRule>& rules) {
         DataTransaction tx(dir.path());

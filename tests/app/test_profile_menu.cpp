@@ -14,6 +14,7 @@
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
 #include "support/files.h"
+#include "support/named_profile_files.h"
 
 namespace rx {
 namespace {
@@ -31,12 +32,7 @@ struct Menu : AppFixture {
 
     // A named profile: the factory one with change applied.
     ProfileRecord save(const QString& name, const std::function<void(ProfileRecord&)>& change) {
-        ctl::ProfileFile file;
-        file.record = factoryProfileRecord();
-        change(file.record);
-        QDir().mkpath(ctl::profilesFolder(DataPaths(dir.path())));
-        test::writeFile(ctl::profileFile(DataPaths(dir.path()), name), ctl::writeProfileFile(file));
-        return file.record;
+        return test::writeNamedProfile(dir.path(), name, change);
     }
     void open() {
         start();

@@ -20,6 +20,7 @@
 #include "profile/data_transaction.h"
 #include "support/files.h"
 #include "support/key_events.h"
+#include "support/named_profile_files.h"
 #include "ui/dialogs/profiles_dialog.h"
 
 namespace rx {
@@ -35,11 +36,7 @@ struct Profiles : AppFixture {
     DataPaths paths() const { return DataPaths(dir.path()); }
 
     void save(const QString& name, uint8_t level) {
-        ctl::ProfileFile file;
-        file.record = factoryProfileRecord();
-        file.record.setDpiLevel(0, level);
-        QDir().mkpath(ctl::profilesFolder(paths()));
-        test::writeFile(ctl::profileFile(paths(), name), ctl::writeProfileFile(file));
+        test::writeNamedProfile(dir.path(), name, level);
     }
     std::optional<ProfileRecord> saved(const QString& name) {
         std::string error;
