@@ -5,23 +5,23 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/profile_json.h"
+#include "profiles/profile_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::string error;
-    const auto profile = rx::ctl::readProfileFile(input, "fuzz", error);
+    const auto profile = rx::readProfileFile(input, "fuzz", error);
     if (!profile) {
         if (error.empty() || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    const QByteArray text = rx::ctl::writeProfileFile(*profile);
+    const QByteArray text = rx::writeProfileFile(*profile);
     if (text.isEmpty()) std::abort();
-    const auto again = rx::ctl::readProfileFile(text, "again", error);
+    const auto again = rx::readProfileFile(text, "again", error);
     if (!again || again->record != profile->record || again->macros != profile->macros ||
         again->sensorType != profile->sensorType)
         std::abort();
-    for (int l = 0; l < rx::ctl::kProfileLanguageCount; ++l)
+    for (int l = 0; l < rx::kProfileLanguageCount; ++l)
         if (again->captions[size_t(l)].modeA != profile->captions[size_t(l)].modeA ||
             again->captions[size_t(l)].modeB != profile->captions[size_t(l)].modeB)
             std::abort();

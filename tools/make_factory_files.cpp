@@ -8,7 +8,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "cli/folder_argument.h"
+#include "folder_argument.h"
 #include "profile/atomic_file.h"
 #include "profile/button_captions.h"
 #include "profile/data_paths.h"

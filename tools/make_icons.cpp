@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/folder_argument.h"
+#include "folder_argument.h"
 #include "profile/atomic_file.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "app/focus_follower.h"
 
-#include "cli/named_profiles.h"
 #include "platform/hyprland_pointer.h"
 #include "platform/kwin_active_window.h"
 #include "profile/ui_texts.h"
+#include "profiles/named_profiles.h"
 
 namespace rx {
 
@@ -31,11 +31,11 @@ FocusFollower::~FocusFollower() = default;
 void FocusFollower::focusSettled() {
     if (busy_ && busy_()) return;
     // A rule names the window's class or its instance name.
-    const std::vector<ctl::ApplicationRule> rules = ctl::applicationRules(paths_);
-    std::optional<QString> wanted = ctl::profileForApplication(rules, pending_);
+    const std::vector<ApplicationRule> rules = applicationRules(paths_);
+    std::optional<QString> wanted = profileForApplication(rules, pending_);
     if (!wanted && !pendingInstance_.isEmpty())
-        wanted = ctl::profileForApplication(rules, pendingInstance_);
-    const QString current = ctl::currentProfile(paths_).value_or(QString());
+        wanted = profileForApplication(rules, pendingInstance_);
+    const QString current = currentProfile(paths_).value_or(QString());
     if (wanted) {
         if (!before_) before_ = current;
         if (*wanted != current && switchTo_) switchTo_(*wanted);

@@ -23,10 +23,10 @@
 #include "app/tray.h"
 #include "app/window_accessible.h"
 #include "app/window_keyboard.h"
-#include "cli/named_profiles.h"
-#include "cli/profile_folder.h"
 #include "macros/macro_codec.h"
 #include "profile/config_file.h"
+#include "profiles/folder_profile.h"
+#include "profiles/named_profiles.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
 #include "ui/dialogs/profiles_dialog.h"
@@ -196,7 +196,7 @@ void CMurexDlg::drawPage() {
         return;
     }
     pageOwed_ = false;
-    canvas_.setProfileName(ctl::currentProfile(services_.paths).value_or(QString()));
+    canvas_.setProfileName(currentProfile(services_.paths).value_or(QString()));
     canvas_.drawPage(this, pageState_, [this](QPainter& p) {
         if (page_) page_->paint(p);
     });
@@ -224,7 +224,7 @@ void CMurexDlg::showEvent(QShowEvent* event) {
 }
 
 bool CMurexDlg::profileNameChanged() const {
-    return ctl::currentProfile(services_.paths).value_or(QString()) != canvas_.profileName();
+    return currentProfile(services_.paths).value_or(QString()) != canvas_.profileName();
 }
 
 void CMurexDlg::showCurrentProfileName() {
@@ -325,8 +325,8 @@ void CMurexDlg::applyToMouse(bool hideAfter) {
 void CMurexDlg::switchProfile(const QString& name) {
     // A popup works on the profile: it is not pulled from under it.
     if (QApplication::activeModalWidget()) return;
-    const ctl::ProfileSwitch done = ctl::switchNamedProfile(services_.paths, name);
-    if (done.result != ctl::ProfileSwitch::Result::Done) {
+    const ProfileSwitch done = switchNamedProfile(services_.paths, name);
+    if (done.result != ProfileSwitch::Result::Done) {
         services_.messages->show(
             "The profile \"" + name.toStdString() + "\" was not switched to: " + done.error + ".",
             "Warning");
@@ -376,8 +376,8 @@ void CMurexDlg::openSkinsDialog() {
 
 void CMurexDlg::openProfilesDialog() {
     QStringList names;
-    for (const ctl::NamedProfile& p : ctl::listProfiles(services_.paths)) names << p.name;
-    const QString current = ctl::currentProfile(services_.paths).value_or(QString());
+    for (const NamedProfile& p : listProfiles(services_.paths)) names << p.name;
+    const QString current = currentProfile(services_.paths).value_or(QString());
     CProfilesDialog dialog(
         skin_, *services_.messages, services_.language, names, current, focusNote_,
         [this](ProfileAction action, const QString& picked, const QString& name) {
@@ -393,17 +393,17 @@ void CMurexDlg::openProfilesDialog() {
 QByteArray CMurexDlg::shownProfile() {
     // The folder gives the names of the other languages and the macros; the window what it
     // shows now, applied or not.
-    std::optional<ctl::ProfileFile> profile =
-        ctl::readFolderProfile(services_.paths, 0, *services_.messages, "nothing was saved");
+    FolderProfile read = readFolderProfile(services_.paths, 0, *services_.messages);
+    std::optional<ProfileFile>& profile = read.profile;
     if (!profile) return {};
     profile->record = document_.record();
-    for (int l = 0; l < ctl::kProfileLanguageCount; ++l)
-        if (ctl::kProfileLanguages[l] == services_.language)
+    for (int l = 0; l < kProfileLanguageCount; ++l)
+        if (kProfileLanguages[l] == services_.language)
             profile->captions[size_t(l)] = document_.captions();
     for (size_t k = 0; k < profile->macros.size() && k < size_t(kMacroCount); ++k)
         profile->macros[k].loopCount =
             macroLoopCount(std::as_const(profile->record).macroSlot(int(k)));
-    return ctl::writeProfileFile(*profile);
+    return writeProfileFile(*profile);
 }
 
 void CMurexDlg::openWebSite() {

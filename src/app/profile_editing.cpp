@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <string>
 
-#include "cli/named_profiles.h"
-#include "cli/profile_json.h"
 #include "profile/ui_texts.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 
 namespace rx {
 
@@ -32,16 +32,16 @@ QString said(Language language, const LanguageTexts& text, const QString& name =
     return name.isNull() ? words : words.arg(name);
 }
 
-QString outcome(Language language, const ctl::ProfileEdit& edit, const QString& name) {
+QString outcome(Language language, const ProfileEdit& edit, const QString& name) {
     switch (edit.result) {
-        case ctl::ProfileEdit::Result::Done:
+        case ProfileEdit::Result::Done:
             return {};
-        case ctl::ProfileEdit::Result::Missing:
+        case ProfileEdit::Result::Missing:
             return said(language, kMissing, name);
-        case ctl::ProfileEdit::Result::Exists:
+        case ProfileEdit::Result::Exists:
             return said(language, kExists, name);
-        case ctl::ProfileEdit::Result::Locked:
-        case ctl::ProfileEdit::Result::Failed:
+        case ProfileEdit::Result::Locked:
+        case ProfileEdit::Result::Failed:
             break;
     }
     return said(language, kNotDone, edit.error);
@@ -54,22 +54,21 @@ QString editProfiles(const DataPaths& paths, Language language, ProfileAction ac
                      const std::function<QByteArray()>& shown) {
     if (action != ProfileAction::Save && picked.isEmpty()) return said(language, kPickOne);
     if (action == ProfileAction::Delete)
-        return outcome(language, ctl::deleteNamedProfile(paths, picked), picked);
-    if (!ctl::profileNameProblem(name).isEmpty()) return said(language, kBadName);
+        return outcome(language, deleteNamedProfile(paths, picked), picked);
+    if (!profileNameProblem(name).isEmpty()) return said(language, kBadName);
     if (action == ProfileAction::Rename) {
-        const ctl::ProfileEdit edit = ctl::renameNamedProfile(paths, picked, name);
-        return outcome(language, edit,
-                       edit.result == ctl::ProfileEdit::Result::Missing ? picked : name);
+        const ProfileEdit edit = renameNamedProfile(paths, picked, name);
+        return outcome(language, edit, edit.result == ProfileEdit::Result::Missing ? picked : name);
     }
-    if (name != picked && QFileInfo::exists(ctl::profileFile(paths, name)))
+    if (name != picked && QFileInfo::exists(profileFile(paths, name)))
         return said(language, kExists, name);
     const QByteArray profile = shown ? shown() : QByteArray();
     // Saved only as what switching back to it takes.
     std::string error;
     if (profile.isEmpty()) return said(language, kUnreadable);
-    if (!ctl::readProfileFile(profile, name.toStdString(), error))
+    if (!readProfileFile(profile, name.toStdString(), error))
         return said(language, kUnreadable) + '\n' + QString::fromStdString(error);
-    return outcome(language, ctl::saveNamedProfile(paths, name, profile), name);
+    return outcome(language, saveNamedProfile(paths, name, profile), name);
 }
 
 }  // namespace rx

@@ -53,11 +53,11 @@ void ProfileMenu::clear() {
 
 void ProfileMenu::refresh() {
     // The folders come and go: watched again each time.
-    const QStringList watched = {paths_.folder(), ctl::profilesFolder(paths_)};
+    const QStringList watched = {paths_.folder(), profilesFolder(paths_)};
     for (const QString& folder : watched)
         if (!watcher_.directories().contains(folder) && QDir(folder).exists())
             watcher_.addPath(folder);
-    const std::vector<ctl::NamedProfile> now = ctl::listProfiles(paths_);
+    const std::vector<NamedProfile> now = listProfiles(paths_);
     if (now == shown_) return;
     shown_ = now;
     emit profilesChanged();
@@ -69,7 +69,7 @@ void ProfileMenu::refresh() {
     auto* heading = new QAction(profilesHeading(language_), &menu_);
     heading->setEnabled(false);
     actions_.push_back(heading);
-    for (const ctl::NamedProfile& p : now) {
+    for (const NamedProfile& p : now) {
         auto* a = new QAction(p.name, &menu_);
         a->setCheckable(true);
         a->setChecked(p.current);

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "cli/named_profiles.h"
 #include "profile/data_paths.h"
 #include "profile/language.h"
+#include "profiles/named_profiles.h"
 
 class QAction;
 class QMenu;
@@ -50,7 +50,7 @@ class ProfileMenu : public QObject {
     DataPaths paths_;
     Language language_;
     SwitchTo switchTo_;
-    std::vector<ctl::NamedProfile> shown_;
+    std::vector<NamedProfile> shown_;
     std::vector<QAction*> actions_;
     QFileSystemWatcher watcher_;
 };

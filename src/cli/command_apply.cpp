@@ -28,7 +28,8 @@ Exit runApply(Context& context) {
         captionsToSave(strIni, language, state, kNothingSent);
     if (!captions) return Exit::Failed;
     if (const Exit status = connect(*context.link); status != Exit::Done) return status;
-    return sendProfile(*context.link, paths, state, strIni, *captions, context.messages);
+    return reportSent(sendProfile(*context.link, paths, state, strIni, *captions, context.messages),
+                      paths);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
-#include "cli/named_profiles.h"
 #include "profile/function_names.h"
 #include "profile/key_codes.h"
+#include "profiles/named_profiles.h"
 
 namespace rx::ctl {
 

@@ -4,10 +4,9 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
-#include "cli/profile_folder.h"
-#include "cli/profile_json.h"
 #include "device/device_link.h"
 #include "profile/atomic_file.h"
+#include "profiles/profile_json.h"
 
 namespace rx::ctl {
 
@@ -32,8 +31,8 @@ Exit runExport(Context& context) {
     }
     if (!file) return refused("usage: export FILE [--sensor T]  (FILE - is standard output)");
     const std::optional<ProfileFile> profile =
-        readFolderProfile(paths, sensorTypeOf(*context.link, sensor.value_or(0)), context.messages,
-                          "nothing was exported");
+        folderProfile(paths, sensorTypeOf(*context.link, sensor.value_or(0)), context.messages,
+                      "nothing was exported");
     if (!profile) return Exit::Failed;
     const QByteArray text = writeProfileFile(*profile);
     if (text.isEmpty()) {

@@ -4,8 +4,6 @@
 
 #include "cli/command.h"
 #include "cli/folder_steps.h"
-#include "cli/profile_folder.h"
-#include "cli/profile_json.h"
 #include "device/device_link.h"
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
@@ -15,6 +13,8 @@
 #include "profile/ini_file.h"
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
+#include "profiles/folder_profile.h"
+#include "profiles/profile_json.h"
 
 namespace rx::ctl {
 
@@ -87,7 +87,7 @@ Exit runImport(Context& context) {
     }
     std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
     if (!apply) return Exit::Done;
-    return sendProfileFile(link, paths, p, messages);
+    return reportSent(sendProfileFile(link, paths, p, userLanguage(), messages), paths);
 }
 
 }  // namespace

@@ -323,7 +323,8 @@ Exit runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, boo
         store.setLoopCount(store.selectedIndex(), kept ? kept : 1);
     }
 
-    if (request.apply) return sendProfile(link, paths, state, strIni, *captions, messages, &tx);
+    if (request.apply)
+        return reportSent(sendProfile(link, paths, state, strIni, *captions, messages, &tx), paths);
     if (const Exit status = saveAsOk(paths, state, strIni, *captions, nothingDone, messages, &tx);
         status != Exit::Done)
         return status;

@@ -12,12 +12,11 @@
 #include "cli/command.h"
 #include "cli/folder_steps.h"
 #include "cli/json_output.h"
-#include "cli/named_profiles.h"
-#include "cli/profile_folder.h"
-#include "cli/profile_json.h"
 #include "device/device_link.h"
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 
 namespace rx::ctl {
 
@@ -125,8 +124,7 @@ Exit editDone(const ProfileEdit& edit, const QString& name, const char* nothingD
 Exit save(Context& context, const QString& name) {
     const DataPaths& paths = context.paths;
     constexpr const char* kNothing = "nothing was saved";
-    const std::optional<ProfileFile> profile =
-        readFolderProfile(paths, 0, context.messages, kNothing);
+    const std::optional<ProfileFile> profile = folderProfile(paths, 0, context.messages, kNothing);
     if (!profile) return Exit::Failed;
     const Exit done =
         editDone(saveNamedProfile(paths, name, writeProfileFile(*profile)), name, kNothing);
@@ -158,7 +156,8 @@ Exit switchTo(Context& context, const QString& name) {
                   << std::endl;
         return Exit::Done;
     }
-    return sendProfileFile(link, paths, parsed, context.messages);
+    return reportSent(sendProfileFile(link, paths, parsed, userLanguage(), context.messages),
+                      paths);
 }
 
 Exit remove(const DataPaths& paths, const QString& name) {

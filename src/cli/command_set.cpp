@@ -68,7 +68,7 @@ Exit runSet(Context& context) {
         if (!connected) {
             if (const Exit status = connect(link); status != Exit::Done) return status;
         }
-        return sendProfile(link, paths, state, strIni, *captions, messages);
+        return reportSent(sendProfile(link, paths, state, strIni, *captions, messages), paths);
     }
     if (const Exit status = saveAsOk(paths, state, strIni, *captions, nothingDone, messages);
         status != Exit::Done)

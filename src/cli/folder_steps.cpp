@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "cli/profile_json.h"
 #include "device/apply.h"
 #include "device/device_link.h"
 #include "macros/macro_store.h"
@@ -12,16 +11,13 @@
 #include "profile/ini_file.h"
 #include "profile/profile_save.h"
 #include "profile/ui_texts.h"
+#include "profiles/folder_profile.h"
 
 namespace rx::ctl {
 
 namespace {
 constexpr const char* kNotDetected = "The system did not detect the gaming mouse!";
 }  // namespace
-
-Language userLanguage() {
-    return languageForId(systemLanguageId());
-}
 
 bool configUsable(LoadStatus status, const DataPaths& paths, const char* nothingDone) {
     const std::string path = paths.configBin().toStdString();
@@ -86,35 +82,6 @@ std::optional<ButtonCaptions> captionsToSave(const StrIni& strIni, Language lang
     return captions;
 }
 
-void reportUnsaved(const DataPaths& paths, const ProfileState& state, const StrIni* strIni,
-                   const ButtonCaptions* captions) {
-    const FileReadResult read = readRegularFile(paths.configBin(), kConfigFileSize);
-    const bool configSaved =
-        read.status == FileReadStatus::Ok && read.bytes == configFileBytes(state.record, 1);
-    const std::string path = paths.configBin().toStdString();
-    if (!configSaved) {
-        std::cerr << "rx240ctl: " << path << " was not saved." << std::endl;
-        return;
-    }
-    if (strIni && captions) {
-        const ButtonCaptions onDisk = strIni->readCaptions();
-        if (onDisk.modeA != captions->modeA || onDisk.modeB != captions->modeB) return;
-    }
-    std::cerr << "rx240ctl: " << path << " could not be written; it holds this profile already."
-              << std::endl;
-}
-
-Exit sendProfileFile(DeviceLink& link, const DataPaths& paths, const ProfileFile& profile,
-                     Messages& messages) {
-    ProfileState state;
-    state.record = profile.record;
-    state.saved = profile.record;
-    state.firstRunFlag = 1;
-    const Language language = userLanguage();
-    const StrIni strIni(paths.strIni(), language);
-    return sendProfile(link, paths, state, strIni, profile.captions[size_t(language)], messages);
-}
-
 Exit refused(const std::string& why) {
     std::cerr << "rx240ctl: " << why << std::endl;
     return Exit::Usage;
@@ -154,18 +121,24 @@ int sensorTypeOf(DeviceLink& link, int fallback) {
     return fallback;
 }
 
-Exit sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
-                 const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
-                 DataTransaction* tx) {
-    link.refreshSensorBlock();
-    DeviceImage image;
-    if (!Apply(link, image, state, {paths.folder(), &strIni, &captions, tx}, messages)) {
+Exit reportSent(const ProfileSent& sent, const DataPaths& paths) {
+    if (!sent.saved) {
         // The mouse has the profile; say which file did not get it.
-        reportUnsaved(paths, state, &strIni, &captions);
+        if (!sent.unsaved.empty()) std::cerr << "rx240ctl: " << sent.unsaved << std::endl;
         return Exit::Failed;
     }
     std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
     return Exit::Done;
+}
+
+std::optional<ProfileFile> folderProfile(const DataPaths& paths, int sensorType, Messages& messages,
+                                         const char* nothingDone) {
+    FolderProfile read = readFolderProfile(paths, sensorType, messages);
+    if (!configUsable(read.config, paths, nothingDone)) return std::nullopt;
+    if (!read.profile)
+        std::cerr << "rx240ctl: " << read.error.toStdString() << "; " << nothingDone << "."
+                  << std::endl;
+    return std::move(read.profile);
 }
 
 }  // namespace rx::ctl

@@ -14,6 +14,8 @@
 #include "profile/folder_lock.h"
 #include "profile/language.h"
 #include "profile/str_ini.h"
+#include "profiles/profile_json.h"
+#include "profiles/profile_send.h"
 
 namespace rx {
 class DeviceLink;
@@ -22,8 +24,6 @@ class DataTransaction;
 }  // namespace rx
 
 namespace rx::ctl {
-
-Language userLanguage();
 
 // Anything but a config.bin loaded as it was leaves nothing to work on: says what is wrong with
 // which file, and that nothing was done.
@@ -48,11 +48,6 @@ bool lockFolder(const FolderLock& lock);
 std::optional<ButtonCaptions> captionsToSave(const StrIni& strIni, Language language,
                                              const ProfileState& state, const char* nothingDone);
 
-// After a failed save: the core's messages do not always name config.bin, so look at what the
-// files hold. A str.ini that failed has been named already.
-void reportUnsaved(const DataPaths& paths, const ProfileState& state,
-                   const StrIni* strIni = nullptr, const ButtonCaptions* captions = nullptr);
-
 // As `rx240ctl apply` saves, without the mouse: config.bin and the names of every language as
 // one change of the folder, joined to tx when given (and committing it). Failed after saying
 // what was not saved; nothing was changed then.
@@ -67,16 +62,13 @@ Exit notConnected(DeviceLink& link);
 Exit connect(DeviceLink& link);
 // The connected mouse's sensor type, else fallback.
 int sensorTypeOf(DeviceLink& link, int fallback);
-// The whole Apply on a connected mouse, then the files saved as OK saves them.
-Exit sendProfile(DeviceLink& link, const DataPaths& paths, const ProfileState& state,
-                 const StrIni& strIni, const ButtonCaptions& captions, Messages& messages,
-                 DataTransaction* tx = nullptr);
+// What a send of the profile (profiles/profile_send.h) came to: said, and the exit status.
+Exit reportSent(const ProfileSent& sent, const DataPaths& paths);
 
-// A profile file just made current, sent whole as the saved profile (its names in the user's
-// language): what import --apply and profile switch end with.
-struct ProfileFile;
-Exit sendProfileFile(DeviceLink& link, const DataPaths& paths, const ProfileFile& profile,
-                     Messages& messages);
+// The folder's profile (profiles/folder_profile.h); what could not be read is said, with
+// nothingDone.
+std::optional<ProfileFile> folderProfile(const DataPaths& paths, int sensorType, Messages& messages,
+                                         const char* nothingDone);
 
 // A value that does not take: one line, Exit::Usage.
 Exit refused(const std::string& why);

@@ -35,6 +35,10 @@ uint16_t systemLanguageId();
 
 // Exact comparison, as the program has always done: other Chinese ids get English.
 Language languageForId(uint16_t langId);
+// The language of the process's locale.
+inline Language userLanguage() {
+    return languageForId(systemLanguageId());
+}
 
 // The 8-bit code page a Windows system of that language writes its ini files in.
 const char* legacyEncodingFor(Language language);

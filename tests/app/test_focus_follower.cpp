@@ -17,12 +17,12 @@
 
 #include "app/focus_follower.h"
 #include "app_fixture.h"
-#include "cli/named_profiles.h"
-#include "cli/profile_json.h"
 #include "platform/active_window.h"
 #include "platform/sway_pointer.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 #include "support/files.h"
 #include "support/named_profile_files.h"
 #include "support/real_sway.h"
@@ -50,9 +50,9 @@ struct Following : AppFixture {
     void save(const QString& name, uint8_t level) {
         test::writeNamedProfile(dir.path(), name, level);
     }
-    void rules(const std::vector<ctl::ApplicationRule>& rules) {
+    void rules(const std::vector<ApplicationRule>& rules) {
         DataTransaction tx(dir.path());
-        ctl::stageApplicationRules(tx, paths(), rules);
+        stageApplicationRules(tx, paths(), rules);
         ASSERT_TRUE(tx.commit());
     }
     void follow() {
@@ -71,7 +71,7 @@ struct Following : AppFixture {
             },
             [this] { return window->isVisible(); }, debounceMs);
     }
-    QString current() { return ctl::currentProfile(paths()).value_or("(none)"); }
+    QString current() { return currentProfile(paths()).value_or("(none)"); }
 };
 
 TEST(FocusFollower, AnApplicationsWindowBringsItsProfileAndAnotherOneTheOneBefore) {

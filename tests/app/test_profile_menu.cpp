@@ -8,11 +8,11 @@
 
 #include "app/profile_menu.h"
 #include "app_fixture.h"
-#include "cli/named_profiles.h"
-#include "cli/profile_json.h"
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 #include "support/files.h"
 #include "support/named_profile_files.h"
 
@@ -92,11 +92,11 @@ TEST(ProfileMenu, ListsSwitchesAndSendsOnlyWhatDiffers) {
 
     // A profile saved by rx240ctl meanwhile shows; one deleted goes.
     f.save("Third", [](ProfileRecord&) {});
-    QFile::remove(ctl::profileFile(DataPaths(f.dir.path()), "Work"));
+    QFile::remove(profileFile(DataPaths(f.dir.path()), "Work"));
     EXPECT_EQ(f.entries(), (QStringList{"-", "Profiles", "* Game", "Third", "-", "Exit"}));
 
     // A profile whose file is not accepted changes nothing and says why.
-    test::writeFile(ctl::profileFile(DataPaths(f.dir.path()), "Broken"), "{not json");
+    test::writeFile(profileFile(DataPaths(f.dir.path()), "Broken"), "{not json");
     const QByteArray before = test::readFile(configFilePath(f.dir.path()));
     EXPECT_TRUE(f.entries().contains("Broken"));
     ASSERT_NE(f.entry("Broken"), nullptr);

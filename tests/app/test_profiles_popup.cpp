@@ -15,9 +15,9 @@
 #include "app/profile_editing.h"
 #include "app/window_keyboard.h"
 #include "app_fixture.h"
-#include "cli/named_profiles.h"
-#include "cli/profile_json.h"
 #include "profile/data_transaction.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 #include "support/files.h"
 #include "support/key_events.h"
 #include "support/named_profile_files.h"
@@ -40,17 +40,17 @@ struct Profiles : AppFixture {
     }
     std::optional<ProfileRecord> saved(const QString& name) {
         std::string error;
-        const auto file = ctl::readProfileFile(test::readFile(ctl::profileFile(paths(), name)),
-                                               name.toStdString(), error);
+        const auto file =
+            readProfileFile(test::readFile(profileFile(paths(), name)), name.toStdString(), error);
         if (!file) return std::nullopt;
         return file->record;
     }
     QStringList names() {
         QStringList out;
-        for (const ctl::NamedProfile& p : ctl::listProfiles(paths())) out << p.name;
+        for (const NamedProfile& p : listProfiles(paths())) out << p.name;
         return out;
     }
-    QString current() { return ctl::currentProfile(paths()).value_or("(none)"); }
+    QString current() { return currentProfile(paths()).value_or("(none)"); }
 
     // Opens the popup with a click on its button; work runs in it while it is up. Whether the
     // popup was still open when work was done.
@@ -113,7 +113,7 @@ TEST(ProfilesPopup, SavesWhatTheWindowShowsThenRenamesAndDeletes) {
     f.save("Desk", 3);
     {
         DataTransaction tx(f.dir.path());
-        ctl::stageApplicationRules(tx, f.paths(), {{"gimp", "Work"}});
+        stageApplicationRules(tx, f.paths(), {{"gimp", "Work"}});
         ASSERT_TRUE(tx.commit());
     }
     CMurexDlg& w = f.start();
@@ -147,8 +147,7 @@ TEST(ProfilesPopup, SavesWhatTheWindowShowsThenRenamesAndDeletes) {
         ok(p);
     }));
     EXPECT_EQ(f.names(), (QStringList{"Desk", "Evening", "Office"}));
-    EXPECT_EQ(ctl::applicationRules(f.paths()),
-              (std::vector<ctl::ApplicationRule>{{"gimp", "Office"}}));
+    EXPECT_EQ(applicationRules(f.paths()), (std::vector<ApplicationRule>{{"gimp", "Office"}}));
     EXPECT_EQ(f.saved("Office")->dpiLevel(0), 2);
 
     EXPECT_FALSE(f.inPopup([](CProfilesDialog& p) {
@@ -221,14 +220,14 @@ TEST(ProfilesPopup, WhatCannotBeDoneIsSaidAndChangesNothing) {
         Profiles f;
         f.save("Work", 2);
         f.save("Desk", 3);
-        const QByteArray work = test::readFile(ctl::profileFile(f.paths(), "Work"));
+        const QByteArray work = test::readFile(profileFile(f.paths(), "Work"));
         f.start().onTrayClick();
         EXPECT_TRUE(f.inPopup(c.work));
         ASSERT_EQ(f.messages.shown.size(), 1u);
         EXPECT_EQ(f.messages.shown[0].first.rfind(c.said, 0), 0u) << f.messages.shown[0].first;
         EXPECT_EQ(f.messages.shown[0].second, "Profiles");
         EXPECT_EQ(f.names(), (QStringList{"Desk", "Work"}));
-        EXPECT_EQ(test::readFile(ctl::profileFile(f.paths(), "Work")), work);
+        EXPECT_EQ(test::readFile(profileFile(f.paths(), "Work")), work);
         EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("escape.json")));
         EXPECT_EQ(f.current(), "(none)");
     }

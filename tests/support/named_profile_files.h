@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-#include "cli/named_profiles.h"
-#include "cli/profile_json.h"
 #include "profile/factory_profile.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
 #include "support/files.h"
 
 namespace rx::test {
@@ -16,12 +16,12 @@ namespace rx::test {
 // The factory profile with change made, as profiles/NAME.json of folder; its record.
 inline ProfileRecord writeNamedProfile(const QString& folder, const QString& name,
                                        const std::function<void(ProfileRecord&)>& change) {
-    ctl::ProfileFile file;
+    ProfileFile file;
     file.record = factoryProfileRecord();
     change(file.record);
     const DataPaths paths(folder);
-    QDir().mkpath(ctl::profilesFolder(paths));
-    writeFile(ctl::profileFile(paths, name), ctl::writeProfileFile(file));
+    QDir().mkpath(profilesFolder(paths));
+    writeFile(profileFile(paths, name), writeProfileFile(file));
     return file.record;
 }
 

@@ -25,8 +25,8 @@
 #include <QString>
 #include <cstdio>
 
-#include "cli/folder_argument.h"
 #include "controls.h"
+#include "folder_argument.h"
 #include "main_window.h"
 #include "palette.h"
 #include "popups.h"

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "cli/profile_json.h"
 #include "macros/macro_codec.h"
 #include "profile/factory_profile.h"
+#include "profiles/profile_json.h"
 
 namespace {
 
-using rx::ctl::ProfileFile;
+using rx::ProfileFile;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -37,10 +37,10 @@ ProfileFile sample() {
 
 TEST(ProfileJson, WhatIsWrittenReadsBackTheSame) {
     const ProfileFile p = sample();
-    const QByteArray text = rx::ctl::writeProfileFile(p);
+    const QByteArray text = rx::writeProfileFile(p);
     ASSERT_FALSE(text.isEmpty());
     std::string error;
-    const auto again = rx::ctl::readProfileFile(text, "sample.json", error);
+    const auto again = rx::readProfileFile(text, "sample.json", error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(again->sensorType, 1);
     EXPECT_TRUE(again->record == p.record);
@@ -50,7 +50,7 @@ TEST(ProfileJson, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(again->captions[l].modeB, p.captions[l].modeB);
     }
     // Written again, the same text: nothing is lost or reordered on the way.
-    EXPECT_EQ(rx::ctl::writeProfileFile(*again), text);
+    EXPECT_EQ(rx::writeProfileFile(*again), text);
 }
 
 // root's value at a path of keys and array positions ("dpi/1/value") set; Undefined removes it.
@@ -77,7 +77,7 @@ void put(QJsonValueRef ref, QStringList path, const QJsonValue& value) {
 }
 
 QByteArray edited(const QString& path, const QJsonValue& value) {
-    QJsonArray holder{QJsonDocument::fromJson(rx::ctl::writeProfileFile(sample())).object()};
+    QJsonArray holder{QJsonDocument::fromJson(rx::writeProfileFile(sample())).object()};
     put(holder[0], path.split('/'), value);
     return QJsonDocument(holder[0].toObject()).toJson();
 }
@@ -105,7 +105,7 @@ TEST(ProfileJson, ABadFileIsRefusedInOneLineNamingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        EXPECT_FALSE(rx::ctl::readProfileFile(c.text, "p.json", error));
+        EXPECT_FALSE(rx::readProfileFile(c.text, "p.json", error));
         EXPECT_THAT(error, StartsWith("p.json"));
         EXPECT_THAT(error, HasSubstr(c.message));
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;

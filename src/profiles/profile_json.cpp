@@ -1,4 +1,4 @@
-#include "cli/profile_json.h"
+#include "profiles/profile_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@
 #include "profile/ui_texts.h"
 #include "profile/validators.h"
 
-namespace rx::ctl {
+namespace rx {
 
 namespace {
 
@@ -921,4 +921,4 @@ std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::st
     return p;
 }
 
-}  // namespace rx::ctl
+}  // namespace rx

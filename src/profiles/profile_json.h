@@ -1,6 +1,7 @@
-// The profile file of rx240ctl export and import: the whole profile as JSON, every field of the
-// record by name, the button names of the three languages and the macros of record.ini. Written
-// and read here; the folder's files are the commands' business.
+// The profile file: the whole profile as JSON, every field of the record by name, the button
+// names of the three languages and the macros of record.ini; what rx240ctl export writes and
+// import reads, and the form of a named profile. Written and read here; the folder's files are
+// folder_profile.h's business.
 #pragma once
 
 #include <QByteArray>
@@ -16,7 +17,7 @@
 #include "profile/profile_record.h"
 #include "profile/str_ini.h"
 
-namespace rx::ctl {
+namespace rx {
 
 inline constexpr Language kProfileLanguages[] = {Language::English, Language::SimplifiedChinese,
                                                  Language::TraditionalChinese};
@@ -54,4 +55,4 @@ QByteArray writeProfileFile(const ProfileFile& profile);
 std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::string& fileName,
                                            std::string& error);
 
-}  // namespace rx::ctl
+}  // namespace rx

@@ -1,9 +1,7 @@
-#include "cli/profile_folder.h"
+#include "profiles/folder_profile.h"
 
-#include <iostream>
 #include <utility>
 
-#include "cli/folder_steps.h"
 #include "macros/macro_codec.h"
 #include "macros/macro_store.h"
 #include "profile/atomic_file.h"
@@ -14,13 +12,9 @@
 #include "profile/str_ini.h"
 #include "profile/ui_texts.h"
 
-namespace rx::ctl {
+namespace rx {
 
 namespace {
-
-void fail(const QString& why, const char* nothingDone) {
-    std::cerr << "rx240ctl: " << why.toStdString() << "; " << nothingDone << "." << std::endl;
-}
 
 // record.ini's sections as the profile's macros make them; nullopt with error.
 std::optional<IniDocument> macroSections(const ProfileFile& profile, std::string& error) {
@@ -41,20 +35,20 @@ std::optional<IniDocument> macroSections(const ProfileFile& profile, std::string
 
 }  // namespace
 
-std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorType,
-                                             Messages& messages, const char* nothingDone) {
+FolderProfile readFolderProfile(const DataPaths& paths, int sensorType, Messages& messages) {
+    FolderProfile out;
     ProfileFile p;
     ProfileState state;
-    if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, nothingDone))
-        return std::nullopt;
+    out.config = LoadConfig(paths.folder(), state, messages);
+    if (out.config != LoadStatus::Loaded) return out;
     p.record = state.record;
     p.sensorType = sensorType;
     for (int l = 0; l < kProfileLanguageCount; ++l) {
         QString error;
         p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
         if (!error.isEmpty()) {
-            fail(error, nothingDone);
-            return std::nullopt;
+            out.error = error;
+            return out;
         }
         // The names a fresh installation shows at its first start.
         if (state.firstRunFlag == 0)
@@ -64,8 +58,8 @@ std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorT
     IniDocument doc;
     QString error;
     if (!record.load(&doc, &error)) {
-        fail(error, nothingDone);
-        return std::nullopt;
+        out.error = error;
+        return out;
     }
     const QStringList sections = doc.sectionNames();
     for (qsizetype k = 0; k < sections.size(); ++k) {
@@ -73,7 +67,8 @@ std::optional<ProfileFile> readFolderProfile(const DataPaths& paths, int sensorT
         if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
         p.macros.push_back(macro);
     }
-    return p;
+    out.profile = std::move(p);
+    return out;
 }
 
 bool macrosStorable(const ProfileFile& profile, std::string& error) {
@@ -108,4 +103,4 @@ bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const Profi
     return true;
 }
 
-}  // namespace rx::ctl
+}  // namespace rx

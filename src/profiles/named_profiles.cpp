@@ -1,14 +1,14 @@
-#include "cli/named_profiles.h"
+#include "profiles/named_profiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
-#include "cli/profile_folder.h"
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
+#include "profiles/folder_profile.h"
 
-namespace rx::ctl {
+namespace rx {
 
 namespace {
 
@@ -234,4 +234,4 @@ ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name) {
     return committed(tx);
 }
 
-}  // namespace rx::ctl
+}  // namespace rx

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/profile_json.h"
 #include "profile/data_paths.h"
+#include "profiles/profile_json.h"
 
 namespace rx {
-class DataTransaction;
-}
 
-namespace rx::ctl {
+class DataTransaction;
 
 struct NamedProfile {
     QString name;
@@ -82,4 +80,4 @@ ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
 ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, const QString& to);
 ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name);
 
-}  // namespace rx::ctl
+}  // namespace rx
