@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/murex_dlg.h"
-#include "app/tray.h"
+#include "app/notifier.h"
 #include "device/device_link.h"
 #include "profile/factory_profile.h"
 #include "skin/layout.h"

@@ -1,7 +1,7 @@
 #include "app/device_session.h"
 
+#include "app/notifier.h"
 #include "app/profile_document.h"
-#include "app/tray.h"
 #include "platform/messages.h"
 
 namespace rx {

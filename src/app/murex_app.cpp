@@ -20,7 +20,7 @@
 #include "app/profile_menu.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
-#include "app/tray.h"
+#include "app/tray_icon.h"
 #include "device/device_link.h"
 #include "device/protocol.h"
 #include "platform/active_window.h"

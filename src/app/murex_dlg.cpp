@@ -17,10 +17,11 @@
 #include <QWindow>
 #include <utility>
 
+#include "app/app_icon.h"
 #include "app/manual.h"
+#include "app/notifier.h"
 #include "app/profile_editing.h"
 #include "app/profile_menu.h"
-#include "app/tray.h"
 #include "app/window_accessible.h"
 #include "app/window_keyboard.h"
 #include "macros/macro_codec.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/murex_dlg.h"
-#include "app/tray.h"
+#include "app/notifier.h"
 #include "profile/factory_profile.h"
 #include "support/recorded_messages.h"
 #include "vmouse/virtual_mouse.h"

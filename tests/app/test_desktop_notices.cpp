@@ -18,7 +18,9 @@
 #include <QtEndian>
 #include <atomic>
 
-#include "app/tray.h"
+#include "app/app_icon.h"
+#include "app/tray_balloon.h"
+#include "app/tray_icon.h"
 #include "app_fixture.h"
 
 namespace rx {

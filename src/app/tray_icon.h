@@ -1,21 +1,14 @@
-// The notification area: the icon with its menu, and where notices go. The icon goes into a
-// StatusNotifierItem host (over D-Bus) or an XEmbed tray, whichever the desktop has; one that
-// comes after the program started is taken when it comes. Notices go to the desktop's
-// notification service, the same way whatever the area; an XEmbed tray without such a service
-// gets a balloon at the icon, and without any of them they go nowhere.
+// TrayIcon: the program's icon in the desktop's notification area, with its menu, and the
+// Notifier that hands notices to the desktop.
 #pragma once
 
 #include <QDBusConnection>
-#include <QIcon>
 #include <QObject>
-#include <QRect>
 #include <QString>
-#include <QTimer>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
-#include "device/notices.h"
+#include "app/notifier.h"
 
 class QAction;
 class QMenu;
@@ -26,45 +19,13 @@ namespace rx {
 class StatusNotifierItem;
 class MenuExport;
 class XEmbedWatch;
+class TrayBalloon;
 
-class Notifier {
-  public:
-    virtual ~Notifier() = default;
-    virtual void notify(const Balloon& balloon) = 0;
-};
-
-// A balloon at the icon in an XEmbed tray. It closes when its time is up, also under the
-// pointer, or when clicked; it waits until the icon has its place in the tray, so that it never
-// shows in a corner of the screen.
-class TrayBalloon : public QWidget {
-  public:
-    TrayBalloon();
-
-    // Shows title and text for ms at the icon, in place of the balloon shown or waiting.
-    void showNotice(const QString& title, const QString& text, const QIcon& icon, int ms);
-    // Where the icon is on the screen; an empty rectangle while it has no place.
-    void setAnchor(const QRect& icon);
-    bool waiting() const { return waiting_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-  private:
-    void showNow();
-    void place();
-
-    QString title_;
-    QString text_;
-    QIcon icon_;
-    int ms_ = 0;
-    QRect anchor_;
-    bool waiting_ = false;
-    bool above_ = true;  // the balloon above the icon, its tip pointing down
-    int tipX_ = 0;
-    QTimer timer_;
-};
-
+// The notification area: the icon with its menu, and where notices go. The icon goes into a
+// StatusNotifierItem host (over D-Bus) or an XEmbed tray, whichever the desktop has; one that
+// comes after the program started is taken when it comes. Notices go to the desktop's
+// notification service, the same way whatever the area; an XEmbed tray without such a service
+// gets a balloon at the icon, and without any of them they go nowhere.
 class TrayIcon : public QObject, public Notifier {
     Q_OBJECT
   public:
@@ -127,8 +88,5 @@ class TrayIcon : public QObject, public Notifier {
     std::unique_ptr<TrayBalloon> balloon_;
     unsigned lastDesktopId_ = 0;
 };
-
-// Where the icon's picture comes from: our own, drawn when the resource is missing.
-QIcon applicationIcon();
 
 }  // namespace rx
