@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "app/murex_dlg.h"
-#include "app/notifier.h"
 #include "device/device_link.h"
+#include "device/notifier.h"
 #include "profile/factory_profile.h"
 #include "skin/layout.h"
 #include "skin/skin_image.h"
+#include "ui/main/murex_dlg.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace {

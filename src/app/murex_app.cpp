@@ -16,7 +16,6 @@
 #include "app/focus_follower.h"
 #include "app/hotplug.h"
 #include "app/message_box.h"
-#include "app/murex_dlg.h"
 #include "app/profile_menu.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
@@ -29,6 +28,7 @@
 #include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
 #include "profile/language.h"
+#include "ui/main/murex_dlg.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx {

@@ -8,17 +8,6 @@
 
 namespace rx {
 
-namespace {
-
-constexpr LanguageTexts kActive{"Profile \"%1\" is active", "配置文件“%1”已启用",
-                                "設定檔「%1」已啟用"};
-
-}  // namespace
-
-QString profileActiveText(Language language, const QString& name) {
-    return languageText(language, kActive).arg(name);
-}
-
 QString profilesHeading(Language language) {
     return languageText(language, kProfilesHeading);
 }

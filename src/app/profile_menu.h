@@ -18,8 +18,7 @@ class QMenu;
 
 namespace rx {
 
-// The balloon after a switch, and the entries' heading, in the user's language.
-QString profileActiveText(Language language, const QString& name);
+// The entries' heading, in the user's language.
 QString profilesHeading(Language language);
 
 class ProfileMenu : public QObject {

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include "app/app_icon.h"
 #include "app/tray_names.h"
+#include "skin/app_icon.h"
 
 namespace rx {
 

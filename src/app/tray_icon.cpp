@@ -17,13 +17,13 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/app_icon.h"
 #include "app/autostart.h"
 #include "app/menu_export.h"
 #include "app/status_notifier_item.h"
 #include "app/tray_balloon.h"
 #include "app/tray_names.h"
 #include "app/xembed_watch.h"
+#include "skin/app_icon.h"
 
 namespace rx {
 

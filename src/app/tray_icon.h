@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/notifier.h"
+#include "device/notifier.h"
 
 class QAction;
 class QMenu;

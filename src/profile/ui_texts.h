@@ -20,6 +20,9 @@ QString languageText(Language language, const LanguageTexts& text);
 
 // Named profiles: the tray menu's heading, the window's button and the popup's title.
 inline constexpr LanguageTexts kProfilesHeading{"Profiles", "配置文件", "設定檔"};
+// The balloon after a switch of profiles (%1 the profile's name).
+inline constexpr LanguageTexts kProfileActive{"Profile \"%1\" is active", "配置文件“%1”已启用",
+                                              "設定檔「%1」已啟用"};
 
 // Entry numbers of the text table (1-based, as everybody refers to them).
 namespace ui_text {

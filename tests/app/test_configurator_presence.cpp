@@ -5,9 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app_fixture.h"
 #include "profile/folder_lock.h"
 #include "support/files.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -26,7 +26,7 @@ CtlRun rx240ctl(const QStringList& args) {
 
 TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
     QTemporaryDir runtime;
-    test::AppFixture files;  // config.bin, str.ini and a skin
+    test::WindowFixture files;  // config.bin, str.ini and a skin
     const QString dir = files.dir.path();
     QFile record(files.dir.filePath("record.ini"));
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));

@@ -18,10 +18,10 @@
 #include <QtEndian>
 #include <atomic>
 
-#include "app/app_icon.h"
 #include "app/tray_balloon.h"
 #include "app/tray_icon.h"
-#include "app_fixture.h"
+#include "skin/app_icon.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -409,7 +409,7 @@ class LateNotificationArea : public testing::TestWithParam<LateAreaCase> {};
 // with the menu built before, and the window shown for want of it goes there too.
 TEST_P(LateNotificationArea, TheIconGoesInWhenItComesAndTheWindowLivesThere) {
     const LateAreaCase c = GetParam();
-    test::AppFixture f;
+    test::WindowFixture f;
     PrivateDesktop desktop;
     if (!desktop.up()) GTEST_SKIP() << "no dbus-daemon";
     if (c.comes == AreaComes::HostOfWatcher) {

@@ -16,7 +16,6 @@
 #include <mutex>
 
 #include "app/focus_follower.h"
-#include "app_fixture.h"
 #include "platform/active_window.h"
 #include "platform/sway_pointer.h"
 #include "profile/data_transaction.h"
@@ -27,11 +26,12 @@
 #include "support/named_profile_files.h"
 #include "support/real_sway.h"
 #include "support/socket_standin.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
+using test::WindowFixture;
 
 // Stands in for the desktop: says which application has the focus when told.
 class ToldWatcher : public ActiveWindowWatcher {
@@ -41,7 +41,7 @@ class ToldWatcher : public ActiveWindowWatcher {
     }
 };
 
-struct Following : AppFixture {
+struct Following : WindowFixture {
     ToldWatcher* watcher = nullptr;
     std::unique_ptr<FocusFollower> follower;
     std::vector<QString> switches;

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "app/hotplug.h"
-#include "app_fixture.h"
 #include "device/device_link.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -123,7 +123,7 @@ TEST(Hotplug, MouseCollectionsPresentNeedsBoth) {
 }
 
 TEST(Hotplug, VirtualUnplugAndPlugReachTheWindow) {
-    test::AppFixture f;
+    test::WindowFixture f;
     CMurexDlg& w = f.start();
     HotplugMonitor monitor;
     QObject::connect(&monitor, &HotplugMonitor::arrived, &w, &CMurexDlg::onDeviceArrival);

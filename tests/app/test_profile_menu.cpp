@@ -7,7 +7,6 @@
 #include <QMenu>
 
 #include "app/profile_menu.h"
-#include "app_fixture.h"
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/factory_profile.h"
@@ -15,17 +14,18 @@
 #include "profiles/profile_json.h"
 #include "support/files.h"
 #include "support/named_profile_files.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
+using test::WindowFixture;
 
 QByteArray bytesOf(const ProfileRecord& r) {
     return QByteArray(reinterpret_cast<const char*>(r.data()), ProfileRecord::kSize);
 }
 
-struct Menu : AppFixture {
+struct Menu : WindowFixture {
     QMenu menu;
     QAction* exit = menu.addAction("Exit");
     std::unique_ptr<ProfileMenu> profiles;

@@ -12,27 +12,27 @@
 #include <functional>
 
 #include "app/focus_follower.h"
-#include "app/profile_editing.h"
-#include "app/window_keyboard.h"
-#include "app_fixture.h"
 #include "profile/data_transaction.h"
 #include "profiles/named_profiles.h"
 #include "profiles/profile_json.h"
 #include "support/files.h"
 #include "support/key_events.h"
 #include "support/named_profile_files.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/profiles_dialog.h"
+#include "ui/main/profile_editing.h"
+#include "ui/main/window_keyboard.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
+using test::WindowFixture;
 
 QPoint inside(SharedControl control) {
     return MainCanvas::rect(control).center();
 }
 
-struct Profiles : AppFixture {
+struct Profiles : WindowFixture {
     DataPaths paths() const { return DataPaths(dir.path()); }
 
     void save(const QString& name, uint8_t level) {
@@ -99,7 +99,7 @@ void ok(CProfilesDialog& popup) {
 
 // Whether anything is drawn where the header names the profile: the page's own colour
 // everywhere there means nothing is.
-bool nameDrawn(AppFixture& f) {
+bool nameDrawn(WindowFixture& f) {
     const QRect r = layout::kProfileName.rect();
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)

@@ -9,7 +9,7 @@
 #include <QTranslator>
 
 #include "app/qt_translations.h"
-#include "app_fixture.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/single_instance.h"
-#include "app_fixture.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -73,7 +73,7 @@ TEST(SingleInstance, TheLockGoesWithItsOwner) {
 
 TEST(SingleInstance, SecondProgramExitsAtOnceAndLeavesTheFirstRunning) {
     QTemporaryDir runtime;
-    test::AppFixture files;  // config.bin, str.ini and a skin
+    test::WindowFixture files;  // config.bin, str.ini and a skin
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");

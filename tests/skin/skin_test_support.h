@@ -44,6 +44,8 @@ inline TestApplication& app() {
     static char name[] = "rx-tests";
     static char* argv[] = {name, nullptr};
     static TestApplication* instance = [] {
+        // One per process: the window's tests may have made it already.
+        if (auto* made = qobject_cast<TestApplication*>(QCoreApplication::instance())) return made;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new TestApplication(argc, argv);
     }();

@@ -17,13 +17,13 @@
 #include <deque>
 #include <functional>
 
-#include "app_fixture.h"
 #include "platform/key_names.h"
 #include "profile/button_captions.h"
 #include "profile/config_file.h"
 #include "profile/dpi_tables.h"
 #include "profile/key_codes.h"
 #include "skin/layout.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/button_dialogs.h"
 #include "ui/dialogs/combo_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
@@ -32,9 +32,9 @@
 namespace rx {
 namespace {
 
-using test::AppFixture;
 using test::kPane;
 using test::kTick;
+using test::WindowFixture;
 namespace layout = rx::layout;
 
 // Pictures of page 1's controls, each its own colour so a pixel tells which one shows.
@@ -90,10 +90,10 @@ struct ScriptedDialogs : ButtonDialogs {
     }
 };
 
-struct Page1 : AppFixture {
+struct Page1 : WindowFixture {
     ScriptedDialogs dialogs;
 
-    explicit Page1(uint8_t sensorType = 0) : AppFixture(sensorType) {
+    explicit Page1(uint8_t sensorType = 0) : WindowFixture(sensorType) {
         writePage1Pictures(dir.filePath("Skins/Test"));
     }
 

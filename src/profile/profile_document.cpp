@@ -1,4 +1,4 @@
-#include "app/profile_document.h"
+#include "profile/profile_document.h"
 
 #include "platform/messages.h"
 #include "profile/config_file.h"

@@ -1,11 +1,11 @@
-#include "app/window_keyboard.h"
+#include "ui/main/window_keyboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "app/murex_dlg.h"
+#include "ui/main/murex_dlg.h"
 #include "ui/main/temp_list.h"
 
 namespace rx {

@@ -1,4 +1,4 @@
-#include "app/murex_dlg.h"
+#include "ui/main/murex_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,23 +17,22 @@
 #include <QWindow>
 #include <utility>
 
-#include "app/app_icon.h"
-#include "app/manual.h"
-#include "app/notifier.h"
-#include "app/profile_editing.h"
-#include "app/profile_menu.h"
-#include "app/window_accessible.h"
-#include "app/window_keyboard.h"
+#include "device/notifier.h"
 #include "macros/macro_codec.h"
 #include "profile/config_file.h"
 #include "profiles/folder_profile.h"
 #include "profiles/named_profiles.h"
+#include "skin/app_icon.h"
 #include "skin/skin_folders.h"
 #include "ui/dialogs/popup_button_dialogs.h"
 #include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/skins_dialog.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
+#include "ui/main/manual.h"
+#include "ui/main/profile_editing.h"
+#include "ui/main/window_accessible.h"
+#include "ui/main/window_keyboard.h"
 
 namespace rx {
 
@@ -345,8 +344,9 @@ void CMurexDlg::switchProfile(const QString& name) {
     }
     session_.applyChanged(document_, services_.paths.folder());
     if (services_.notifier)
-        services_.notifier->notify(Balloon{
-            profileActiveText(services_.language, name).toStdString(), "RX-240", kMinBalloonMs});
+        services_.notifier->notify(
+            Balloon{languageText(services_.language, kProfileActive).arg(name).toStdString(),
+                    "RX-240", kMinBalloonMs});
 }
 
 void CMurexDlg::cancel() {

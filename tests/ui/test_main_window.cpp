@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app_fixture.h"
 #include "profile/config_file.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/skins_dialog.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
+using test::WindowFixture;
 void pump(int ms = 30) {
-    AppFixture::pump(ms);
+    WindowFixture::pump(ms);
 }
 
 bool hasBalloon(const test::RecordedNotifier& n, const std::string& text,
@@ -36,7 +36,7 @@ QPoint inside(SharedControl c) {
 }
 
 TEST(MainWindow, StartsHiddenWithTheMouseAndShowsOnTrayClick) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_TRUE(w.link().connected());
@@ -60,7 +60,7 @@ TEST(MainWindow, StartsHiddenWithTheMouseAndShowsOnTrayClick) {
 
 // Waiting in the tray costs no decoded picture and no font: both come with the first show.
 TEST(MainWindow, NothingIsDecodedBeforeTheWindowIsFirstShown) {
-    AppFixture f;
+    WindowFixture f;
     clearSkinImageCache();  // the cache is process-wide: earlier tests' pictures go first
     const uint64_t decodedBefore = skinImageDecodeCount();
     CMurexDlg& w = f.start();
@@ -113,7 +113,7 @@ TEST(MainWindow, TheMainPictureIsDecodedOnlyWhereThePageLeavesItVisible) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppFixture f;
+        WindowFixture f;
         const QString basic = f.dir.filePath("Skins/Test/BasicSet2.png");
         if (c.background == Short) test::writePicture(basic, {880, 600}, test::kBasic);
         if (c.background == WithHole) {
@@ -153,7 +153,7 @@ void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButtons held)
 }
 
 TEST(MainWindow, TheWindowMovesOnlyOnceDraggedTheDragDistance) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     const int d = QGuiApplication::styleHints()->startDragDistance();
@@ -205,7 +205,7 @@ TEST(MainWindow, TheWindowMovesOnlyOnceDraggedTheDragDistance) {
 }
 
 TEST(MainWindow, StartWithoutMouseThenPlugIn) {
-    AppFixture f;
+    WindowFixture f;
     f.mouse.unplug();
     CMurexDlg& w = f.start();
     ASSERT_EQ(f.messages.shown.size(), 1u);
@@ -234,7 +234,7 @@ TEST(MainWindow, StartWithoutMouseThenPlugIn) {
 }
 
 TEST(MainWindow, RemovalWhileShownHides) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     ASSERT_TRUE(w.isVisible());
@@ -246,7 +246,7 @@ TEST(MainWindow, RemovalWhileShownHides) {
 }
 
 TEST(MainWindow, NoticesOutsideTheTableShowNothing) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     f.notifier.balloons.clear();
     const std::pair<int, int> silent[] = {{8, 3}, {8, 4}, {9, 0}, {5, 3},
@@ -262,7 +262,7 @@ TEST(MainWindow, NoticesOutsideTheTableShowNothing) {
 }
 
 TEST(MainWindow, OkAndApplySendTheProfileAndSave) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     w.profile().record.setReportRate(8);
@@ -298,7 +298,7 @@ TEST(MainWindow, OkAndApplySendTheProfileAndSave) {
 }
 
 TEST(MainWindow, CancelRestoresAndTheNextTrayClickRebuilds) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     const ProfileRecord before = w.profile().record;
@@ -320,7 +320,7 @@ TEST(MainWindow, CancelRestoresAndTheNextTrayClickRebuilds) {
 }
 
 TEST(MainWindow, PageButtonsSwitchBackgrounds) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     struct Step {
@@ -346,7 +346,7 @@ TEST(MainWindow, PageButtonsSwitchBackgrounds) {
 }
 
 TEST(MainWindow, HoverSwapsPicturesByGroup) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     const QPoint ok = MainCanvas::rect(SharedControl::Ok).topLeft() + QPoint(1, 1);
@@ -374,7 +374,7 @@ TEST(MainWindow, HoverSwapsPicturesByGroup) {
 
 // Hidden with controls lit, the window comes back with none lit: one hot control at a time.
 TEST(MainWindow, NothingStaysLitAcrossHideAndShow) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
     const QPoint ok = MainCanvas::rect(SharedControl::Ok).topLeft() + QPoint(1, 1);
@@ -399,7 +399,7 @@ TEST(MainWindow, NothingStaysLitAcrossHideAndShow) {
 }
 
 TEST(MainWindow, KeysAndCloseOnlyHide) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Enter}) {
         w.onTrayClick();
@@ -416,7 +416,7 @@ TEST(MainWindow, KeysAndCloseOnlyHide) {
 }
 
 TEST(MainWindow, WithoutNotificationAreaTheWindowStaysReachable) {
-    AppFixture f;
+    WindowFixture f;
     f.mouse.unplug();
     CMurexDlg& w = f.start(false);
     // Without the mouse the page is still drawn: the window is the only way in.
@@ -465,7 +465,7 @@ TEST(MainWindow, AMainPictureTooSmallOrTooLargeIsUnusable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.width() * 10000 + c.size.height());
-        AppFixture f;
+        WindowFixture f;
         test::writePicture(f.dir.filePath("Skins/Test/main.png"), c.size, test::kMain);
         test::writeTestSkin(f.dir.filePath("Skins/Carbon"));
         const uint64_t decodedBefore = skinImageDecodeCount();
@@ -492,7 +492,7 @@ TEST(MainWindow, ASkinNameThatLeadsOutOfSkinsIsRefused) {
     // "%1": the outside folder's absolute path.
     for (const char* path : {"../elsewhere/Evil", "../../elsewhere/Evil", "Escape", "%1", ".."}) {
         SCOPED_TRACE(path);
-        AppFixture f;
+        WindowFixture f;
         const QString outside = f.dir.filePath("elsewhere/Evil");
         test::writeTestSkin(outside, evil);
         ASSERT_TRUE(QFile::link(outside, f.dir.filePath("Skins/Escape")));
@@ -529,7 +529,7 @@ TEST(MainWindow, TheStandInIsCarbonWhenUsableElseTheFirstUsableSkin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected ? c.expected : "none");
-        AppFixture f;
+        WindowFixture f;
         ASSERT_TRUE(QFile::remove(f.dir.filePath("Skins/Test/main.png")));
         for (const auto& [name, kind] : c.skins) {
             const QString folder = f.dir.filePath(QString("Skins/") + name);
@@ -565,7 +565,7 @@ TEST(MainWindow, TheStandInIsCarbonWhenUsableElseTheFirstUsableSkin) {
 
 TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
     {
-        AppFixture f;
+        WindowFixture f;
         QFile::remove(f.dir.filePath("Skins/Test/main.png"));
         test::writeTestSkin(f.dir.filePath("Skins/Carbon"));
         CMurexDlg& w = f.start();
@@ -575,7 +575,7 @@ TEST(MainWindow, UnusableSkinFallsBackToTheDefault) {
         EXPECT_NE(f.messages.shown[0].first.find("\"Test\""), std::string::npos);
     }
     {
-        AppFixture f;
+        WindowFixture f;
         QFile main(f.dir.filePath("Skins/Test/main.png"));
         ASSERT_TRUE(main.open(QIODevice::WriteOnly));
         main.write("not a picture");
@@ -597,7 +597,7 @@ TEST(MainWindow, AShowingAskedForDuringAStartUpWarningComesWithThePage) {
     for (const Case c : {Case{"tray click", true, false}, Case{"second start", true, true},
                          Case{"second start, no tray", false, true}}) {
         SCOPED_TRACE(c.name);
-        AppFixture f;
+        WindowFixture f;
         f.setSkinPath("Empty");
         QDir().mkpath(f.dir.filePath("Skins/Empty"));
         test::writeTestSkin(f.dir.filePath("Skins/Carbon"));
@@ -624,7 +624,7 @@ TEST(MainWindow, AShowingAskedForDuringAStartUpWarningComesWithThePage) {
 }
 
 TEST(MainWindow, SkinsDialogChoiceIsStoredAndShown) {
-    AppFixture f;
+    WindowFixture f;
     const QColor otherBasic(200, 100, 0);
     test::writeTestSkin(f.dir.filePath("Skins/Other"), otherBasic);
     CMurexDlg& w = f.start();
@@ -674,7 +674,7 @@ TEST(MainWindow, TheAddressOpensTheManual) {
           Case{"installed", "share/doc/rx240/README.html", "share/doc/rx240/README.html"},
           Case{"none", nullptr, nullptr}}) {
         SCOPED_TRACE(c.name);
-        AppFixture f;
+        WindowFixture f;
         QTemporaryDir prefix;
         QDir().mkpath(prefix.filePath("bin"));
         if (c.manual) {
@@ -705,7 +705,7 @@ TEST(MainWindow, TheAddressOpensTheManual) {
 TEST(MainWindow, TheIconsMenuOpensInTheWindow) {
     for (const bool tray : {false, true}) {
         SCOPED_TRACE(tray);
-        AppFixture f;
+        WindowFixture f;
         QMenu menu;
         int pressed = 0;
         menu.addAction("Virtual RX-240: DPI stage 2", [&] { ++pressed; });
@@ -733,7 +733,7 @@ TEST(MainWindow, TheIconsMenuOpensInTheWindow) {
 }
 
 TEST(MainWindow, ExitStopsTheListener) {
-    AppFixture f;
+    WindowFixture f;
     CMurexDlg& w = f.start();
     EXPECT_TRUE(w.listener().running());
     QSignalSpy exits(&w, &CMurexDlg::exitRequested);

@@ -10,7 +10,6 @@
 #include <functional>
 #include <sstream>
 
-#include "app_fixture.h"
 #include "platform/hyprland_pointer.h"
 #include "platform/kwin_pointer.h"
 #include "platform/pointer_settings.h"
@@ -18,14 +17,15 @@
 #include "skin/layout.h"
 #include "support/compositor_standins.h"
 #include "support/kwin_standin.h"
+#include "support/window_fixture.h"
 #include "ui/main/advanced_settings_page.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
 using test::kPane;
 using test::kTick;
+using test::WindowFixture;
 namespace layout = rx::layout;
 
 const QColor kSegmentDark(40, 0, 0);
@@ -66,7 +66,7 @@ bool gnomeSchemaInstalled() {
     return schema != nullptr;
 }
 
-struct Page2 : AppFixture {
+struct Page2 : WindowFixture {
     std::unique_ptr<PointerSettings> pointer;
 
     explicit Page2(bool gnome = true) {

@@ -6,10 +6,10 @@
 
 #include <QProcess>
 
-#include "app_fixture.h"
 #include "platform/hid_descriptor.h"
 #include "platform/hidraw_backend.h"
 #include "support/fake_hid_tree.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -22,7 +22,7 @@ constexpr char kNode[] = "RX_TEST_ACCESS_NODE";
 TEST(MouseAccessWindow, AsTheUser) {
     if (!qEnvironmentVariableIsSet(kTreeSys)) GTEST_SKIP() << "run by NotTheUsersNode";
     const QString node = qEnvironmentVariable(kNode);
-    test::AppFixture f;
+    test::WindowFixture f;
     HidrawBackend backend(qEnvironmentVariable(kTreeSys).toStdString(),
                           qEnvironmentVariable(kTreeDev).toStdString());
     MainWindowServices services{DataPaths(f.dir.path()), &backend, &f.messages, &f.notifier, true,

@@ -1,4 +1,4 @@
-#include "app/manual.h"
+#include "ui/main/manual.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,5 @@
-// A data folder with a small skin of solid pictures, and recorders for what the window says.
+// The main window on a data folder with a small skin of solid pictures and the virtual mouse,
+// and recorders for what the window says.
 #pragma once
 
 #include <QApplication>
@@ -9,10 +10,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/murex_dlg.h"
-#include "app/notifier.h"
+#include "device/notifier.h"
 #include "profile/factory_profile.h"
 #include "support/recorded_messages.h"
+#include "ui/main/murex_dlg.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx::test {
@@ -21,7 +22,11 @@ inline QApplication& widgetsApp() {
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    // One per process: another test's helper may have made it already.
+    static QApplication* app = [] {
+        if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance())) return made;
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 
@@ -87,7 +92,7 @@ inline void moveTo(QWidget& window, QPoint p) {
     QTest::mouseMove(t, t->mapFrom(&window, p));
 }
 
-struct AppFixture {
+struct WindowFixture {
     QTemporaryDir dir;
     VirtualMouse mouse;
     RecordedMessages messages;
@@ -95,7 +100,7 @@ struct AppFixture {
     std::unique_ptr<CMurexDlg> window;
 
     // sensorType: the sensor the virtual mouse reports.
-    explicit AppFixture(uint8_t sensorType = 0) : mouse(sensorType) {
+    explicit WindowFixture(uint8_t sensorType = 0) : mouse(sensorType) {
         widgetsApp();
         QFile config(dir.filePath("config.bin"));
         config.open(QIODevice::WriteOnly);

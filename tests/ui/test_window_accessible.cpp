@@ -9,22 +9,22 @@
 #include <QListWidget>
 #include <set>
 
-#include "app/window_keyboard.h"
-#include "app_fixture.h"
 #include "profile/button_captions.h"
 #include "profile/dpi_tables.h"
 #include "skin/layout.h"
+#include "support/window_fixture.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/page_controls.h"
+#include "ui/main/window_keyboard.h"
 
 namespace rx {
 namespace {
 
 namespace layout = rx::layout;
-using test::AppFixture;
+using test::WindowFixture;
 
-struct Accessible : AppFixture {
-    explicit Accessible(uint8_t sensorType = 0) : AppFixture(sensorType) {}
+struct Accessible : WindowFixture {
+    explicit Accessible(uint8_t sensorType = 0) : WindowFixture(sensorType) {}
     CMurexDlg& open(Language language = Language::English) {
         MainWindowServices services{
             DataPaths(dir.path()), &mouse, &messages, &notifier, true, language};
@@ -273,9 +273,9 @@ TEST(WindowAccessible, FocusMovesAndChangesAreAnnounced) {
     r.setStageEnabled(1, true);
     r.setLoopColourEnabled(0, false);
     f.rebuild();
-    AppFixture::pump();
+    WindowFixture::pump();
     auto heardNow = [&](QAccessible::Event type, const QString& name) {
-        AppFixture::pump();
+        WindowFixture::pump();
         for (const auto& [t, n] : heard)
             if (t == type && n == name) return true;
         return false;

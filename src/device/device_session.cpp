@@ -1,8 +1,8 @@
-#include "app/device_session.h"
+#include "device/device_session.h"
 
-#include "app/notifier.h"
-#include "app/profile_document.h"
+#include "device/notifier.h"
 #include "platform/messages.h"
+#include "profile/profile_document.h"
 
 namespace rx {
 

@@ -13,8 +13,6 @@
 #include <QWindow>
 #include <utility>
 
-#include "app/window_keyboard.h"
-#include "app_fixture.h"
 #include "platform/key_names.h"
 #include "platform/pointer_settings.h"
 #include "profile/config_file.h"
@@ -22,17 +20,19 @@
 #include "profile/key_choice.h"
 #include "profile/key_codes.h"
 #include "skin/layout.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/windows_dialog.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/macro_editor.h"
 #include "ui/main/temp_list.h"
+#include "ui/main/window_keyboard.h"
 
 namespace rx {
 namespace {
 
 namespace layout = rx::layout;
-using test::AppFixture;
+using test::WindowFixture;
 
 // The fixture's text colour (str.ini), which the focus mark is drawn in.
 const QColor kTextColour(255, 200, 0);
@@ -52,7 +52,7 @@ struct MemoryPointer : PointerSettings {
     bool setDoubleClickMs(int ms) override { return doubleClick = ms, true; }
 };
 
-struct Keyboard : AppFixture {
+struct Keyboard : WindowFixture {
     MemoryPointer pointer;
 
     CMurexDlg& open(Language language = Language::English) {

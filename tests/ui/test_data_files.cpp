@@ -6,14 +6,14 @@
 #include <QFile>
 #include <QStringEncoder>
 
-#include "app_fixture.h"
 #include "profile/config_file.h"
 #include "support/files.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
 
-using test::AppFixture;
+using test::WindowFixture;
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -22,7 +22,7 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(DataFiles, ABrokenConfigBinIsKeptAsideAndTheFactoryProfileApplied) {
-    AppFixture f;
+    WindowFixture f;
     const QByteArray broken(2023, '\x5A');
     replaceFile(configFilePath(f.dir.path()), broken);
     // Chinese captions as the Windows program wrote them, beside our skin settings.
@@ -53,7 +53,7 @@ TEST(DataFiles, ABrokenConfigBinIsKeptAsideAndTheFactoryProfileApplied) {
 }
 
 TEST(DataFiles, AStrIniThatIsAFifoIsNamedAndNeverWaitedOnNorReplaced) {
-    AppFixture f;
+    WindowFixture f;
     const QString str = f.dir.filePath("str.ini");
     ASSERT_TRUE(QFile::remove(str));
     ASSERT_EQ(::mkfifo(QFile::encodeName(str).constData(), 0600), 0);

@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/device_session.h"
-#include "app/profile_document.h"
+#include "device/device_session.h"
 #include "profile/data_paths.h"
+#include "profile/profile_document.h"
 #include "profile/ui_texts.h"
 #include "skin/skin_image.h"
 #include "ui/main/main_canvas.h"

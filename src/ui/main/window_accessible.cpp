@@ -1,10 +1,10 @@
-#include "app/window_accessible.h"
+#include "ui/main/window_accessible.h"
 
 #include <QAccessible>
 
-#include "app/murex_dlg.h"
-#include "app/window_keyboard.h"
+#include "ui/main/murex_dlg.h"
 #include "ui/main/temp_list.h"
+#include "ui/main/window_keyboard.h"
 
 namespace rx {
 

@@ -1,4 +1,4 @@
-#include "app/profile_editing.h"
+#include "ui/main/profile_editing.h"
 
 #include <QFileInfo>
 #include <string>

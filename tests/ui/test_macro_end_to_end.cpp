@@ -13,11 +13,11 @@
 #include <QWindow>
 #include <functional>
 
-#include "app_fixture.h"
 #include "macros/macro_codec.h"
 #include "platform/key_names.h"
 #include "profile/key_codes.h"
 #include "skin/layout.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/delay_time_dialog.h"
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/dialogs/popup_frame.h"
@@ -43,7 +43,7 @@ struct User {
     void click(QPoint p) { test::clickAt(w, p); }
     void hover(QPoint p) {
         test::moveTo(w, p);
-        test::AppFixture::pump();
+        test::WindowFixture::pump();
     }
     void doubleClick(QPoint p) { test::doubleClickAt(w, p); }
 };
@@ -67,7 +67,7 @@ void whenPopupOpens(QTimer& poll, const std::function<void(QWidget*)>& act) {
 }
 
 TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
-    test::AppFixture f;
+    test::WindowFixture f;
     for (const char* picture : {"delay-time", "macro-key"})
         test::writePicture(f.dir.filePath(QString("Skins/Test/%1.png").arg(picture)), {400, 300},
                            test::kMain);
@@ -114,7 +114,7 @@ TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
     ASSERT_NE(drop, nullptr);
     user.hover(drop->rowRect(0).center());
     user.click(drop->rowRect(0).center());  // "L-Button Click"
-    test::AppFixture::pump();
+    test::WindowFixture::pump();
     ASSERT_EQ(events->count(), 11);
 
     // The delay after the click becomes 120 ms.
@@ -126,7 +126,7 @@ TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
     });
     user.hover(rowOf(events, w, 3));
     user.doubleClick(rowOf(events, w, 3));
-    test::AppFixture::pump();
+    test::WindowFixture::pump();
     QStringList shown;
     for (int i = 0; i < events->count(); ++i) shown << events->item(i)->text();
     const QStringList expected{"A   Dn",        "50 ms", "L-Button   Dn", "120 ms",
@@ -160,7 +160,7 @@ TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
     ASSERT_NE(functions, nullptr);
     user.hover(functions->rowRect(13).center());
     user.click(functions->rowRect(13).center());  // "Macro Key"
-    test::AppFixture::pump();
+    test::WindowFixture::pump();
     EXPECT_EQ(w.captions().modeA[3], "Macro Key-Jump");
 
     // OK: the mouse holds the macro as encoded from the events, and the button that plays it.

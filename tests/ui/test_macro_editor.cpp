@@ -16,10 +16,10 @@
 #include <QWindow>
 #include <functional>
 
-#include "app_fixture.h"
 #include "macros/macro_store.h"
 #include "platform/key_names.h"
 #include "profile/profile_record.h"
+#include "support/window_fixture.h"
 #include "ui/dialogs/delay_time_dialog.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/macro_editor.h"
@@ -378,7 +378,7 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     EXPECT_FALSE(f.editor->recording());
     EXPECT_EQ(f.host->windowTitle(), "RX-240");
     EXPECT_EQ(f.inked(layout::kRecordingHint.rect()), 0);
-    test::AppFixture::pump();
+    test::WindowFixture::pump();
     ASSERT_EQ(f.messages.shown.size(), 2u);
     EXPECT_EQ(f.messages.shown[1].first, "Stop Recording");
     const QStringList expected{"A   Dn",     "50 ms",  "A   Up",   "50 ms",      "A   Dn",
@@ -750,7 +750,7 @@ TEST(MacroEditor, LeavingThePageEndsARecordingAndDropsWhatWasNotConfirmed) {
 
 // The editor in the real main window, page 2 opened by its button.
 TEST(MacroEditor, InTheMainWindowRecordingKeepsEnterAndEscFromHidingIt) {
-    test::AppFixture f;
+    test::WindowFixture f;
     QFile ini(f.dir.filePath("record.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Run]\nItemCount=0\n");
