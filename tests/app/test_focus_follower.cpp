@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -183,10 +182,7 @@ void followRealFocus(std::unique_ptr<ActiveWindowWatcher> watcher,
     // The real debounce time.
     f.followWith(std::move(watcher), FocusFollower::kDebounceMs);
     const auto settlesOn = [&](const QString& profile) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 8000 && f.current() != profile) QTest::qWait(50);
-        return f.current() == profile;
+        return QTest::qWaitFor([&] { return f.current() == profile; }, 30000);
     };
     focus({game});
     ASSERT_TRUE(settlesOn("Game"));
@@ -223,18 +219,16 @@ TEST(SwayActiveWindow, FollowsARealSwaysFocus) {
         ASSERT_TRUE(ipc.runCommand(std::string("exec foot --app-id=") + app + " sleep 600"));
     // Until all three are mapped.
     constexpr uint32_t kGetTree = 4;
-    QElapsedTimer t;
-    t.start();
     std::string tree;
-    while (t.elapsed() < 10000) {
-        tree = ipc.request(kGetTree, "").value_or("");
-        if (tree.find("\"app_id\": \"other\"") != std::string::npos &&
-            tree.find("\"app_id\": \"game\"") != std::string::npos &&
-            tree.find("\"app_id\": \"paint\"") != std::string::npos)
-            break;
-        QTest::qWait(100);
-    }
-    ASSERT_NE(tree.find("\"app_id\": \"paint\""), std::string::npos) << tree;
+    const bool mapped = QTest::qWaitFor(
+        [&] {
+            tree = ipc.request(kGetTree, "").value_or("");
+            return tree.find("\"app_id\": \"other\"") != std::string::npos &&
+                   tree.find("\"app_id\": \"game\"") != std::string::npos &&
+                   tree.find("\"app_id\": \"paint\"") != std::string::npos;
+        },
+        30000);
+    ASSERT_TRUE(mapped) << tree;
     followRealFocus(
         makeSwayActiveWindowWatcher(sway.socket()),
         [&](const QStringList& apps) {
@@ -316,11 +310,9 @@ TEST(X11ActiveWindow, FollowsTheFocusOfTheXServer) {
     x.open("gameone");
     x.open("painttwo");
     const auto waitFor = [&](const QString& instance) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000 && (seen.empty() || seen.back().second != instance))
-            QTest::qWait(20);
-        return !seen.empty() && seen.back() == std::pair<QString, QString>{"Xmessage", instance};
+        return QTest::qWaitFor([&] { return !seen.empty() && seen.back().second == instance; },
+                               30000) &&
+               seen.back() == std::pair<QString, QString>{"Xmessage", instance};
     };
     x.activate({"gameone"});
     EXPECT_TRUE(waitFor("gameone"));

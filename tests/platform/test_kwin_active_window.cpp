@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QFile>
@@ -180,7 +181,13 @@ TEST_F(KWinActiveWindow, AKWinThatRestartsGetsTheScriptAgain) {
     Listener listener(watcher.get());
     ASSERT_TRUE(listener.waitFor(1));
     kwin.reset();
-    QTest::qWait(100);
+    // The bus frees the name once it sees the connection gone; only then can another take it.
+    QDBusConnection probe =
+        QDBusConnection::connectToBus(QString::fromStdString(address()), "probe");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !probe.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")); },
+        30000));
+    QDBusConnection::disconnectFromBus("probe");
 
     KWinScriptStandIn again(address(), Layout::Plasma6);
     ASSERT_TRUE(again.up());

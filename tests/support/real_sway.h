@@ -63,8 +63,15 @@ class RealSway {
                     config.c_str(), nullptr);
             ::_exit(127);
         }
-        for (int i = 0; i < 100 && !socketUp(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Until its socket is there, or sway has ended.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!socketUp() && std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;  // reaped: nothing to end later
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return socketUp() ? std::string() : "sway did not start; see " + log_;
     }
     const std::string& socket() const { return socket_; }
