@@ -2,13 +2,10 @@
 
 #include <iostream>
 
-#include "device/apply.h"
 #include "device/device_link.h"
 #include "macros/macro_store.h"
 #include "platform/messages.h"
-#include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
-#include "profile/ini_file.h"
 #include "profile/profile_save.h"
 #include "profile/ui_texts.h"
 #include "profiles/folder_profile.h"
