@@ -78,6 +78,9 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     env.insert("LSAN_OPTIONS",
                (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
     env.insert("QT_QPA_PLATFORM", "wayland");
+    // The window draws into shared memory; without this Qt still loads the EGL driver, which
+    // the driver unloads again at exit, so a leak inside it cannot be told apart from ours.
+    env.insert("QT_WAYLAND_DISABLE_HW_INTEGRATION", "1");
     env.insert("RX240_REPORT_READY", "1");
     QProcess configurator;
     configurator.setProcessEnvironment(env);
