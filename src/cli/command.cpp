@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "profile/data_paths.h"
 #include "profile/data_transaction.h"
+#include "profiles/named_profiles.h"
 #include "vmouse/virtual_mouse.h"
 
 namespace rx::ctl {
@@ -172,6 +173,7 @@ Invocation readArguments(const std::vector<std::string>& args) {
 }
 
 Exit runCommand(const Command& command, const Options& opt) {
+    keepCurrentProfileInStep();
     StderrMessages messages;
     if (command.takes & Takes::NoMouse) {
         const DataPaths paths =

@@ -42,6 +42,8 @@ class DeviceSession {
     // The same for a switch of profiles: only what differs from the last send of this
     // connection goes to the mouse.
     void applyChanged(ProfileDocument& document, const QString& folder);
+    // The mouse may have lost what it was sent (the computer slept): the next send is whole.
+    void forgetSent() { image_.sent = false; }
     // Clean-up: the listener ends and every handle is closed.
     void stop();
 

@@ -18,8 +18,8 @@
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
-#include "profile/profile_save.h"
 #include "profile/folder_lock.h"
+#include "profile/profile_save.h"
 
 namespace rx {
 

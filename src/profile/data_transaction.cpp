@@ -337,7 +337,20 @@ DataTransaction::DataTransaction(QString folder, int lockTimeoutMs)
 
 DataTransaction::~DataTransaction() = default;
 
-void DataTransaction::put(const QString& path, QByteArray data) {
+namespace {
+DataTransaction::CommitRule& commitRule() {
+    static DataTransaction::CommitRule rule;
+    return rule;
+}
+}  // namespace
+
+void DataTransaction::setCommitRule(CommitRule rule) {
+    commitRule() = std::move(rule);
+}
+
+void DataTransaction::put(const QString& given, QByteArray data) {
+    // One spelling per file, so that what was staged is found again however it is named.
+    const QString path = QDir::cleanPath(given);
     for (File& f : files_) {
         if (f.path == path) {
             f.data = std::move(data);
@@ -348,7 +361,8 @@ void DataTransaction::put(const QString& path, QByteArray data) {
     files_.push_back({path, std::move(data)});
 }
 
-void DataTransaction::remove(const QString& path) {
+void DataTransaction::remove(const QString& given) {
+    const QString path = QDir::cleanPath(given);
     for (File& f : files_) {
         if (f.path == path) {
             f.data.clear();
@@ -359,10 +373,18 @@ void DataTransaction::remove(const QString& path) {
     files_.push_back({path, QByteArray(), true});
 }
 
-std::optional<QByteArray> DataTransaction::staged(const QString& path) const {
+std::optional<QByteArray> DataTransaction::staged(const QString& given) const {
+    const QString path = QDir::cleanPath(given);
     for (const File& f : files_)
         if (f.path == path && !f.remove) return f.data;
     return std::nullopt;
+}
+
+bool DataTransaction::changes(const QString& given) const {
+    const QString path = QDir::cleanPath(given);
+    for (const File& f : files_)
+        if (f.path == path) return true;
+    return false;
 }
 
 bool DataTransaction::commit() {
@@ -371,6 +393,14 @@ bool DataTransaction::commit() {
         return false;
     }
     if (files_.empty()) return true;
+    if (const CommitRule& rule = commitRule(); rule && !ruleApplied_) {
+        ruleApplied_ = true;
+        QString why;
+        if (!rule(*this, &why)) {
+            error_ = why + QStringLiteral("; nothing was changed");
+            return false;
+        }
+    }
     const std::string folder = absoluteFolder(folder_);
     std::string why;
     const auto refuse = [&](const std::string& text) {

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,8 @@ class DataTransaction {
     void remove(const QString& path);
     // What was put for path in this transaction, if anything.
     std::optional<QByteArray> staged(const QString& path) const;
+    // Whether path is put or removed in this transaction.
+    bool changes(const QString& path) const;
     bool empty() const { return files_.empty(); }
 
     // Writes everything at once. False with error() (English, one line, naming the file)
@@ -57,6 +60,12 @@ class DataTransaction {
     // in part after the moment of change (an I/O error while renaming), the next start of any
     // of our programs completes them, and the error says so.
     bool commit();
+
+    // What every change of a data folder stages last, under the same lock, from what the rest
+    // of it staged: the program sets it once at its start (the current named profile's file
+    // follows the folder's profile). False with error refuses the whole change.
+    using CommitRule = std::function<bool(DataTransaction& tx, QString* error)>;
+    static void setCommitRule(CommitRule rule);
 
     // Tests break a change at each of its steps: the hook is asked before every write, sync,
     // rename and removal (also while recovering) and returns 0 to go on or an errno to fail
@@ -74,6 +83,7 @@ class DataTransaction {
     FolderLock lock_;
     std::vector<File> files_;
     QString error_;
+    bool ruleApplied_ = false;
 };
 
 // Brings the folder to one side of a change that a crash, a kill or a full disk cut short,

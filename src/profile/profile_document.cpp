@@ -11,7 +11,7 @@ ProfileDocument::ProfileDocument(const DataPaths& paths, Language language)
 SkinSettings ProfileDocument::load(Messages& messages) {
     LoadConfig(paths_.folder(), state_, messages);
     QString strIniError;
-    captions_ = strIni_.readCaptions(&strIniError);
+    captions_ = savedCaptions_ = strIni_.readCaptions(&strIniError);
     const SkinSettings settings = strIni_.readSkins();
     if (!strIniError.isEmpty())
         messages.show(("The button names and the skin could not be read: " + strIniError +
@@ -23,6 +23,7 @@ SkinSettings ProfileDocument::load(Messages& messages) {
 
 void ProfileDocument::resetCaptionsForFirstRun(const UiTexts& texts) {
     rx::resetCaptionsForFirstRun(captions_, texts);
+    savedCaptions_ = captions_;
     strIni_.writeCaptions(captions_);
 }
 

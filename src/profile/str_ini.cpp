@@ -38,6 +38,14 @@ ButtonCaptions StrIni::readCaptions(QString* error) const {
     const IniFile file(path_, legacyEncodingFor(language_));
     IniDocument doc;
     file.load(&doc, error);
+    return captionsIn(doc);
+}
+
+ButtonCaptions StrIni::captionsIn(const QByteArray& bytes) const {
+    return captionsIn(IniDocument::fromBytes(bytes, legacyEncodingFor(language_)));
+}
+
+ButtonCaptions StrIni::captionsIn(const IniDocument& doc) const {
     const QString sec = section();
     auto read = [&](const QString& key) {
         QString v = doc.value(sec, key).value_or(QString());

@@ -12,12 +12,15 @@
 namespace rx {
 
 class DataTransaction;
+class IniDocument;
 
 inline constexpr int kCaptionSlots = 12;
 
 struct ButtonCaptions {
     std::array<QString, kCaptionSlots> modeA;
     std::array<QString, kCaptionSlots> modeB;
+
+    friend bool operator==(const ButtonCaptions&, const ButtonCaptions&) = default;
 };
 
 struct SkinSettings {
@@ -46,6 +49,8 @@ class StrIni {
     // Missing file or keys read as empty captions. A str.ini that cannot be used (not a
     // regular file, too big, unreadable) reads as missing, and error (if given) says why.
     ButtonCaptions readCaptions(QString* error = nullptr) const;
+    // The same from str.ini's bytes (as a change of the folder stages them).
+    ButtonCaptions captionsIn(const QByteArray& bytes) const;
     bool writeCaptions(const ButtonCaptions& captions, QString* error = nullptr) const;
     // The same, as part of a larger change of the folder.
     bool stageCaptions(DataTransaction& tx, const ButtonCaptions& captions,
@@ -55,6 +60,8 @@ class StrIni {
     bool writeSkins(const SkinSettings& skins, QString* error = nullptr) const;
 
   private:
+    ButtonCaptions captionsIn(const IniDocument& doc) const;
+
     QString path_;
     Language language_;
 };

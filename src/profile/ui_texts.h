@@ -23,6 +23,9 @@ inline constexpr LanguageTexts kProfilesHeading{"Profiles", "配置文件", "設
 // The balloon after a switch of profiles (%1 the profile's name).
 inline constexpr LanguageTexts kProfileActive{"Profile \"%1\" is active", "配置文件“%1”已启用",
                                               "設定檔「%1」已啟用"};
+// The balloon when the settings from before an application's profile are back.
+inline constexpr LanguageTexts kSettingsBack{"The settings from before are active again",
+                                             "之前的设置已重新启用", "之前的設定已重新啟用"};
 
 // Entry numbers of the text table (1-based, as everybody refers to them).
 namespace ui_text {

@@ -35,6 +35,50 @@ std::optional<IniDocument> macroSections(const ProfileFile& profile, std::string
 
 }  // namespace
 
+namespace {
+
+// A file of the folder as a change of it would leave it, or as it is on disk.
+FileReadResult readAsStaged(const DataTransaction* tx, const QString& path, qint64 maxBytes) {
+    if (tx)
+        if (std::optional<QByteArray> staged = tx->staged(path))
+            return {FileReadStatus::Ok, std::move(*staged), {}};
+    return readRegularFile(path, maxBytes);
+}
+
+// The names and the macros that go with a record, from str.ini and record.ini; false with
+// error naming the file that could not be read.
+bool readNamesAndMacros(ProfileFile& p, uint8_t firstRunFlag, const DataPaths& paths,
+                        const DataTransaction* tx, QString& error) {
+    const FileReadResult strIni = readAsStaged(tx, paths.strIni(), kMaxIniFileBytes);
+    if (strIni.status != FileReadStatus::Ok && strIni.status != FileReadStatus::Missing) {
+        error = strIni.error;
+        return false;
+    }
+    for (int l = 0; l < kProfileLanguageCount; ++l) {
+        p.captions[size_t(l)] =
+            StrIni(paths.strIni(), kProfileLanguages[l]).captionsIn(strIni.bytes);
+        // The names a fresh installation shows at its first start.
+        if (firstRunFlag == 0)
+            resetCaptionsForFirstRun(p.captions[size_t(l)], UiTexts(kProfileLanguages[l]));
+    }
+    const FileReadResult record = readAsStaged(tx, paths.recordIni(), kMaxIniFileBytes);
+    if (record.status != FileReadStatus::Ok && record.status != FileReadStatus::Missing) {
+        error = record.error;
+        return false;
+    }
+    const IniDocument doc = IniDocument::fromBytes(record.bytes, legacyEncodingFor(userLanguage()));
+    const QStringList sections = doc.sectionNames();
+    p.macros.clear();
+    for (qsizetype k = 0; k < sections.size(); ++k) {
+        FileMacro macro{sections[k], std::nullopt, MacroStore::readEntries(doc, sections[k])};
+        if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
+        p.macros.push_back(macro);
+    }
+    return true;
+}
+
+}  // namespace
+
 FolderProfile readFolderProfile(const DataPaths& paths, int sensorType, Messages& messages) {
     FolderProfile out;
     ProfileFile p;
@@ -43,32 +87,26 @@ FolderProfile readFolderProfile(const DataPaths& paths, int sensorType, Messages
     if (out.config != LoadStatus::Loaded) return out;
     p.record = state.record;
     p.sensorType = sensorType;
-    for (int l = 0; l < kProfileLanguageCount; ++l) {
-        QString error;
-        p.captions[size_t(l)] = StrIni(paths.strIni(), kProfileLanguages[l]).readCaptions(&error);
-        if (!error.isEmpty()) {
-            out.error = error;
-            return out;
-        }
-        // The names a fresh installation shows at its first start.
-        if (state.firstRunFlag == 0)
-            resetCaptionsForFirstRun(p.captions[size_t(l)], UiTexts(kProfileLanguages[l]));
-    }
-    const IniFile record(paths.recordIni(), legacyEncodingFor(userLanguage()));
-    IniDocument doc;
-    QString error;
-    if (!record.load(&doc, &error)) {
-        out.error = error;
-        return out;
-    }
-    const QStringList sections = doc.sectionNames();
-    for (qsizetype k = 0; k < sections.size(); ++k) {
-        FileMacro macro{sections[k], std::nullopt, MacroStore::readEntries(doc, sections[k])};
-        if (k < kMacroCount) macro.loopCount = macroLoopCount(std::as_const(p.record).macroSlot(k));
-        p.macros.push_back(macro);
-    }
+    if (!readNamesAndMacros(p, state.firstRunFlag, paths, nullptr, out.error)) return out;
     out.profile = std::move(p);
     return out;
+}
+
+std::optional<ProfileFile> stagedFolderProfile(const DataTransaction& tx, const DataPaths& paths,
+                                               int sensorType, QString& error) {
+    const FileReadResult config = readAsStaged(&tx, paths.configBin(), kConfigFileSize + 1);
+    if (config.status != FileReadStatus::Ok || config.bytes.size() != kConfigFileSize) {
+        error = config.status == FileReadStatus::Ok
+                    ? QStringLiteral("%1 does not hold a profile").arg(paths.configBin())
+                    : config.error;
+        if (error.isEmpty()) error = QStringLiteral("%1 is missing").arg(paths.configBin());
+        return std::nullopt;
+    }
+    ProfileFile p;
+    p.sensorType = sensorType;
+    std::copy(config.bytes.constBegin() + 1, config.bytes.constEnd(), p.record.data());
+    if (!readNamesAndMacros(p, uint8_t(config.bytes[0]), paths, &tx, error)) return std::nullopt;
+    return p;
 }
 
 bool macrosStorable(const ProfileFile& profile, std::string& error) {

@@ -26,6 +26,11 @@ struct FolderProfile {
 };
 FolderProfile readFolderProfile(const DataPaths& paths, int sensorType, Messages& messages);
 
+// The same as the folder will be once tx is committed (what it stages, the rest as on disk);
+// nullopt with error (one line naming the file) when one of them cannot be read.
+std::optional<ProfileFile> stagedFolderProfile(const DataTransaction& tx, const DataPaths& paths,
+                                               int sensorType, QString& error);
+
 // Whether the profile's macros can be stored in record.ini and read back; error says why not.
 bool macrosStorable(const ProfileFile& profile, std::string& error);
 

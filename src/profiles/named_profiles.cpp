@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
@@ -119,10 +120,12 @@ void stageApplicationRules(DataTransaction& tx, const DataPaths& paths,
         tx.put(applicationsFile(paths), text);
 }
 
-ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name) {
+namespace {
+
+// The profile a file holds, checked as switching to it checks; Done and profile set, or why not.
+ProfileSwitch readSwitchable(const QString& file, const QString& name) {
     using Result = ProfileSwitch::Result;
     ProfileSwitch out;
-    const QString file = profileFile(paths, name);
     const FileReadResult read = readRegularFile(file, kMaxProfileFileBytes);
     if (read.status == FileReadStatus::Missing) {
         out.result = Result::Missing;
@@ -140,23 +143,101 @@ ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name) {
         out.error = error;
         return out;
     }
+    out.result = Result::Done;
+    out.profile = std::move(parsed);
+    return out;
+}
+
+// The folder gets profile and the mark names markAs (none when empty); extra adds what else
+// goes into the same change.
+ProfileSwitch makeCurrent(const DataPaths& paths, ProfileSwitch read, const QString& markAs,
+                          const std::function<bool(DataTransaction&, std::string&)>& extra) {
+    using Result = ProfileSwitch::Result;
+    if (read.result != Result::Done) return read;
+    ProfileSwitch out;
     DataTransaction tx(paths.folder());
     if (!tx.locked()) {
         out.error = tx.error().toStdString();
         return out;
     }
-    if (!stageFolderProfile(tx, paths, *parsed, error)) {
-        out.error = error;
-        return out;
-    }
-    stageCurrentProfile(tx, paths, name);
+    if (extra && !extra(tx, out.error)) return out;
+    if (!stageFolderProfile(tx, paths, *read.profile, out.error)) return out;
+    stageCurrentProfile(tx, paths, markAs);
     if (!tx.commit()) {
         out.error = tx.error().toStdString();
         return out;
     }
     out.result = Result::Done;
-    out.profile = std::move(parsed);
+    out.profile = std::move(read.profile);
     return out;
+}
+
+}  // namespace
+
+ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name, bool keepBefore) {
+    const auto keep = [&](DataTransaction& tx, std::string& error) {
+        if (!keepBefore || currentProfile(paths)) return true;
+        QString why;
+        const std::optional<ProfileFile> now = stagedFolderProfile(tx, paths, 0, why);
+        const QByteArray bytes = now ? writeProfileFile(*now) : QByteArray();
+        if (bytes.isEmpty()) {
+            error = "the settings now could not be kept to come back to" +
+                    (why.isEmpty() ? std::string() : ": " + why.toStdString());
+            return false;
+        }
+        if (!QDir().mkpath(profilesFolder(paths))) {
+            error = "the folder " + profilesFolder(paths).toStdString() + " cannot be made";
+            return false;
+        }
+        tx.put(beforeProfileFile(paths), bytes);
+        return true;
+    };
+    return makeCurrent(paths, readSwitchable(profileFile(paths, name), name), name, keep);
+}
+
+QString beforeProfileFile(const DataPaths& paths) {
+    return profilesFolder(paths) + QStringLiteral("/before-applications");
+}
+
+ProfileSwitch switchToProfileFromBefore(const DataPaths& paths) {
+    const QString file = beforeProfileFile(paths);
+    return makeCurrent(paths, readSwitchable(file, QStringLiteral("from before")), {},
+                       [&](DataTransaction& tx, std::string&) {
+                           tx.remove(file);
+                           return true;
+                       });
+}
+
+bool stageCurrentProfileInStep(DataTransaction& tx, QString*) {
+    const DataPaths paths(tx.folder());
+    // A switch, a save, a rename or a delete sets the mark and says what it names.
+    if (tx.changes(currentProfileFile(paths))) return true;
+    if (!tx.changes(paths.configBin()) && !tx.changes(paths.strIni()) &&
+        !tx.changes(paths.recordIni()))
+        return true;
+    const std::optional<QString> name = currentProfile(paths);
+    if (!name) return true;
+    const QString file = profileFile(paths, *name);
+    if (tx.changes(file)) return true;
+    const FileReadResult old = readRegularFile(file, kMaxProfileFileBytes);
+    std::string error;
+    std::optional<ProfileFile> before;
+    if (old.status == FileReadStatus::Ok)
+        before = readProfileFile(old.bytes, file.toStdString(), error);
+    QString why;
+    std::optional<ProfileFile> now;
+    if (before) now = stagedFolderProfile(tx, paths, before->sensorType, why);
+    const QByteArray bytes = now ? writeProfileFile(*now) : QByteArray();
+    if (bytes.isEmpty() || !readProfileFile(bytes, file.toStdString(), error)) {
+        stageCurrentProfile(tx, paths, {});
+        return true;
+    }
+    if (bytes != old.bytes) tx.put(file, bytes);
+    return true;
+}
+
+void keepCurrentProfileInStep() {
+    DataTransaction::setCommitRule(stageCurrentProfileInStep);
 }
 
 namespace {
@@ -179,8 +260,8 @@ ProfileEdit committed(DataTransaction& tx) {
 
 }  // namespace
 
-ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
-                             const QByteArray& profile) {
+ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name, const QByteArray& profile,
+                             bool markCurrent) {
     using Result = ProfileEdit::Result;
     if (profile.isEmpty())
         return edited(Result::Failed, QStringLiteral("the profile could not be written as a file"));
@@ -191,7 +272,10 @@ ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
     DataTransaction tx(paths.folder());
     if (!tx.locked()) return edited(Result::Locked, tx.error());
     tx.put(profileFile(paths, name), profile);
-    stageCurrentProfile(tx, paths, name);
+    if (markCurrent)
+        stageCurrentProfile(tx, paths, name);
+    else if (markedName(paths) == name)
+        stageCurrentProfile(tx, paths, {});
     return committed(tx);
 }
 

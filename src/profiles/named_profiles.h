@@ -64,7 +64,28 @@ struct ProfileSwitch {
     std::string error;
     std::optional<ProfileFile> profile;  // what is current now, when Done
 };
-ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name);
+// keepBefore: when no named profile is current, what is current is kept first as the profile
+// from before (below), in the same change, so that switching back brings all of it.
+ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name,
+                                 bool keepBefore = false);
+
+// The profile from before: what was current, with no named profile marked, when an
+// application's window brought its own profile. Kept in profiles/before-applications (the
+// export form, under a name no profile's file has, so it is never listed); switching back to
+// it makes it current again with no profile marked, and removes it.
+QString beforeProfileFile(const DataPaths& paths);
+ProfileSwitch switchToProfileFromBefore(const DataPaths& paths);
+
+// One truth for the settings: every change of the folder's profile (config.bin, str.ini,
+// record.ini) while a named profile is current also rewrites that profile's file, in the same
+// change, so that switching away and back never loses what was applied. A change that sets
+// the mark itself (switch, save, rename, delete) says what it names. When the current
+// profile's file cannot follow (it cannot be read, or the folder's profile cannot be written
+// as a file), it is left as it is and the mark goes, so that no file claims what is not so.
+bool stageCurrentProfileInStep(DataTransaction& tx, QString* error);
+// Makes that the rule of every change of a data folder in this process (see
+// DataTransaction::setCommitRule); each program calls it once at its start.
+void keepCurrentProfileInStep();
 
 // Saving, renaming and deleting a named profile, each one change of the folder that also keeps
 // the mark and the applications' rules in step. Nothing is changed unless Done; error (one
@@ -73,9 +94,11 @@ struct ProfileEdit {
     enum class Result { Done, Missing, Exists, Locked, Failed } result = Result::Failed;
     QString error;
 };
-// profile: the file's bytes (writeProfileFile); the mark then names it.
-ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name,
-                             const QByteArray& profile);
+// profile: the file's bytes (writeProfileFile); the mark then names it. markCurrent false:
+// profile is not what the folder holds, so the mark does not name it (nor anything, if it
+// named that profile before).
+ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name, const QByteArray& profile,
+                             bool markCurrent = true);
 // Missing: no profile from; Exists: there is a profile to already.
 ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, const QString& to);
 ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name);
