@@ -263,6 +263,20 @@ inline constexpr Box kActionTexts[3] = {
 inline constexpr Box kNamePrompt{214, 172, 388, 190};
 inline constexpr Box kName{216, 194, 386, 212};
 }  // namespace profiles
+
+// A question over the named profiles' picture: what it is about in their heading's band, the
+// question in their list's well, the answers down the right, each over a tick row and its well.
+namespace question {
+inline constexpr Box kHeading = profiles::kPrompt;
+inline constexpr Box kText{profiles::kList.left + 6, profiles::kList.top + 4,
+                           profiles::kList.right - 6, profiles::kList.bottom - 4};
+// As high as the button picture; wider, its middle stretched.
+constexpr Box answerBox(int i) {
+    const Box tick = profiles::kTicks[i];
+    return Box{tick.left - 2, tick.top - 2, 386, tick.top + 19};
+}
+inline constexpr Box kAnswers[3] = {answerBox(0), answerBox(1), answerBox(2)};
+}  // namespace question
 }  // namespace popup
 
 }  // namespace rx::layout

@@ -263,8 +263,10 @@ void PopupFrame::recompose() {
     }
     canvas_ = base_;
     update();
-    drawButton(Area::Ok, okOver_);
-    drawButton(Area::Cancel, cancelOver_);
+    if (okCancel_) {
+        drawButton(Area::Ok, okOver_);
+        drawButton(Area::Cancel, cancelOver_);
+    }
     drawButton(Area::Close, closeOver_);
 }
 
@@ -327,6 +329,12 @@ PopupFrame::Area PopupFrame::areaAt(const QPoint& pos) {
     return Area::None;
 }
 
+PopupFrame::Area PopupFrame::buttonAt(const QPoint& pos) const {
+    const Area area = areaAt(pos);
+    if (!hasOkCancel() && (area == Area::Ok || area == Area::Cancel)) return Area::None;
+    return area;
+}
+
 bool PopupFrame::isHighlighted(Area area) const {
     switch (area) {
         case Area::Close:
@@ -350,7 +358,7 @@ void PopupFrame::setHighlight(Area area, bool on) {
 void PopupFrame::hoverAt(const QPoint& pos) {
     if (!hasPicture()) return;
     canvas();
-    const Area area = areaAt(pos);
+    const Area area = buttonAt(pos);
     if (area == Area::None) {
         leaveButtons();
         return;
@@ -476,7 +484,7 @@ void PopupFrame::mousePressEvent(QMouseEvent* event) {
     const std::vector<PopupDropDown*> dropDowns = dropDowns_;
     for (PopupDropDown* dropDown : dropDowns)
         if (dropDown->isOpen() && !dropDown->covers(pos)) dropDown->close();
-    switch (areaAt(pos)) {
+    switch (buttonAt(pos)) {
         case Area::Ok:
             // Without its picture a popup has no controls and nothing to confirm.
             if (hasPicture()) accept();
@@ -501,7 +509,7 @@ void PopupFrame::mousePressEvent(QMouseEvent* event) {
 void PopupFrame::mouseMoveEvent(QMouseEvent* event) {
     if (!hasPicture()) return;
     const QPoint pos = event->position().toPoint();
-    if (areaAt(pos) != Area::None) {
+    if (buttonAt(pos) != Area::None) {
         hoverPos_ = pos;
         hoverTimer_.start();
     } else {
@@ -586,9 +594,10 @@ PaintedControls PopupFrame::controls() const {
     // Without its picture a popup has Cancel and close only.
     if (hasPicture()) {
         out = ownControls();
-        out.push_back(buttonControl("ok", kOkArea, texts_.qtext(ui_text::kOk)));
+        if (okCancel_) out.push_back(buttonControl("ok", kOkArea, texts_.qtext(ui_text::kOk)));
     }
-    out.push_back(buttonControl("cancel", kCancelArea, texts_.qtext(ui_text::kCancel)));
+    if (hasOkCancel())
+        out.push_back(buttonControl("cancel", kCancelArea, texts_.qtext(ui_text::kCancel)));
     out.push_back(buttonControl("close", kCloseArea, texts_.qtext(AccessText::Close)));
     return out;
 }

@@ -130,8 +130,8 @@ class PopupFrame : public QDialog, public ControlHost {
     // The whole of a text drawn cut short at pos (its tooltip), or nothing.
     QString textTipAt(const QPoint& pos);
 
-    // The popup's controls for the keyboard and assistive technology: its own, then OK, Cancel
-    // and close.
+    // The popup's controls for the keyboard and assistive technology: its own, then OK and
+    // Cancel (unless left out) and close.
     QWidget* hostWidget() const override { return const_cast<PopupFrame*>(this); }
     PaintedControls controls() const override;
     QString focusedControl() const override;
@@ -152,6 +152,9 @@ class PopupFrame : public QDialog, public ControlHost {
                                    const QString& shown) const;
     // A real control (an edit): it takes the keyboard and speaks for itself.
     static PaintedControl widgetControl(QWidget* widget);
+    // For a popup answered with buttons of its own: no OK and Cancel, so close and Escape are
+    // the way out. Called before the popup is first drawn.
+    void leaveOutOkCancel() { okCancel_ = false; }
     // The focus to a painted control without the mark: where the keyboard is when the popup
     // opens, or after a click (a key box that takes every key).
     void putFocus(const QString& id) { focus_ = id; }
@@ -177,6 +180,10 @@ class PopupFrame : public QDialog, public ControlHost {
   private:
     friend class PopupDropDown;
 
+    // OK and Cancel are there: a popup without its picture always has Cancel.
+    bool hasOkCancel() const { return okCancel_ || !hasPicture(); }
+    // areaAt, without the buttons the popup left out.
+    Area buttonAt(const QPoint& pos) const;
     bool makeBackground();
     void composeFallback();
     bool drawButton(Area area, bool over);
@@ -203,6 +210,7 @@ class PopupFrame : public QDialog, public ControlHost {
     QTimer hoverTimer_;
     QPoint hoverPos_;
     bool wheelScrollsLists_ = false;
+    bool okCancel_ = true;
     std::vector<PopupDropDown*> dropDowns_;
     std::vector<std::pair<QRect, QString>> textTips_;
     // The painted control with the focus while the popup itself has the keyboard.

@@ -29,20 +29,19 @@ constexpr LanguageTexts kCurrent{"%1 (current)", "%1（当前）", "%1（目前�
 // The longest name a profile may have.
 constexpr int kMaxNameLength = 64;
 
-// A skin made before named profiles has no picture of theirs: its skins popup's frame serves.
-QString pictureFor(const SkinState& skin) {
+}  // namespace
+
+QString profilesPicture(const SkinState& skin) {
     const QString own = QString::fromLatin1(skin_file::kProfilesPopup);
     return QFileInfo(skinFilePath(skin.folder, own)).isFile()
                ? own
                : QString::fromLatin1(skin_file::kSkinsPopup);
 }
 
-}  // namespace
-
 CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Language language,
                                  const QStringList& profiles, const QString& current,
                                  const QString& note, Perform perform, QWidget* parent)
-    : PopupFrame(skin, messages, language, pictureFor(skin),
+    : PopupFrame(skin, messages, language, profilesPicture(skin),
                  QStringLiteral("Profiles Dialog Load background image failed!!!"), parent),
       note_(note),
       perform_(std::move(perform)) {

@@ -20,6 +20,10 @@ namespace rx {
 
 enum class ProfileAction { Save = 1, Rename = 2, Delete = 3 };
 
+// The picture the named profiles popup is drawn over in this skin: its own, or the skins
+// popup's in a skin made before named profiles.
+QString profilesPicture(const SkinState& skin);
+
 class CProfilesDialog : public PopupFrame {
     Q_OBJECT
 
