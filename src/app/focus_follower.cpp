@@ -1,5 +1,6 @@
 #include "app/focus_follower.h"
 
+#include "app/autostart.h"
 #include "platform/hyprland_pointer.h"
 #include "platform/kwin_active_window.h"
 #include "profile/ui_texts.h"
@@ -20,6 +21,10 @@ FocusFollower::FocusFollower(std::unique_ptr<ActiveWindowWatcher> watcher, DataP
     if (watcher_)
         connect(watcher_.get(), &ActiveWindowWatcher::activeApplication, this,
                 [this](const QString& app, const QString& instance) {
+                    if (isOwnWindow(app, instance)) {
+                        settle_.stop();
+                        return;
+                    }
                     pending_ = app;
                     pendingInstance_ = instance;
                     settle_.start();
@@ -28,8 +33,20 @@ FocusFollower::FocusFollower(std::unique_ptr<ActiveWindowWatcher> watcher, DataP
 
 FocusFollower::~FocusFollower() = default;
 
+bool FocusFollower::isOwnWindow(const QString& app, const QString& instance) {
+    for (const QString& own : {QStringLiteral("rx240"), QString::fromLatin1(kDesktopFileId)})
+        if (app.compare(own, Qt::CaseInsensitive) == 0 ||
+            instance.compare(own, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void FocusFollower::focusSettled() {
-    if (busy_ && busy_()) return;
+    // Looked at again until the popup is closed and the changes applied or cancelled.
+    if (busy_ && busy_()) {
+        settle_.start();
+        return;
+    }
     // A rule names the window's class or its instance name.
     const std::vector<ApplicationRule> rules = applicationRules(paths_);
     std::optional<QString> wanted = profileForApplication(rules, pending_);
@@ -37,13 +54,22 @@ void FocusFollower::focusSettled() {
         wanted = profileForApplication(rules, pendingInstance_);
     const QString current = currentProfile(paths_).value_or(QString());
     if (wanted) {
-        if (!before_) before_ = current;
-        if (*wanted != current && switchTo_) switchTo_(*wanted);
+        if (*wanted == current) return;
+        // Coming from a window no rule names, or the user chose a profile since the last
+        // switch: what is current now is what comes back later.
+        const bool arriving = !before_ || current != brought_;
+        if (switchTo_ && switchTo_(*wanted, Switch::ToApplication)) {
+            if (arriving) before_ = current;
+            brought_ = *wanted;
+        }
         return;
     }
-    // A window no profile names: the profile from before comes back.
+    // A window no profile names: what was there before comes back, unless the user switched
+    // to another profile meanwhile.
     const std::optional<QString> back = std::exchange(before_, std::nullopt);
-    if (back && !back->isEmpty() && *back != current && switchTo_) switchTo_(*back);
+    if (!back || current != brought_) return;
+    if (back->isEmpty() || *back != current)
+        if (switchTo_) switchTo_(*back, Switch::Back);
 }
 
 std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desktop, bool x11,

@@ -1,7 +1,10 @@
 // Per-application profiles: when a window of an application that a profile names gets the
-// focus, that profile is made current; when the focus goes to a window no profile names, the
-// profile that was current before comes back. A focus that lasts less than the debounce time
-// switches nothing, and nothing is switched while the window or one of its popups is open.
+// focus, that profile is made current; when the focus goes to a window no profile names, what
+// was current before comes back, changes applied meanwhile included (the named profile's file
+// follows every save; with no profile current, the switch keeps the settings aside first). A
+// focus that lasts less than the debounce time switches nothing. While a popup is open or the
+// window holds changes not applied, nothing is switched: the follower waits until they are
+// applied or cancelled, whether the window is hidden, minimised or shown.
 #pragma once
 
 #include <QObject>
@@ -22,12 +25,19 @@ class FocusFollower : public QObject {
     Q_OBJECT
 
   public:
-    using SwitchTo = std::function<void(const QString& profile)>;
+    // An application's profile to make current, or Back to what was current before it (an
+    // empty name: the settings kept aside). True when it was switched to.
+    enum class Switch { ToApplication, Back };
+    using SwitchTo = std::function<bool(const QString& profile, Switch kind)>;
     using Busy = std::function<bool()>;
     static constexpr int kDebounceMs = 500;
 
     FocusFollower(std::unique_ptr<ActiveWindowWatcher> watcher, DataPaths paths, SwitchTo switchTo,
                   Busy busy, int debounceMs = kDebounceMs, QObject* parent = nullptr);
+
+    // The configurator's own windows, by class and app id: their focus switches nothing, so
+    // that opening the window to change an application's profile keeps that profile.
+    static bool isOwnWindow(const QString& app, const QString& instance);
     ~FocusFollower() override;
 
   private:
@@ -40,8 +50,11 @@ class FocusFollower : public QObject {
     QTimer settle_;
     QString pending_;
     QString pendingInstance_;
-    // The profile current before an application's own one; it comes back after.
+    // The profile current before an application's own one (empty: none, its settings kept
+    // aside); it comes back after, unless the user chose another profile meanwhile.
     std::optional<QString> before_;
+    // The profile this follower made current last.
+    QString brought_;
 };
 
 // The desktop's own way of telling which window has the focus: Hyprland's event socket, sway's

@@ -25,9 +25,11 @@
 #include "platform/active_window.h"
 #include "platform/hidraw_backend.h"
 #include "platform/pointer_settings.h"
+#include "platform/sleep_watch.h"
 #include "profile/data_transaction.h"
 #include "profile/folder_lock.h"
 #include "profile/language.h"
+#include "profiles/named_profiles.h"
 #include "ui/main/murex_dlg.h"
 #include "vmouse/virtual_mouse.h"
 
@@ -145,6 +147,8 @@ int CMurexApp::run(const StartOptions& options) {
         return 0;
     }
     instance.setFolderInUse(paths.folder());
+    // Whatever changes the folder's profile also keeps the current named profile's file in step.
+    keepCurrentProfileInStep();
     if (!pathsProblem.isEmpty())
         std::fprintf(stderr, "rx240: the user's folder is not ready: %s\n",
                      qPrintable(pathsProblem));
@@ -230,8 +234,17 @@ int CMurexApp::run(const StartOptions& options) {
     if (watcher)
         follower = std::make_unique<FocusFollower>(
             std::move(watcher), paths,
-            [&window](const QString& name) { window.switchProfile(name); },
-            [&window] { return window.isVisible() || activeModalWidget() != nullptr; });
+            [&window](const QString& name, FocusFollower::Switch kind) {
+                return window.switchProfile(name, kind == FocusFollower::Switch::Back
+                                                      ? CMurexDlg::ProfileOrigin::Back
+                                                      : CMurexDlg::ProfileOrigin::Application);
+            },
+            [&window] { return !window.settled(); });
+
+    // After sleep the mouse may have been without power: the next send is whole.
+    SleepWatch sleep(QDBusConnection::systemBus());
+    QObject::connect(&sleep, &SleepWatch::resumed, &window,
+                     [&window] { window.session().forgetSent(); });
 
     QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
     QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);

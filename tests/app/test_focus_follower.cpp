@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,11 +66,13 @@ struct Following : WindowFixture {
     void followWith(std::unique_ptr<ActiveWindowWatcher> real, int debounceMs) {
         follower = std::make_unique<FocusFollower>(
             std::move(real), paths(),
-            [this](const QString& name) {
+            [this](const QString& name, FocusFollower::Switch kind) {
                 switches.push_back(name);
-                window->switchProfile(name);
+                return window->switchProfile(name, kind == FocusFollower::Switch::Back
+                                                       ? CMurexDlg::ProfileOrigin::Back
+                                                       : CMurexDlg::ProfileOrigin::Application);
             },
-            [this] { return window->isVisible(); }, debounceMs);
+            [this] { return !window->settled(); }, debounceMs);
     }
     QString current() { return currentProfile(paths()).value_or("(none)"); }
 };
@@ -111,13 +115,21 @@ TEST(FocusFollower, AnApplicationsWindowBringsItsProfileAndAnotherOneTheOneBefor
     EXPECT_EQ(f.current(), "Desk");
     EXPECT_TRUE(f.messages.shown.empty());
 
-    // While the window is open nothing switches.
+    // While the window holds a change not applied nothing switches, however long the focus
+    // stays; once the change is cancelled the switch comes, and the shown window shows it.
     f.window->onTrayClick();
     ASSERT_TRUE(f.window->isVisible());
+    const uint8_t rate = f.window->profile().record.reportRate();
+    f.window->profile().record.setReportRate(rate == 1 ? 2 : 1);
     f.watcher->focus("SuperTuxKart");
-    QTest::qWait(300);
+    QTest::qWait(600);
     EXPECT_EQ(f.current(), "Desk");
     EXPECT_EQ(f.switches.size(), 3u);
+    f.window->clickAt(MainCanvas::rect(SharedControl::Cancel).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.current() == "Game"; }, 5000));
+    EXPECT_EQ(f.window->profile().record.reportRate(), rate);
+    EXPECT_EQ(f.mouse.memory().dpi[0] & 0x7F,
+              buildDpiBlock(f.window->profile().record, 0)[0] & 0x7F);
 }
 
 // Where the focus is not followed, the popup says so; GNOME on Wayland by name.
@@ -250,7 +262,7 @@ struct XDesktop {
     QString display;
 
     bool start() {
-        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
         if (!xvfb.waitForReadyRead(10000)) return false;
         display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
         env.insert("DISPLAY", display);
@@ -337,6 +349,115 @@ TEST(X11ActiveWindow, SwitchesProfilesAsTheFocusMoves) {
         makeX11ActiveWindowWatcher(x.display.toStdString()),
         [&](const QStringList& instances) { x.activate(instances); }, "gameone", "painttwo",
         "otherthree");
+}
+
+// The configurator itself on an X desktop with no notification area: its window starts shown
+// and "hide" minimises it. Applications' windows switch profiles while it is shown and while it
+// is minimised; a change clicked in it and not applied holds the switch back until Apply, and
+// its own window's focus switches nothing.
+TEST(X11ActiveWindow, TheConfiguratorWithoutANotificationAreaFollowsShownAndMinimised) {
+    if (!haveX()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xmessage";
+    test::widgetsApp();
+    XDesktop x;
+    ASSERT_TRUE(x.start());
+    for (const char* instance : {"gameone", "painttwo"}) x.open(instance);
+    x.activate({"gameone", "painttwo"});
+
+    QTemporaryDir home;
+    const QString data = home.filePath("data");
+    QDir().mkpath(data);
+    for (const char* name : {"config.bin", "str.ini"})
+        ASSERT_TRUE(QFile::copy(QString(RX_BIN_DIR "/") + name, data + "/" + name));
+    for (const QFileInfo& skin :
+         QDir(RX_BIN_DIR "/Skins").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(data + "/Skins/" + skin.fileName());
+        for (const QFileInfo& f : QDir(skin.filePath()).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), data + "/Skins/" + skin.fileName() + "/" + f.fileName());
+    }
+    test::writeNamedProfile(data, "Game", 7);
+    test::writeNamedProfile(data, "Work", 2);
+    const DataPaths paths(data);
+    {
+        DataTransaction tx(data);
+        stageApplicationRules(tx, paths, {{"gameone", "Game"}, {"painttwo", "Work"}});
+        ASSERT_TRUE(tx.commit());
+    }
+    const auto current = [&] { return currentProfile(paths).value_or(QString()); };
+
+    QProcessEnvironment env = x.env;
+    const QString runtime = home.filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("RX240_REPORT_READY", "1");
+    // No session bus: no StatusNotifier host, and openbox has no tray of its own.
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("SWAYSOCK");
+    env.remove("HYPRLAND_INSTANCE_SIGNATURE");
+    env.insert("XDG_CURRENT_DESKTOP", "openbox");
+    QProcess configurator;
+    configurator.setProcessEnvironment(env);
+    configurator.setProcessChannelMode(QProcess::SeparateChannels);
+    configurator.start(RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data});
+    ASSERT_TRUE(configurator.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += configurator.readAllStandardOutput();
+            return out.contains("mapped\n") || configurator.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_TRUE(out.contains("mapped\n")) << configurator.readAllStandardError().toStdString();
+    const auto xdotool = [&](const QStringList& args) {
+        QProcess tool;
+        tool.setProcessEnvironment(x.env);
+        tool.start("xdotool", args);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    };
+    const QString window = xdotool({"search", "--sync", "--name", "^RX-240$"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    const auto settlesOn = [&](const QString& profile) {
+        return QTest::qWaitFor([&] { return current() == profile; }, 30000);
+    };
+
+    // Shown: the focus switches.
+    x.activate({"painttwo"});
+    EXPECT_TRUE(settlesOn("Work"));
+    // Minimised: still.
+    xdotool({"windowminimize", "--sync", window});
+    x.activate({"gameone"});
+    EXPECT_TRUE(settlesOn("Game"));
+
+    // A rate clicked in the window and not applied: no switch until Apply. The window's own
+    // focus keeps Game.
+    xdotool({"windowactivate", "--sync", window});
+    const QPoint rate = layout::reportRateCell(0).centre();
+    xdotool({"mousemove", "--window", window, QString::number(rate.x()), QString::number(rate.y()),
+             "click", "1"});
+    x.activate({"painttwo"});
+    QTest::qWait(3 * FocusFollower::kDebounceMs);
+    EXPECT_EQ(current(), "Game");
+    xdotool({"windowactivate", "--sync", window});
+    const QPoint apply = MainCanvas::rect(SharedControl::Apply).center();
+    xdotool({"mousemove", "--window", window, QString::number(apply.x()),
+             QString::number(apply.y()), "click", "1"});
+    EXPECT_EQ(current(), "Game");
+    x.activate({"painttwo"});
+    EXPECT_TRUE(settlesOn("Work"));
+    // What was applied went into Game's file: 125 Hz.
+    std::string error;
+    const auto game =
+        readProfileFile(test::readFile(profileFile(paths, "Game")), "Game.json", error);
+    ASSERT_TRUE(game.has_value()) << error;
+    EXPECT_EQ(game->record.reportRate(), 8);
+
+    configurator.terminate();
+    EXPECT_TRUE(configurator.waitForFinished(15000));
 }
 
 // Hyprland's event socket: the lines of activewindow events, whatever else comes between and

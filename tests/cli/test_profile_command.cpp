@@ -49,9 +49,10 @@ TEST(ProfileCommand, SavedListedSwitchedRenamedAndDeleted) {
     EXPECT_TRUE(f.run({"profile", "list"}).out.contains("no named profiles"));
     f.ok({"profile", "save", "Office"});
     const QString office = f.exported();
+    // Changes made while a profile is current are that profile's.
+    f.ok({"profile", "save", "Game Night"});
     f.ok({"set", "report-rate", "500"});
     f.ok({"macro", "new", "Reload"});
-    f.ok({"profile", "save", "Game Night"});
     const QString game = f.exported();
     ASSERT_NE(office, game);
     EXPECT_EQ(f.names(), (QStringList{"Game Night", "Office"}));

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -19,7 +20,9 @@
 
 #include "device/notifier.h"
 #include "macros/macro_codec.h"
+#include "profile/atomic_file.h"
 #include "profile/config_file.h"
+#include "profile/ini_file.h"
 #include "profiles/folder_profile.h"
 #include "profiles/named_profiles.h"
 #include "skin/app_icon.h"
@@ -27,6 +30,7 @@
 #include "ui/dialogs/popup_button_dialogs.h"
 #include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/skins_dialog.h"
+#include "ui/dialogs/unsaved_questions.h"
 #include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/manual.h"
@@ -39,6 +43,13 @@ namespace rx {
 namespace {
 constexpr int kHoverDelayMs = 10;
 constexpr int kModalRetryMs = 50;
+constexpr int kFolderSettleMs = 150;
+
+// What tells one state of the folder's settings from another: config.bin and str.ini.
+QByteArray folderFingerprint(const DataPaths& paths) {
+    return readRegularFile(paths.configBin(), kConfigFileSize + 1).bytes + '\0' +
+           readRegularFile(paths.strIni(), kMaxIniFileBytes).bytes;
+}
 }  // namespace
 
 CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
@@ -59,6 +70,15 @@ CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &CMurexDlg::hoverNotification);
+    // A replaced file shows as a change of the folder's entries, one written in place as a
+    // change of the file; several come with each save, and are looked at once.
+    folderSettle_.setSingleShot(true);
+    folderSettle_.setInterval(kFolderSettleMs);
+    connect(&folderSettle_, &QTimer::timeout, this, &CMurexDlg::checkFolder);
+    connect(&folderWatch_, &QFileSystemWatcher::directoryChanged, &folderSettle_,
+            qOverload<>(&QTimer::start));
+    connect(&folderWatch_, &QFileSystemWatcher::fileChanged, &folderSettle_,
+            qOverload<>(&QTimer::start));
     pointer_ = services_.pointer;
     if (!pointer_) {
         noPointerSettings_ = makeNoPointerSettings();
@@ -82,6 +102,8 @@ void CMurexDlg::initialise() {
         services_.messages->show(texts_.text(ui_text::kMouseNotDetected), "Warning");
 
     const SkinSettings settings = document_.load(*services_.messages);
+    folderWatch_.addPath(services_.paths.folder());
+    checkFolder();
     skin_.name = settings.skinName;
     skin_.folder = services_.paths.skinFolder(settings.skinName);
     skin_.textColour = QColor(settings.red, settings.green, settings.blue);
@@ -220,6 +242,7 @@ void CMurexDlg::showEvent(QShowEvent* event) {
         // Switched, saved or renamed meanwhile, from the menu, the focus or rx240ctl.
         drawPage();
     }
+    if (folderQuestionOwed_) QTimer::singleShot(0, this, &CMurexDlg::checkFolder);
     QWidget::showEvent(event);
 }
 
@@ -312,29 +335,63 @@ void CMurexDlg::onDeviceRemoval() {
     if (session_.rediscover() == DeviceSession::Found::Missing) hideToTray();
 }
 
-void CMurexDlg::applyToMouse(bool hideAfter) {
-    if (!session_.connected()) return;
+bool CMurexDlg::applyToMouse(bool hideAfter) {
+    if (!session_.connected()) return false;
     session_.apply(document_, services_.paths.folder());
     // Only values that came from this desktop or from the user go back to it: before page 2
     // has read the desktop, the record holds what was saved on another day, and sending that
     // would undo changes made in the desktop's own settings since.
     if (pointerRead_) ApplyPointerSettings(document_.record(), *pointer_, *services_.messages);
     if (hideAfter) hideToTray();
+    return true;
 }
 
-void CMurexDlg::switchProfile(const QString& name) {
+bool CMurexDlg::settled() const {
+    return !QApplication::activeModalWidget() && !document_.hasUnsavedEdits();
+}
+
+bool CMurexDlg::switchProfile(const QString& name, ProfileOrigin origin) {
     // A popup works on the profile: it is not pulled from under it.
-    if (QApplication::activeModalWidget()) return;
-    const ProfileSwitch done = switchNamedProfile(services_.paths, name);
+    if (QApplication::activeModalWidget()) return false;
+    if (document_.hasUnsavedEdits()) {
+        // Only the user's own choice of a profile may touch what they have not applied.
+        if (origin != ProfileOrigin::Menu) return false;
+        switch (askBeforeSwitch(skin_, *services_.messages, services_.language, name, this)) {
+            case UnsavedChoice::Save:
+                if (!applyToMouse(false)) return false;
+                break;
+            case UnsavedChoice::Discard:
+                document_.revert();
+                break;
+            case UnsavedChoice::Cancel:
+                return false;
+        }
+    }
+    const ProfileSwitch done =
+        origin == ProfileOrigin::Back && name.isEmpty()
+            ? switchToProfileFromBefore(services_.paths)
+            : switchNamedProfile(services_.paths, name, origin == ProfileOrigin::Application);
     if (done.result != ProfileSwitch::Result::Done) {
-        services_.messages->show(
-            "The profile \"" + name.toStdString() + "\" was not switched to: " + done.error + ".",
-            "Warning");
-        return;
+        const std::string which = name.isEmpty() ? "The settings from before were"
+                                                 : "The profile \"" + name.toStdString() + "\" was";
+        services_.messages->show(which + " not switched to: " + done.error + ".", "Warning");
+        return false;
     }
     document_.load(*services_.messages);
     document_.reloadCaptions();
-    // The page shows the new profile when it is next shown, or at once when it is.
+    rebuildPage();
+    session_.applyChanged(document_, services_.paths.folder());
+    if (services_.notifier) {
+        const QString said = name.isEmpty()
+                                 ? languageText(services_.language, kSettingsBack)
+                                 : languageText(services_.language, kProfileActive).arg(name);
+        services_.notifier->notify(Balloon{said.toStdString(), "RX-240", kMinBalloonMs});
+    }
+    return true;
+}
+
+void CMurexDlg::rebuildPage() {
+    // The page shows the document when it is next shown, or at once when it is.
     if (isVisible() && page_) {
         const int page = pageState_ == 2 ? 2 : 1;
         pageState_ = 0;
@@ -342,16 +399,73 @@ void CMurexDlg::switchProfile(const QString& name) {
     } else {
         reloadPending_ = true;
     }
+}
+
+void CMurexDlg::checkFolder() {
+    // Files replaced by a rename leave the watch: watched again each time.
+    for (const QString& file : {services_.paths.configBin(), services_.paths.strIni()})
+        if (!folderWatch_.files().contains(file) && QFileInfo::exists(file))
+            folderWatch_.addPath(file);
+    if (exiting_ || initialising_ || askingFolder_) return;
+    // A popup works on the profile: the change is looked at once it is closed.
+    if (QApplication::activeModalWidget()) {
+        folderSettle_.start();
+        return;
+    }
+    showCurrentProfileName();
+    const FileReadResult config = readRegularFile(services_.paths.configBin(), kConfigFileSize + 1);
+    if (config.status != FileReadStatus::Ok || config.bytes.size() != kConfigFileSize) return;
+    ProfileRecord record;
+    std::copy(config.bytes.constBegin() + 1, config.bytes.constEnd(), record.data());
+    QString strIniError;
+    const ButtonCaptions captions = document_.strIni().readCaptions(&strIniError);
+    if (!strIniError.isEmpty() || !document_.savedDiffersFrom(record, captions)) {
+        folderQuestionOwed_ = false;
+        return;
+    }
+    if (!document_.hasUnsavedEdits()) {
+        folderQuestionOwed_ = false;
+        takeFolderSettings();
+        return;
+    }
+    const QByteArray fingerprint = folderFingerprint(services_.paths);
+    if (fingerprint == declinedFolder_) return;
+    // Asked where the edits are seen: a hidden window asks when it is next shown.
+    if (!isVisible()) {
+        folderQuestionOwed_ = true;
+        return;
+    }
+    folderQuestionOwed_ = false;
+    askingFolder_ = true;
+    const FolderChoice choice =
+        askAfterOutsideChange(skin_, *services_.messages, services_.language, this);
+    askingFolder_ = false;
+    if (choice == FolderChoice::KeepMine) {
+        declinedFolder_ = fingerprint;
+        return;
+    }
+    document_.revert();
+    takeFolderSettings();
+}
+
+void CMurexDlg::takeFolderSettings() {
+    declinedFolder_.clear();
+    document_.load(*services_.messages);
+    document_.reloadCaptions();
+    rebuildPage();
+    // The mouse gets what differs from what this program last sent it; whoever changed the
+    // files may have sent it already, or not at all.
     session_.applyChanged(document_, services_.paths.folder());
-    if (services_.notifier)
-        services_.notifier->notify(
-            Balloon{languageText(services_.language, kProfileActive).arg(name).toStdString(),
-                    "RX-240", kMinBalloonMs});
 }
 
 void CMurexDlg::cancel() {
     document_.revert();
-    reloadPending_ = true;
+    // The picture shows the restored profile at once, whichever way the window comes back.
+    if (page_) {
+        const int page = pageState_ == 2 ? 2 : 1;
+        pageState_ = 0;
+        initPage(page);
+    }
     hideToTray();
 }
 
@@ -379,11 +493,24 @@ void CMurexDlg::openProfilesDialog() {
     QStringList names;
     for (const NamedProfile& p : listProfiles(services_.paths)) names << p.name;
     const QString current = currentProfile(services_.paths).value_or(QString());
+    // A profile saved under a name is marked current only when it is what is active: changes
+    // not applied yet are applied with it, as Apply does, where there is a mouse to take them.
+    const QString note =
+        document_.hasUnsavedEdits()
+            ? unappliedSaveNote(services_.language, session_.connected()) + '\n' + focusNote_
+            : focusNote_;
     CProfilesDialog dialog(
-        skin_, *services_.messages, services_.language, names, current, focusNote_,
+        skin_, *services_.messages, services_.language, names, current, note,
         [this](ProfileAction action, const QString& picked, const QString& name) {
-            return editProfiles(services_.paths, services_.language, action, picked, name,
-                                [this] { return shownProfile(); });
+            // Changes not applied go to the profile saved, which becomes current with them:
+            // the one current before keeps what it had.
+            const bool unapplied = action == ProfileAction::Save && document_.hasUnsavedEdits();
+            const bool applies = unapplied && session_.connected();
+            const QString refused = editProfiles(
+                services_.paths, services_.language, action, picked, name,
+                [this] { return shownProfile(); }, !unapplied || applies);
+            if (refused.isEmpty() && applies) applyToMouse(false);
+            return refused;
         },
         this);
     dialog.exec();

@@ -4,6 +4,7 @@
 // device notices as balloons, arrival and removal of the mouse.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QPointF>
 #include <QTimer>
@@ -75,8 +76,16 @@ class CMurexDlg : public QWidget {
     // Shows the window and brings it forward.
     void bringForward();
     // Makes the named profile current (the files all or nothing), sends what differs from the
-    // last send to the mouse and says so in a balloon. Not while a popup is up.
-    void switchProfile(const QString& name);
+    // last send to the mouse and says so in a balloon. Not while a popup is up. From the menu,
+    // changes not applied yet are applied, discarded or kept (no switch) as the user answers;
+    // an application's window switches only when there are none (see FocusFollower). An
+    // application's profile keeps the settings from before when no profile was current; Back
+    // with no name brings those back. True when the profile was switched to.
+    enum class ProfileOrigin { Menu, Application, Back };
+    bool switchProfile(const QString& name, ProfileOrigin origin = ProfileOrigin::Menu);
+    // Neither a popup open nor changes waiting to be applied or cancelled: what the focus
+    // follower waits for.
+    bool settled() const;
 
     // Takes the skin the skins dialog chose and paints the page anew with it.
     void applySkin(const SkinState& skin);
@@ -135,8 +144,14 @@ class CMurexDlg : public QWidget {
     PageContext pageContext();
     void reportSkinProblem(const QString& text);
     void firstPageInitialisation();
-    void applyToMouse(bool hideAfter);
+    bool applyToMouse(bool hideAfter);
     void cancel();
+    // The page drawn anew from the document, at once when shown, else at the next showing.
+    void rebuildPage();
+    // The folder changed: taken over when the window holds nothing unsaved, else the user
+    // is asked (once the window is on the screen).
+    void checkFolder();
+    void takeFolderSettings();
     void hoverNotification();
     void openWebSite();
     void openSkinsDialog();
@@ -187,6 +202,13 @@ class CMurexDlg : public QWidget {
     bool pageOwed_ = false;
     // Where a press on no control began, while it may still become a move of the window.
     std::optional<QPointF> movePress_;
+    // Changes of the folder by other programs: its entries and the files in it.
+    QFileSystemWatcher folderWatch_;
+    QTimer folderSettle_;
+    // An outside change the user chose to keep their edits over, by its config.bin and names.
+    QByteArray declinedFolder_;
+    bool folderQuestionOwed_ = false;
+    bool askingFolder_ = false;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
     std::unique_ptr<WindowKeyboard> keyboard_;

@@ -47,11 +47,26 @@ QString outcome(Language language, const ProfileEdit& edit, const QString& name)
     return said(language, kNotDone, edit.error);
 }
 
+constexpr LanguageTexts kSaveApplies{
+    "The window's changes are not applied yet: the profile saved holds them and is applied, as "
+    "Apply does.",
+    "窗口中的更改尚未应用：所保存的配置文件包含这些更改，并会如同“应用”一样被应用。",
+    "視窗中的變更尚未應用：所儲存的設定檔包含這些變更，並會如同「應用」一樣被應用。"};
+constexpr LanguageTexts kSaveNotCurrent{
+    "The window's changes are not applied (no mouse): a profile saved now holds them but is not "
+    "made current.",
+    "窗口中的更改未应用（没有鼠标）：现在保存的配置文件包含这些更改，但不会成为当前配置文件。",
+    "視窗中的變更未應用（沒有滑鼠）：現在儲存的設定檔包含這些變更，但不會成為目前設定檔。"};
+
 }  // namespace
+
+QString unappliedSaveNote(Language language, bool connected) {
+    return languageText(language, connected ? kSaveApplies : kSaveNotCurrent);
+}
 
 QString editProfiles(const DataPaths& paths, Language language, ProfileAction action,
                      const QString& picked, const QString& name,
-                     const std::function<QByteArray()>& shown) {
+                     const std::function<QByteArray()>& shown, bool shownIsCurrent) {
     if (action != ProfileAction::Save && picked.isEmpty()) return said(language, kPickOne);
     if (action == ProfileAction::Delete)
         return outcome(language, deleteNamedProfile(paths, picked), picked);
@@ -68,7 +83,7 @@ QString editProfiles(const DataPaths& paths, Language language, ProfileAction ac
     if (profile.isEmpty()) return said(language, kUnreadable);
     if (!readProfileFile(profile, name.toStdString(), error))
         return said(language, kUnreadable) + '\n' + QString::fromStdString(error);
-    return outcome(language, saveNamedProfile(paths, name, profile), name);
+    return outcome(language, saveNamedProfile(paths, name, profile, shownIsCurrent), name);
 }
 
 }  // namespace rx

@@ -15,9 +15,15 @@ namespace rx {
 
 // shown: the settings the window shows, as a named profile's file; empty when they cannot be
 // read. Saving over a profile is taken only when it is the one picked, so that a name typed
-// by chance does not replace another profile. Empty when done.
+// by chance does not replace another profile. shownIsCurrent: whether what is shown is what
+// the folder holds (applied), which a saved profile must be to be marked current. Empty when
+// done.
 QString editProfiles(const DataPaths& paths, Language language, ProfileAction action,
                      const QString& picked, const QString& name,
-                     const std::function<QByteArray()>& shown);
+                     const std::function<QByteArray()>& shown, bool shownIsCurrent = true);
+
+// What the profiles popup says about saving while the window holds changes not applied: that
+// saving applies them first (connected), or that the saved profile is not made current.
+QString unappliedSaveNote(Language language, bool connected);
 
 }  // namespace rx

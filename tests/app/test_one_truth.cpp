@@ -1,0 +1,333 @@
+// One truth for the settings: after every completed action, from whichever side (rx240ctl run
+// as its own process, the window's Apply and Cancel, the icon's menu, the focus follower,
+// import, the profiles popup), config.bin and str.ini, the current named profile's file, the
+// mark, what the window shows and what the mouse holds agree.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+
+#include "app/focus_follower.h"
+#include "device/device_link.h"
+#include "profile/config_file.h"
+#include "profile/data_transaction.h"
+#include "profile/factory_profile.h"
+#include "profile/str_ini.h"
+#include "profiles/folder_profile.h"
+#include "profiles/named_profiles.h"
+#include "profiles/profile_json.h"
+#include "profiles/profile_send.h"
+#include "support/files.h"
+#include "support/named_profile_files.h"
+#include "support/window_fixture.h"
+#include "ui/dialogs/profiles_dialog.h"
+#include "ui/main/key_settings_page.h"
+#include "ui/main/temp_list.h"
+
+namespace rx {
+namespace {
+
+using test::WindowFixture;
+
+QPoint inside(SharedControl control) {
+    return MainCanvas::rect(control).center();
+}
+
+// The report rate cells of page 1, left to right.
+int rateCell(int hz) {
+    switch (hz) {
+        case 125:
+            return 0;
+        case 250:
+            return 1;
+        case 500:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+// Says which application has the focus when told.
+class ToldWatcher : public ActiveWindowWatcher {
+  public:
+    void focus(const QString& app) { emit activeApplication(app, {}); }
+};
+
+struct OneTruth : WindowFixture {
+    ToldWatcher* watcher = nullptr;
+    std::unique_ptr<FocusFollower> follower;
+
+    OneTruth() {
+        keepCurrentProfileInStep();
+        test::writeNamedProfile(dir.path(), "Game", [](ProfileRecord& r) {
+            r.setReportRate(8);  // 125 Hz
+            r.setDpiLevel(0, 7);
+        });
+        test::writeNamedProfile(dir.path(), "Work", [](ProfileRecord& r) {
+            r.setReportRate(1);  // 1000 Hz
+            r.setDpiLevel(0, 2);
+        });
+        DataTransaction tx(dir.path());
+        stageApplicationRules(tx, paths(), {{"paint", "Work"}});
+        EXPECT_TRUE(tx.commit());
+        start();
+        auto told = std::make_unique<ToldWatcher>();
+        watcher = told.get();
+        follower = std::make_unique<FocusFollower>(
+            std::move(told), paths(),
+            [this](const QString& name, FocusFollower::Switch kind) {
+                return window->switchProfile(name, kind == FocusFollower::Switch::Back
+                                                       ? CMurexDlg::ProfileOrigin::Back
+                                                       : CMurexDlg::ProfileOrigin::Application);
+            },
+            [this] { return !window->settled(); }, 50);
+    }
+    ~OneTruth() { DataTransaction::setCommitRule({}); }
+
+    DataPaths paths() const { return DataPaths(dir.path()); }
+    QString current() { return currentProfile(paths()).value_or(QString()); }
+
+    // rx240ctl as its own process, beside the window, as a user runs it.
+    void ctl(const QStringList& args) {
+        QProcess p;
+        p.start(RX_BIN_DIR "/rx240ctl",
+                QStringList{"--virtual-mouse", "--data-dir", dir.path(), "--force"} + args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    void show() {
+        window->onTrayClick();
+        ASSERT_TRUE(window->isVisible());
+    }
+    void clickRate(int hz) {
+        show();
+        if (window->pageState() != 1) test::clickAt(*window, inside(SharedControl::Page1));
+        test::clickAt(*window, layout::reportRateCell(rateCell(hz)).centre());
+    }
+    void click(SharedControl control) { test::clickAt(*window, inside(control)); }
+    // Button k's list opened and its Mid Click picked, as the user does it.
+    void pickMidClick(int k) {
+        show();
+        if (window->pageState() != 1) test::clickAt(*window, inside(SharedControl::Page1));
+        test::clickAt(*window, layout::buttonBox(k).centre());
+        TempList* list = window->keySettingsPage()->buttonList();
+        ASSERT_NE(list, nullptr);
+        const QPoint row = list->rowRect(2).center();
+        test::moveTo(*window, row);
+        pump();
+        test::clickAt(*window, row);
+        pump();
+    }
+
+    // Whether everything agrees now; why not, when not.
+    std::string disagreement() {
+        const QByteArray config = test::readFile(paths().configBin());
+        if (config.size() != kConfigFileSize) return "config.bin unreadable";
+        ProfileRecord onDisk;
+        std::copy(config.constBegin() + 1, config.constEnd(), onDisk.data());
+        if (window->document().hasUnsavedEdits()) return "the window holds unsaved edits";
+        if (window->profile().record != onDisk) return "the window shows another profile";
+        const ButtonCaptions names = StrIni(paths().strIni(), Language::English).readCaptions();
+        if (window->captions() != names) return "the window shows other button names";
+        FolderProfile folder = readFolderProfile(paths(), 0, messages);
+        if (!folder.profile) return "the folder's profile cannot be read";
+        if (const QString name = current(); !name.isEmpty()) {
+            std::string error;
+            const std::optional<ProfileFile> file = readProfileFile(
+                test::readFile(profileFile(paths(), name)), name.toStdString(), error);
+            if (!file) return "the current profile's file cannot be read: " + error;
+            if (file->record != onDisk || file->captions != folder.profile->captions)
+                return "the current profile's file holds another profile";
+        }
+        if (window->canvas().profileName() != current() && window->isVisible())
+            return "the header names another profile";
+        // The mouse holds what a whole Apply of the folder's profile gives a fresh mouse.
+        QTemporaryDir scratch;
+        test::writeFile(scratch.filePath("config.bin"), factoryConfigBin());
+        VirtualMouse fresh(0);
+        DeviceLink link(fresh, messages);
+        if (!link.discover() || !link.handshake()) return "no fresh mouse";
+        sendProfileFile(link, DataPaths(scratch.path()), *folder.profile, Language::English,
+                        messages);
+        VirtualMouse::Memory want = fresh.memory();
+        VirtualMouse::Memory have = mouse.memory();
+        if (want.reportRate != have.reportRate) return "the mouse has another report rate";
+        if (want.dpi != have.dpi) return "the mouse has other DPI stages";
+        if (want.keyMatrices != have.keyMatrices) return "the mouse has other buttons";
+        if (want.macros != have.macros) return "the mouse has other macros";
+        if (want.led0 != have.led0 || want.led2 != have.led2 || want.effect != have.effect)
+            return "the mouse has other lighting";
+        return {};
+    }
+    void expectAgreement() {
+        std::string why;
+        const bool agreed = QTest::qWaitFor([&] { return (why = disagreement()).empty(); }, 10000);
+        EXPECT_TRUE(agreed) << why;
+    }
+    int rateHz() {
+        switch (window->profile().record.reportRate()) {
+            case 8:
+                return 125;
+            case 4:
+                return 250;
+            case 2:
+                return 500;
+            default:
+                return 1000;
+        }
+    }
+};
+
+struct Step {
+    const char* what;
+    std::function<void(OneTruth&)> act;
+    int hz;            // the report rate everything agrees on afterwards
+    const char* mark;  // the current profile afterwards
+};
+
+TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement) {
+    const auto menu = [](const char* name) {
+        return [name](OneTruth& t) { ASSERT_TRUE(t.window->switchProfile(name)); };
+    };
+    const auto focus = [](const char* app) {
+        return [app](OneTruth& t) {
+            const QString before = t.current();
+            t.watcher->focus(app);
+            // The follower's own time to settle, then what it does.
+            if (!QTest::qWaitFor([&] { return t.current() != before; }, 3000))
+                ADD_FAILURE() << "the focus switched nothing";
+        };
+    };
+    const auto apply = [](int hz) {
+        return [hz](OneTruth& t) {
+            t.clickRate(hz);
+            t.click(SharedControl::Apply);
+        };
+    };
+    const auto cliSet = [](const char* hz) {
+        return [hz](OneTruth& t) { t.ctl({"set", "report-rate", hz}); };
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+        {"Apply reaches the current profile's file",
+         {{"switch to Game", menu("Game"), 125, "Game"},
+          {"250 Hz applied", apply(250), 250, "Game"},
+          {"switch to Work", menu("Work"), 1000, "Work"},
+          {"back to Game", menu("Game"), 250, "Game"}}},
+        {"rx240ctl's change shows in the window, and its Apply keeps it",
+         {{"switch to Work", menu("Work"), 1000, "Work"},
+          {"rx240ctl set 500 Hz", cliSet("500"), 500, "Work"},
+          {"Apply in the window",
+           [](OneTruth& t) {
+               t.show();
+               t.click(SharedControl::Apply);
+           },
+           500, "Work"},
+          {"switch to Game and back",
+           [](OneTruth& t) {
+               ASSERT_TRUE(t.window->switchProfile("Game"));
+               ASSERT_TRUE(t.window->switchProfile("Work"));
+           },
+           500, "Work"}}},
+        {"a window no rule names brings back what was there, with no profile current",
+         {{"no profile current, 250 Hz applied",
+           [](OneTruth& t) {
+               DataTransaction tx(t.dir.path());
+               stageCurrentProfile(tx, t.paths(), {});
+               ASSERT_TRUE(tx.commit());
+               t.clickRate(250);
+               t.click(SharedControl::Ok);
+           },
+           250, ""},
+          {"rx240ctl set 500 Hz", cliSet("500"), 500, ""},
+          {"paint's window", focus("paint"), 1000, "Work"},
+          {"another window", focus("xterm"), 500, ""}}},
+        {"import from rx240ctl shows in the window",
+         {{"switch to Game", menu("Game"), 125, "Game"},
+          {"import Work's file",
+           [](OneTruth& t) {
+               t.ctl({"import", profileFile(t.paths(), "Work")});
+           },
+           1000, "Game"},
+          {"switch to Work and back",
+           [](OneTruth& t) {
+               ASSERT_TRUE(t.window->switchProfile("Work"));
+               ASSERT_TRUE(t.window->switchProfile("Game"));
+           },
+           1000, "Game"}}},
+        {"Cancel brings back the saved rate and button names",
+         {{"switch to Game", menu("Game"), 125, "Game"},
+          {"500 Hz and Mid Click for button 2, then Cancel, then Apply",
+           [](OneTruth& t) {
+               t.clickRate(500);
+               t.pickMidClick(2);
+               t.click(SharedControl::Cancel);
+               t.show();
+               t.click(SharedControl::Apply);
+               EXPECT_NE(StrIni(t.paths().strIni(), Language::English).readCaptions().modeA[1],
+                         "Mid Click");
+           },
+           125, "Game"}}},
+        {"a profile saved from the popup with changes not applied is what is active",
+         {{"switch to Game", menu("Game"), 125, "Game"},
+          {"250 Hz clicked, saved as Test",
+           [](OneTruth& t) {
+               t.clickRate(250);
+               QTimer::singleShot(0, [&t] {
+                   auto* popup = qobject_cast<CProfilesDialog*>(QApplication::activeModalWidget());
+                   ASSERT_NE(popup, nullptr);
+                   QTest::keyClick(popup->nameEdit(), Qt::Key_A, Qt::ControlModifier);
+                   QTest::keyClicks(popup->nameEdit(), "Test");
+                   QTest::mouseClick(popup, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
+               });
+               t.click(SharedControl::Profiles);
+           },
+           250, "Test"},
+          {"switch to Game", menu("Game"), 125, "Game"},
+          {"switch to Test", menu("Test"), 250, "Test"}}},
+    };
+    for (const auto& [name, steps] : sequences) {
+        SCOPED_TRACE(name);
+        // Nothing is sent at the start: each sequence begins with a step that sends.
+        OneTruth t;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act(t);
+            t.expectAgreement();
+            EXPECT_EQ(t.rateHz(), step.hz);
+            EXPECT_EQ(t.current(), step.mark);
+        }
+        EXPECT_TRUE(t.messages.shown.empty()) << t.messages.shown.front().first;
+    }
+}
+
+// Cancel puts back the saved record and its button names, and the picture shows them the
+// moment the window is back, whichever way it comes back.
+TEST(OneTruth, CancelBringsBackTheSavedNamesAndThePictureAtOnce) {
+    OneTruth t;
+    ASSERT_TRUE(t.window->switchProfile("Game"));
+    t.show();
+    const ButtonCaptions saved = t.window->captions();
+    ASSERT_TRUE(t.window->profile().record.stageEnabled(0));
+    t.click(SharedControl::Page1);
+    test::clickAt(*t.window, layout::stageTick(1).centre());
+    ASSERT_FALSE(t.window->profile().record.stageEnabled(0)) << "stage 1 is the only one on";
+    EXPECT_EQ(t.pixel(layout::stageTick(1).centre()), test::kPane.rgb());
+    t.pickMidClick(2);
+    ASSERT_NE(t.window->captions(), saved);
+
+    t.click(SharedControl::Cancel);
+    EXPECT_FALSE(t.window->isVisible());
+    EXPECT_EQ(t.window->captions(), saved);
+    EXPECT_FALSE(t.window->document().hasUnsavedEdits());
+    // Brought forward (a second start, no notification area) rather than by the icon.
+    t.window->bringForward();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.window.get()));
+    EXPECT_EQ(t.pixel(layout::stageTick(1).centre()), test::kTick.rgb());
+    t.expectAgreement();
+}
+
+}  // namespace
+}  // namespace rx
