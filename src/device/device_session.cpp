@@ -69,16 +69,19 @@ bool DeviceSession::reportOpenFailure(bool again) {
 
 void DeviceSession::apply(ProfileDocument& document, const QString& folder) {
     if (!link_.connected()) return;
-    Apply(link_, image_, document.state(), {folder, &document.strIni(), &document.captions()},
-          messages_);
+    const bool saved = Apply(link_, image_, document.state(),
+                             {folder, &document.strIni(), &document.captions()}, messages_);
     document.commit();
+    // A name left empty is saved as the button's function: the window shows what was saved.
+    if (saved) document.reloadCaptions();
 }
 
 void DeviceSession::applyChanged(ProfileDocument& document, const QString& folder) {
     if (!link_.connected()) return;
-    ApplyChanged(link_, image_, document.state(),
-                 {folder, &document.strIni(), &document.captions()}, messages_);
+    const bool saved = ApplyChanged(link_, image_, document.state(),
+                                    {folder, &document.strIni(), &document.captions()}, messages_);
     document.commit();
+    if (saved) document.reloadCaptions();
 }
 
 void DeviceSession::stop() {
