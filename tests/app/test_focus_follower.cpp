@@ -197,7 +197,9 @@ void followRealFocus(std::unique_ptr<ActiveWindowWatcher> watcher,
         return QTest::qWaitFor([&] { return f.current() == profile; }, 30000);
     };
     focus({game});
-    ASSERT_TRUE(settlesOn("Game"));
+    ASSERT_TRUE(settlesOn("Game")) << f.switches.size() << " switches; "
+                                   << (f.messages.shown.empty() ? "" : f.messages.shown[0].first)
+                                   << " settled " << f.window->settled();
     focus({paint});
     ASSERT_TRUE(settlesOn("Paint"));
     // Through the game's window and back within the debounce time: nothing switches.
@@ -241,6 +243,9 @@ TEST(SwayActiveWindow, FollowsARealSwaysFocus) {
         },
         30000);
     ASSERT_TRUE(mapped) << tree;
+    // Whichever was mapped last has the focus: on another one, so that the game's focus is a
+    // change sway tells of.
+    ASSERT_TRUE(ipc.runCommand("[app_id=other] focus"));
     followRealFocus(
         makeSwayActiveWindowWatcher(sway.socket()),
         [&](const QStringList& apps) {

@@ -24,6 +24,7 @@
 #include "support/named_profile_files.h"
 #include "support/window_fixture.h"
 #include "ui/dialogs/profiles_dialog.h"
+#include "ui/dialogs/question_dialog.h"
 #include "ui/main/key_settings_page.h"
 #include "ui/main/temp_list.h"
 
@@ -181,6 +182,41 @@ struct OneTruth : WindowFixture {
     }
 };
 
+// Answers each question popup that comes up, as the user would; how many came up.
+class Answering {
+  public:
+    explicit Answering(std::function<void(CQuestionDialog&)> answer) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            auto* popup = qobject_cast<CQuestionDialog*>(QApplication::activeModalWidget());
+            if (!popup || !popup->isVisible()) return;
+            ++asked;
+            texts.push_back(popup->question());
+            answer(*popup);
+        });
+        timer_.start();
+    }
+    int asked = 0;
+    QStringList texts;
+
+  private:
+    QTimer timer_;
+};
+
+std::function<void(CQuestionDialog&)> clickAnswer(int i) {
+    return [i](CQuestionDialog& popup) {
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, CQuestionDialog::kAnswerAreas[i].center());
+    };
+}
+
+std::optional<ProfileRecord> namedRecord(const DataPaths& paths, const QString& name) {
+    std::string error;
+    const std::optional<ProfileFile> file =
+        readProfileFile(test::readFile(profileFile(paths, name)), "test", error);
+    if (!file) return std::nullopt;
+    return file->record;
+}
+
 struct Step {
     const char* what;
     std::function<void(OneTruth&)> act;
@@ -300,6 +336,89 @@ TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement)
             EXPECT_EQ(t.current(), step.mark);
         }
         EXPECT_TRUE(t.messages.shown.empty()) << t.messages.shown.front().first;
+    }
+}
+
+// A switch from the icon's menu while the window holds a change not applied asks first: Apply
+// keeps the change in the profile left, Discard drops it, Cancel and closing keep it in the
+// window and switch nothing.
+TEST(OneTruth, AMenuSwitchOverChangesNotAppliedAsksApplyDiscardOrCancel) {
+    const auto close = [](CQuestionDialog& popup) {
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, PopupFrame::kCloseArea.center());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CQuestionDialog&)> answer;
+        const char* current;
+        uint8_t gameRate;  // in Game's file afterwards
+        bool editStays;
+    };
+    const Case cases[] = {
+        {"Apply", clickAnswer(0), "Work", 4, false},
+        {"Discard", clickAnswer(1), "Work", 8, false},
+        {"Cancel", clickAnswer(2), "Game", 8, true},
+        {"closed", close, "Game", 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneTruth t;
+        ASSERT_TRUE(t.window->switchProfile("Game"));
+        t.clickRate(250);
+        Answering answering(c.answer);
+        EXPECT_EQ(t.window->switchProfile("Work"), !c.editStays);
+        EXPECT_EQ(answering.asked, 1);
+        EXPECT_EQ(t.current(), c.current);
+        EXPECT_EQ(namedRecord(t.paths(), "Game")->reportRate(), c.gameRate);
+        EXPECT_EQ(t.window->document().hasUnsavedEdits(), c.editStays);
+        if (c.editStays)
+            EXPECT_EQ(t.window->profile().record.reportRate(), 4);
+        else
+            t.expectAgreement();
+    }
+}
+
+// Another program changes the settings while the window holds a change not applied: asked
+// once, when the window is on the screen. Keep leaves the window's change to be applied over
+// it; Take shows the new settings.
+TEST(OneTruth, AnOutsideChangeOverChangesNotAppliedAsksOnceWhenShown) {
+    struct Case {
+        const char* what;
+        int answer;
+        bool hiddenFirst;
+        int hz;  // what the window shows afterwards
+    };
+    const Case cases[] = {
+        {"keep mine", 0, false, 250},
+        {"take the new settings", 1, false, 500},
+        {"hidden, then shown: take", 1, true, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneTruth t;
+        ASSERT_TRUE(t.window->switchProfile("Game"));
+        t.clickRate(250);
+        if (c.hiddenFirst) t.click(SharedControl::Hide);
+        Answering answering(clickAnswer(c.answer));
+        t.ctl({"set", "report-rate", "500"});
+        if (c.hiddenFirst) {
+            // Nothing is asked of a window that is not there.
+            QTest::qWait(500);
+            EXPECT_EQ(answering.asked, 0);
+            t.show();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answering.asked == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+        EXPECT_EQ(t.rateHz(), c.hz);
+        if (c.answer == 1) {
+            t.expectAgreement();
+            continue;
+        }
+        // Kept: the same change is not asked about again; the window's Apply wins.
+        QTest::qWait(500);
+        EXPECT_EQ(answering.asked, 1);
+        t.click(SharedControl::Apply);
+        t.expectAgreement();
+        EXPECT_EQ(t.rateHz(), 250);
     }
 }
 

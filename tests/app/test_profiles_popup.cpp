@@ -127,14 +127,22 @@ TEST(ProfilesPopup, SavesWhatTheWindowShowsThenRenamesAndDeletes) {
     const QByteArray configBefore = test::readFile(f.dir.filePath("config.bin"));
     EXPECT_FALSE(f.inPopup([](CProfilesDialog& p) {
         EXPECT_EQ(p.action(), ProfileAction::Save);
+        // The popup says what becomes of the change not applied.
+        EXPECT_TRUE(p.note().startsWith(unappliedSaveNote(Language::English, true)))
+            << p.note().toStdString();
         type(p, "Evening");
         ok(p);
     }));
     ASSERT_TRUE(f.saved("Evening"));
     EXPECT_EQ(*f.saved("Evening"), shown);
     EXPECT_EQ(f.current(), "Evening");
-    // The current profile's files are the window's OK and Apply to write, not this.
-    EXPECT_EQ(test::readFile(f.dir.filePath("config.bin")), configBefore);
+    // Marked current, so applied with it: the folder and the mouse have it, the window holds
+    // nothing unsaved.
+    EXPECT_NE(test::readFile(f.dir.filePath("config.bin")), configBefore);
+    EXPECT_EQ(test::readFile(f.dir.filePath("config.bin")).mid(1),
+              QByteArray(reinterpret_cast<const char*>(shown.data()), ProfileRecord::kSize));
+    EXPECT_FALSE(w.document().hasUnsavedEdits());
+    EXPECT_EQ(f.mouse.memory().dpi, buildDpiBlock(shown, 0));
     EXPECT_EQ(w.canvas().profileName(), "Evening");
     EXPECT_TRUE(nameDrawn(f));
 

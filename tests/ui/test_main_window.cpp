@@ -297,7 +297,9 @@ TEST(MainWindow, OkAndApplySendTheProfileAndSave) {
     EXPECT_EQ(w.profile().saved.reportRate(), 2);
 }
 
-TEST(MainWindow, CancelRestoresAndTheNextTrayClickRebuilds) {
+// Cancel puts the saved record back and draws the page from it at once, so that however the
+// window comes back it shows what is saved.
+TEST(MainWindow, CancelRestoresAndRebuildsThePageAtOnce) {
     WindowFixture f;
     CMurexDlg& w = f.start();
     w.onTrayClick();
@@ -309,10 +311,10 @@ TEST(MainWindow, CancelRestoresAndTheNextTrayClickRebuilds) {
     QTest::mouseClick(&w, Qt::LeftButton, {}, inside(SharedControl::Cancel));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.profile().record, before);
-    EXPECT_TRUE(w.reloadPending());
+    EXPECT_FALSE(w.reloadPending());
+    EXPECT_EQ(w.pageState(), 2);
     f.mouse.clearCommandLog();
     w.onTrayClick();
-    EXPECT_FALSE(w.reloadPending());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.pageState(), 2);
     EXPECT_EQ(f.pixel({400, 300}), test::kAdvanced.rgb());
