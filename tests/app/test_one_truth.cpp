@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTimer>
 #include <functional>
@@ -25,7 +26,9 @@
 #include "support/window_fixture.h"
 #include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/question_dialog.h"
+#include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
+#include "ui/main/macro_editor.h"
 #include "ui/main/temp_list.h"
 
 namespace rx {
@@ -420,6 +423,26 @@ TEST(OneTruth, AnOutsideChangeOverChangesNotAppliedAsksOnceWhenShown) {
         t.expectAgreement();
         EXPECT_EQ(t.rateHz(), 250);
     }
+}
+
+// A macro added by rx240ctl while the window is hidden is in the macro list when it is shown
+// again; while it is shown, the macro half keeps what the user is working on.
+TEST(OneTruth, MacrosAddedOutsideShowInTheListAtTheNextShowing) {
+    OneTruth t;
+    t.show();
+    t.click(SharedControl::Page2);
+    ASSERT_EQ(t.window->pageState(), 2);
+    t.click(SharedControl::Hide);
+    t.ctl({"macro", "new", "Reload"});
+    const auto listed = [&] {
+        auto* page = static_cast<AdvancedSettingsPage*>(t.window->page());
+        QListWidget* list = page ? page->macroEditor().macroList() : nullptr;
+        return list && !list->findItems("Reload", Qt::MatchExactly).isEmpty();
+    };
+    // The change is seen while hidden, then shown at the showing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.window->reloadPending(); }, 10000));
+    t.show();
+    EXPECT_TRUE(listed());
 }
 
 // Cancel puts back the saved record and its button names, and the picture shows them the

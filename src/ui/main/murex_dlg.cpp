@@ -103,6 +103,7 @@ void CMurexDlg::initialise() {
 
     const SkinSettings settings = document_.load(*services_.messages);
     folderWatch_.addPath(services_.paths.folder());
+    seenMacros_ = readRegularFile(services_.paths.recordIni(), kMaxIniFileBytes).bytes;
     checkFolder();
     skin_.name = settings.skinName;
     skin_.folder = services_.paths.skinFolder(settings.skinName);
@@ -413,6 +414,11 @@ void CMurexDlg::checkFolder() {
         return;
     }
     showCurrentProfileName();
+    // Macros changed by another program: the macro list shows them when the window is next
+    // shown (while it is shown, the macro half keeps what the user is working on).
+    const QByteArray macros = readRegularFile(services_.paths.recordIni(), kMaxIniFileBytes).bytes;
+    if (macros != seenMacros_ && !isVisible()) reloadPending_ = true;
+    seenMacros_ = macros;
     const FileReadResult config = readRegularFile(services_.paths.configBin(), kConfigFileSize + 1);
     if (config.status != FileReadStatus::Ok || config.bytes.size() != kConfigFileSize) return;
     ProfileRecord record;

@@ -208,6 +208,8 @@ class CMurexDlg : public QWidget {
     // An outside change the user chose to keep their edits over, by its config.bin and names.
     QByteArray declinedFolder_;
     bool folderQuestionOwed_ = false;
+    // record.ini as last looked at.
+    QByteArray seenMacros_;
     bool askingFolder_ = false;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
