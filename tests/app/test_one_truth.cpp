@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <functional>
+#include <set>
 
 #include "app/focus_follower.h"
 #include "device/device_link.h"
@@ -443,6 +444,32 @@ TEST(OneTruth, MacrosAddedOutsideShowInTheListAtTheNextShowing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.window->reloadPending(); }, 10000));
     t.show();
     EXPECT_TRUE(listed());
+}
+
+// What the mouse was sent is forgotten after sleep (it may have been without power): the next
+// switch sends everything, as Apply does, where it would otherwise send what differs.
+TEST(OneTruth, AfterSleepTheNextSwitchSendsEverything) {
+    const auto commands = [](const std::vector<Frame>& log) {
+        std::set<uint8_t> out;
+        for (const Frame& frame : log) out.insert(frame[0]);
+        return out;
+    };
+    OneTruth t;
+    ASSERT_TRUE(t.window->switchProfile("Game"));
+    t.mouse.clearCommandLog();
+    ASSERT_TRUE(t.window->switchProfile("Work"));
+    const std::set<uint8_t> changed = commands(t.mouse.commandLog());
+    t.show();
+    t.mouse.clearCommandLog();
+    t.click(SharedControl::Apply);
+    const std::set<uint8_t> whole = commands(t.mouse.commandLog());
+    ASSERT_LT(changed.size(), whole.size());
+
+    t.window->session().forgetSent();
+    t.mouse.clearCommandLog();
+    ASSERT_TRUE(t.window->switchProfile("Game"));
+    EXPECT_EQ(commands(t.mouse.commandLog()), whole);
+    t.expectAgreement();
 }
 
 // Cancel puts back the saved record and its button names, and the picture shows them the
