@@ -128,8 +128,7 @@ TEST(ProfilesPopup, SavesWhatTheWindowShowsThenRenamesAndDeletes) {
     EXPECT_FALSE(f.inPopup([](CProfilesDialog& p) {
         EXPECT_EQ(p.action(), ProfileAction::Save);
         // The popup says what becomes of the change not applied.
-        EXPECT_TRUE(p.note().startsWith(unappliedSaveNote(Language::English, true)))
-            << p.note().toStdString();
+        EXPECT_EQ(p.note(), unappliedSaveNote(Language::English, true)) << p.note().toStdString();
         type(p, "Evening");
         ok(p);
     }));

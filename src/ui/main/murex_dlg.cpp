@@ -501,10 +501,10 @@ void CMurexDlg::openProfilesDialog() {
     const QString current = currentProfile(services_.paths).value_or(QString());
     // A profile saved under a name is marked current only when it is what is active: changes
     // not applied yet are applied with it, as Apply does, where there is a mouse to take them.
-    const QString note =
-        document_.hasUnsavedEdits()
-            ? unappliedSaveNote(services_.language, session_.connected()) + '\n' + focusNote_
-            : focusNote_;
+    // Room for two lines: what saving does with those changes matters more then.
+    const QString note = document_.hasUnsavedEdits()
+                             ? unappliedSaveNote(services_.language, session_.connected())
+                             : focusNote_;
     CProfilesDialog dialog(
         skin_, *services_.messages, services_.language, names, current, note,
         [this](ProfileAction action, const QString& picked, const QString& name) {

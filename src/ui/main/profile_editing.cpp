@@ -47,16 +47,13 @@ QString outcome(Language language, const ProfileEdit& edit, const QString& name)
     return said(language, kNotDone, edit.error);
 }
 
-constexpr LanguageTexts kSaveApplies{
-    "The window's changes are not applied yet: the profile saved holds them and is applied, as "
-    "Apply does.",
-    "窗口中的更改尚未应用：所保存的配置文件包含这些更改，并会如同“应用”一样被应用。",
-    "視窗中的變更尚未應用：所儲存的設定檔包含這些變更，並會如同「應用」一樣被應用。"};
+constexpr LanguageTexts kSaveApplies{"Changes not applied yet are applied with the profile saved.",
+                                     "未应用的更改会随保存的配置文件一起应用。",
+                                     "尚未應用的變更會隨儲存的設定檔一起應用。"};
 constexpr LanguageTexts kSaveNotCurrent{
-    "The window's changes are not applied (no mouse): a profile saved now holds them but is not "
-    "made current.",
-    "窗口中的更改未应用（没有鼠标）：现在保存的配置文件包含这些更改，但不会成为当前配置文件。",
-    "視窗中的變更未應用（沒有滑鼠）：現在儲存的設定檔包含這些變更，但不會成為目前設定檔。"};
+    "No mouse: the profile saved holds the changes but is not made current.",
+    "没有鼠标：保存的配置文件包含更改，但不会成为当前配置文件。",
+    "沒有滑鼠：儲存的設定檔包含變更，但不會成為目前設定檔。"};
 
 }  // namespace
 
