@@ -17,6 +17,7 @@
 #include "profile/config_file.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
+#include "profile/function_names.h"
 #include "profile/str_ini.h"
 #include "profiles/folder_profile.h"
 #include "profiles/named_profiles.h"
@@ -172,18 +173,7 @@ struct OneTruth : WindowFixture {
         const bool agreed = QTest::qWaitFor([&] { return (why = disagreement()).empty(); }, 10000);
         EXPECT_TRUE(agreed) << why;
     }
-    int rateHz() {
-        switch (window->profile().record.reportRate()) {
-            case 8:
-                return 125;
-            case 4:
-                return 250;
-            case 2:
-                return 500;
-            default:
-                return 1000;
-        }
-    }
+    int rateHz() { return reportRateHz(window->profile().record.reportRate()); }
 };
 
 // Answers each question popup that comes up, as the user would; how many came up.

@@ -104,15 +104,9 @@ class PopupKeyboard : public ::testing::Test {
             [](ProfileAction, const QString&, const QString&) { return QString(); }));
     }
 
-    // Whether the mark's core runs left of a client rectangle: the skin's text colour two
-    // pixels out, in the middle of its left side.
+    // Whether the focus mark (the skin's text colour) runs beside a client rectangle.
     bool marked(PopupFrame& popup, const QRect& rect) {
-        const QImage image = popup.grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
-        const auto at = [&](int x) {
-            return image.pixelColor(QPointF(x * ratio, rect.center().y() * ratio).toPoint());
-        };
-        return at(rect.left() - 2) == kMark && at(rect.right() + 3) == kMark;
+        return test::focusMarked(popup, rect, kMark);
     }
 
     static inline const QColor kMark{0, 255, 0};

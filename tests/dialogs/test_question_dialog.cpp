@@ -115,14 +115,9 @@ class QuestionDialogTest : public ::testing::Test {
         return dialog;
     }
 
-    // Whether the mark's core runs on either side of a client rectangle.
+    // Whether the focus mark (the skin's text colour) runs beside a client rectangle.
     bool marked(CQuestionDialog& dialog, const QRect& rect) {
-        const QImage image = dialog.grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
-        const auto at = [&](int x) {
-            return image.pixelColor(QPointF(x * ratio, rect.center().y() * ratio).toPoint());
-        };
-        return at(rect.left() - 2) == kMark && at(rect.right() + 3) == kMark;
+        return test::focusMarked(dialog, rect, kMark);
     }
 
     static inline const QColor kMark{0, 255, 0};

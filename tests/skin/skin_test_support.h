@@ -167,4 +167,17 @@ inline double inChildAtScaleFactors(std::initializer_list<double> factors) {
     return 0;
 }
 
+#ifdef QT_WIDGETS_LIB
+// Whether a popup's focus mark runs on either side of a client rectangle: the mark's colour
+// two pixels left of it and three right of it, halfway down.
+inline bool focusMarked(QWidget& popup, const QRect& rect, const QColor& mark) {
+    const QImage image = popup.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const auto at = [&](int x) {
+        return image.pixelColor(QPointF(x * ratio, rect.center().y() * ratio).toPoint());
+    };
+    return at(rect.left() - 2) == mark && at(rect.right() + 3) == mark;
+}
+#endif
+
 }  // namespace rx::test
