@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -44,16 +45,8 @@ QPoint inside(SharedControl control) {
 
 // The report rate cells of page 1, left to right.
 int rateCell(int hz) {
-    switch (hz) {
-        case 125:
-            return 0;
-        case 250:
-            return 1;
-        case 500:
-            return 2;
-        default:
-            return 3;
-    }
+    const std::vector<int> cells = {125, 250, 500, 1000};
+    return int(std::find(cells.begin(), cells.end(), hz) - cells.begin());
 }
 
 // Says which application has the focus when told.
