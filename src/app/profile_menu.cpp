@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMenu>
 
+#include "profile/function_names.h"
 #include "profile/ui_texts.h"
 
 namespace rx {
@@ -59,7 +60,7 @@ void ProfileMenu::refresh() {
     heading->setEnabled(false);
     actions_.push_back(heading);
     for (const NamedProfile& p : now) {
-        auto* a = new QAction(p.name, &menu_);
+        auto* a = new QAction(printableText(p.name), &menu_);
         a->setCheckable(true);
         a->setChecked(p.current);
         const QString name = p.name;

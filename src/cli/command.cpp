@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/terminal_text.h"
 #include "device/device_link.h"
 #include "platform/hidraw_backend.h"
 #include "platform/messages.h"
@@ -210,6 +211,8 @@ Exit runCommand(const Command& command, const Options& opt) {
 }
 
 Exit run(const std::vector<std::string>& args) {
+    // Whatever is printed from here on, names and paths included, cannot drive the terminal.
+    const TerminalText terminal;
     const Invocation invocation = readArguments(args);
     if (!invocation.command) return invocation.exit;
     return runCommand(*invocation.command, invocation.options);

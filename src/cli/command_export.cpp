@@ -34,11 +34,13 @@ Exit runExport(Context& context) {
         folderProfile(paths, sensorTypeOf(*context.link, sensor.value_or(0)), context.messages,
                       "nothing was exported");
     if (!profile) return Exit::Failed;
-    const QByteArray text = writeProfileFile(*profile);
+    // What import would refuse is not written.
+    std::string why;
+    const QByteArray text =
+        writeAcceptedProfileFile(*profile, *file == "-" ? "the profile" : *file, why);
     if (text.isEmpty()) {
-        std::cerr << "rx240ctl: the profile could not be written as a file; nothing was exported."
-                  << std::endl;
-        return Exit::Failed;
+        std::cerr << "rx240ctl: " << why << "; nothing was exported." << std::endl;
+        return Exit::Usage;
     }
     if (*file == "-") {
         std::cout << text.toStdString() << std::flush;

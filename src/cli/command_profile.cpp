@@ -73,8 +73,14 @@ Exit failed(const QString& why, const char* nothingDone) {
 }
 
 Exit list(const DataPaths& paths, bool json) {
+    if (const QString problem = profilesFolderProblem(paths); !problem.isEmpty())
+        return failed(problem, "no profile is listed");
     const std::vector<NamedProfile> profiles = listProfiles(paths);
-    const std::vector<ApplicationRule> rules = applicationRules(paths);
+    QString rulesError;
+    const std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
+    if (!rulesError.isEmpty())
+        std::cerr << "rx240ctl: " << text(rulesError) << "; the applications are not shown."
+                  << std::endl;
     if (json) {
         QJsonArray array;
         QJsonValue current;
@@ -126,8 +132,15 @@ Exit save(Context& context, const QString& name) {
     constexpr const char* kNothing = "nothing was saved";
     const std::optional<ProfileFile> profile = folderProfile(paths, 0, context.messages, kNothing);
     if (!profile) return Exit::Failed;
-    const Exit done =
-        editDone(saveNamedProfile(paths, name, writeProfileFile(*profile)), name, kNothing);
+    // What switching to it would refuse is not saved.
+    std::string why;
+    const QByteArray bytes =
+        writeAcceptedProfileFile(*profile, profileFile(paths, name).toStdString(), why);
+    if (bytes.isEmpty()) {
+        std::cerr << "rx240ctl: " << why << "; " << kNothing << "." << std::endl;
+        return Exit::Usage;
+    }
+    const Exit done = editDone(saveNamedProfile(paths, name, bytes), name, kNothing);
     if (done == Exit::Done)
         std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
     return done;
@@ -184,7 +197,9 @@ Exit setApps(const DataPaths& paths, const QString& name, const QStringList& app
     DataTransaction tx(paths.folder());
     if (!tx.locked()) return refusedLock(tx);
     if (!QFileInfo(profileFile(paths, name)).isFile()) return missing(name, kNothing);
-    std::vector<ApplicationRule> rules = applicationRules(paths);
+    QString rulesError;
+    std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
+    if (!rulesError.isEmpty()) return failed(rulesError, kNothing);
     std::erase_if(rules, [&](const ApplicationRule& r) {
         return r.profile == name || apps.contains(r.app, Qt::CaseInsensitive);
     });

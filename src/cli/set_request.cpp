@@ -284,6 +284,12 @@ class Editor {
                            (views.empty() ? std::string("none, record.ini holds no macro")
                                           : acceptedList(views));
                 }
+                // A name that import would refuse is not bound either: it would become the
+                // button's name.
+                if (CheckMacroNameForm(t_.macroNames[index]) != MacroNameProblem::None)
+                    return "macro '" + args[0] +
+                           "' has a name that record.ini cannot keep (1 to 31 characters, no "
+                           "control character), so it is not bound to a button";
                 MacroKeyChoice choice{uint8_t(index), 1};
                 if (req_.repeat) {
                     const auto r = findWord(repeatWords(), *req_.repeat);

@@ -137,12 +137,24 @@ FileReadResult readRegularFile(const QString& path, qint64 maxBytes) {
                       std::string(" is ") + kindOf(mode) + ", not a regular file");
     };
 
+    // Links are followed as a write follows them: not one that someone else planted for us.
+    fileio::Target target;
+    int err = 0;
+    std::string why;
+    if (!fileio::resolveTarget(native.toStdString(), target, err, why, "read")) {
+        if (err == ENOENT || err == ENOTDIR) return finish(FileReadStatus::Missing);
+        result.status = FileReadStatus::Failed;
+        result.error = QFile::decodeName(QByteArray::fromStdString(why));
+        return result;
+    }
+    if (!target.exists) return finish(FileReadStatus::Missing);
     // Look before opening: opening some devices already does something.
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return openFailed(errno);
+    struct stat st = target.st;
     if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
-    // O_NONBLOCK: should a FIFO have been put in its place since, opening it does not wait.
-    Fd fd(openRetrying(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // O_NONBLOCK: should a FIFO have been put in its place since, opening it does not wait;
+    // O_NOFOLLOW: nor a link.
+    Fd fd(openRetrying(target.path.c_str(),
+                       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0) return openFailed(errno);
     if (::fstat(fd.get(), &st) != 0) return openFailed(errno);
     if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);

@@ -116,13 +116,49 @@ QByteArray planText(const std::vector<std::string>& temporaries) {
     return text;
 }
 
-// Only our own temporaries are ever touched, whatever a damaged or planted list says.
+// Whether path is a file of the folder or of a folder in it.
+bool insideFolder(const std::string& path, const std::string& folder) {
+    const std::string parent = folderOf(path);
+    return parent == folder || folderOf(parent) == folder;
+}
+
+// Whether a link of the folder (or of a folder in it) leads to target: a file elsewhere that a
+// change of the folder replaces through its link.
+bool ledToFromFolder(const std::string& target, const std::string& folder) {
+    std::vector<std::string> folders = {folder};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        DIR* dir = ::opendir(folders[i].c_str());
+        if (!dir) continue;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = join(folders[i], name);
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode) && i == 0) folders.push_back(path);
+            if (!S_ISLNK(st.st_mode)) continue;
+            fileio::Target resolved;
+            int err = 0;
+            std::string why;
+            if (fileio::resolveTarget(path, resolved, err, why) && resolved.path == target) {
+                ::closedir(dir);
+                return true;
+            }
+        }
+        ::closedir(dir);
+    }
+    return false;
+}
+
+// Only our own temporaries are ever touched, whatever a damaged or planted list says: in the
+// folder, or beside a file elsewhere that a link of the folder leads to.
 bool isOurTemporary(const std::string& path, const std::string& folder) {
     const std::string name = nameOf(path);
     if (!path.starts_with('/') || path.find("/../") != std::string::npos || path.ends_with("/.."))
         return false;
     if (name.starts_with(kStagePrefix)) return folderOf(path) == folder;
-    return !targetOfTemp(path).empty();
+    const std::string target = targetOfTemp(path);
+    return !target.empty() && (insideFolder(path, folder) || ledToFromFolder(target, folder));
 }
 
 // Parses a journal or plan; false for anything damaged.
@@ -424,6 +460,8 @@ bool DataTransaction::commit() {
     for (const File& f : files_) {
         if (f.remove) {
             const std::string path = native(QFileInfo(f.path).absoluteFilePath());
+            if (std::string refused = fileio::untrustedFolder(path, "removed"); !refused.empty())
+                return refuse(refused);
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) continue;  // gone already
             if (!S_ISREG(st.st_mode))
@@ -464,7 +502,7 @@ bool DataTransaction::commit() {
         temporaries.push_back(c.stage);
     }
     const std::string plan = join(folder, kPlanName);
-    int err = writeNewFile(plan, planText(temporaries), nullptr, why);
+    int err = writeNewFile(plan, planText(temporaries), nullptr, why, true);
     if (err == EACCES || err == EPERM || err == EROFS) {
         if (!removals.empty())
             return refuse(removals.front() + " cannot be removed: the folder " + folder +
@@ -510,7 +548,7 @@ bool DataTransaction::commit() {
             Fd reserved;
             if (openReserved(c.target.path, off_t(c.data->size()), reserved, why) != 0)
                 return undo(why);
-            if (writeNewFile(c.stage, *c.data, nullptr, why) != 0)
+            if (writeNewFile(c.stage, *c.data, nullptr, why, true) != 0)
                 return undo(c.name + " was not written: " + why);
             steps.push_back({true, false, c.stage, nameOf(c.name)});
         } else if (e != 0) {
@@ -525,7 +563,7 @@ bool DataTransaction::commit() {
     // The moment of change.
     const std::string journalTemp = join(folder, kJournalTempName);
     const std::string journal = join(folder, kJournalName);
-    if (writeNewFile(journalTemp, journalText(steps), nullptr, why) != 0)
+    if (writeNewFile(journalTemp, journalText(steps), nullptr, why, true) != 0)
         return undo("the change could not be recorded: " + why);
     if (!step() || ::rename(journalTemp.c_str(), journal.c_str()) != 0) {
         const int e = errno;

@@ -91,7 +91,42 @@ std::string ownerName(uid_t uid) {
     return "user " + std::to_string(uid);
 }
 
-bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why) {
+std::string untrustedLink(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+        mayFollow(folder, st))
+        return {};
+    return "the folder " + folder + " is a symbolic link that " + ownerName(st.st_uid) +
+           " made, who is neither you nor root; it is not followed";
+}
+
+std::string untrustedFolder(const std::string& path, const char* verb) {
+    const std::string link = untrustedLink(folderOf(path));
+    return link.empty() ? link : path + " cannot be " + verb + ": " + link;
+}
+
+void giveToFolderOwner(int fd, const std::string& path) {
+    if (::geteuid() != 0) return;
+    struct stat folder {};
+    if (::stat(folderOf(path).c_str(), &folder) != 0 || folder.st_uid == 0) return;
+    // Best effort: a file system without owners keeps what it has.
+    [[maybe_unused]] const int ignored = ::fchown(fd, folder.st_uid, folder.st_gid);
+}
+
+bool makeFolderOfOwner(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) return errno == EEXIST;
+    Fd fd(openRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() >= 0) giveToFolderOwner(fd.get(), path);
+    return true;
+}
+
+bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why,
+                   const char* verb) {
+    if (std::string refused = untrustedFolder(path, verb); !refused.empty()) {
+        err = EPERM;
+        why = refused;
+        return false;
+    }
     std::string p = path;
     for (int hops = 0;; ++hops) {
         struct stat st {};
@@ -102,7 +137,7 @@ bool resolveTarget(const std::string& path, Target& target, int& err, std::strin
                 return true;
             }
             err = errno;
-            why = path + " cannot be written: " + p + ": " + reason(err);
+            why = path + " cannot be " + verb + ": " + p + ": " + reason(err);
             return false;
         }
         if (!S_ISLNK(st.st_mode)) {
@@ -113,23 +148,21 @@ bool resolveTarget(const std::string& path, Target& target, int& err, std::strin
         }
         if (!mayFollow(p, st)) {
             err = EPERM;
-            why = path + " cannot be written: " + p + " is a symbolic link that " +
-                  ownerName(st.st_uid) +
-                  " made, who is neither you nor root; it is not followed and nothing was "
-                  "written";
+            why = path + " cannot be " + verb + ": " + p + " is a symbolic link that " +
+                  ownerName(st.st_uid) + " made, who is neither you nor root; it is not followed";
             return false;
         }
         if (hops == kMaxLinkHops) {
             err = ELOOP;
             why = path + " leads through more than " + std::to_string(kMaxLinkHops) +
-                  " symbolic links; nothing was written";
+                  " symbolic links";
             return false;
         }
         std::string dest(4096, '\0');
         const ssize_t n = ::readlink(p.c_str(), dest.data(), dest.size());
         if (n < 0 || static_cast<size_t>(n) >= dest.size()) {
             err = n < 0 ? errno : ENAMETOOLONG;
-            why = path + " cannot be written: link " + p + ": " + reason(err);
+            why = path + " cannot be " + verb + ": link " + p + ": " + reason(err);
             return false;
         }
         dest.resize(static_cast<size_t>(n));
@@ -172,7 +205,7 @@ bool removeFile(const std::string& path) {
 }
 
 int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
-                 std::string& why) {
+                 std::string& why, bool ours) {
     const auto failed = [&](const std::string& what) {
         const int err = errno;
         why = what + " " + path + ": " + reason(err);
@@ -188,6 +221,7 @@ int writeNewFile(const std::string& path, const QByteArray& data, const struct s
         why = "cannot create " + path + ": " + reason(err);
         return err;
     }
+    if (!like && !ours) giveToFolderOwner(fd.get(), path);
     if (like) {
         // A save by root (sudo) must not hand the user's file to root.
         struct stat mine {};

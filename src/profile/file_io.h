@@ -62,10 +62,23 @@ struct Target {
     struct stat st {};  // of the target, when it exists
 };
 
-// Follows symbolic links from path to the file that is really written. A dangling link leads
-// to its target's name, which does not exist. False with err and why (one line, naming path)
-// for a path that cannot be looked at, too many links, or a link that mayFollow refuses.
-bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why);
+// Follows symbolic links from path to the file that is really written (or read: verb says
+// which, for the message). A dangling link leads to its target's name, which does not exist.
+// The folder path is in is looked at too: a link there that mayFollow refuses is not gone
+// through either. False with err and why (one line, naming path) for a path that cannot be
+// looked at, too many links, or a link that mayFollow refuses.
+bool resolveTarget(const std::string& path, Target& target, int& err, std::string& why,
+                   const char* verb = "written");
+
+// Why a folder may not be gone through (a link that mayFollow refuses), or empty.
+std::string untrustedLink(const std::string& folder);
+// The same for the folder that path is in, as why path cannot be read, written or removed.
+std::string untrustedFolder(const std::string& path, const char* verb);
+
+// A file or folder we just made in a folder of someone else's, as root: it becomes the folder
+// owner's, so that the owner can still change it. Nothing happens otherwise.
+void giveToFolderOwner(int fd, const std::string& path);
+bool makeFolderOfOwner(const std::string& path);
 
 // Makes sure that writing size bytes from offset 0 into the open regular file fd (whose fstat
 // is st) cannot fail for want of space, without changing its size or content. False with errno
@@ -83,11 +96,12 @@ bool step();
 bool removeFile(const std::string& path);
 
 // Creates path anew (a leftover there is removed first) with data, synced. like: the old file
-// whose owner, group and mode it takes; nullptr gives a new file the default mode. Returns 0,
-// EPERM when like's owner cannot be given (the caller writes in place instead), or the errno of
-// what failed, with why; nothing is left at path on failure.
+// whose owner, group and mode it takes; nullptr gives a new file the default mode and, as root,
+// the folder owner's user and group (ours: files of our own bookkeeping, which stay ours).
+// Returns 0, EPERM when like's owner cannot be given (the caller writes in place instead), or
+// the errno of what failed, with why; nothing is left at path on failure.
 int writeNewFile(const std::string& path, const QByteArray& data, const struct stat* like,
-                 std::string& why);
+                 std::string& why, bool ours = false);
 // Opens an existing regular file for writing in place and reserves room for size bytes, so
 // that the write that follows cannot run out of space. 0, or the errno with why.
 int openReserved(const std::string& path, off_t size, Fd& fd, std::string& why);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "profile/file_io.h"
+
 namespace rx {
 
 namespace {
@@ -145,6 +147,7 @@ bool ConfiguratorPresence::claim(const QString& folder) {
     const int fd =
         ::open(presencePath(folder).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
+    fileio::giveToFolderOwner(fd, presencePath(folder).toStdString());
     const auto deadline = Clock::now() + kClaimWait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {

@@ -116,6 +116,10 @@ std::string fireKeysAccepted() {
 }
 
 std::string printable(const QString& text) {
+    return printableText(text).toStdString();
+}
+
+QString printableText(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -126,7 +130,7 @@ std::string printable(const QString& text) {
         else
             out += c;
     }
-    return out.toStdString();
+    return out;
 }
 
 std::string shown(const QString& text) {

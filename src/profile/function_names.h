@@ -56,6 +56,9 @@ std::string fireKeysAccepted();
 // line breaks and format characters as \uXXXX, so that a shared file cannot drive the terminal.
 // Nothing else changes, so ordinary names and events print as they are.
 std::string printable(const QString& text);
+// The same for the window, which shows such characters visibly rather than acting on them (a
+// right-to-left override would reorder a name).
+QString printableText(const QString& text);
 // The same inside a one-line message, a long text shortened.
 std::string shown(const QString& text);
 

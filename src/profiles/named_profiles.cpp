@@ -1,12 +1,14 @@
 #include "profiles/named_profiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
+#include "profile/file_io.h"
 #include "profiles/folder_profile.h"
 
 namespace rx {
@@ -45,8 +47,14 @@ QString profileNameProblem(const QString& name) {
     return {};
 }
 
+QString profilesFolderProblem(const DataPaths& paths) {
+    return QFile::decodeName(QByteArray::fromStdString(
+        fileio::untrustedLink(QFile::encodeName(profilesFolder(paths)).toStdString())));
+}
+
 std::vector<NamedProfile> listProfiles(const DataPaths& paths) {
     std::vector<NamedProfile> out;
+    if (!profilesFolderProblem(paths).isEmpty()) return out;
     const QDir folder(profilesFolder(paths));
     const std::optional<QString> current = currentProfile(paths);
     for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
@@ -65,7 +73,8 @@ std::optional<QString> currentProfile(const DataPaths& paths) {
     const FileReadResult read = readRegularFile(currentProfileFile(paths), kMaxMarkerBytes);
     if (read.status != FileReadStatus::Ok) return std::nullopt;
     const QString name = QString::fromUtf8(read.bytes).trimmed();
-    if (!profileNameProblem(name).isEmpty() || !QFileInfo(profileFile(paths, name)).isFile())
+    if (!profileNameProblem(name).isEmpty() || !profilesFolderProblem(paths).isEmpty() ||
+        !QFileInfo(profileFile(paths, name)).isFile())
         return std::nullopt;
     return name;
 }
@@ -78,9 +87,15 @@ QString applicationsFile(const DataPaths& paths) {
     return profilesFolder(paths) + QStringLiteral("/applications");
 }
 
-std::vector<ApplicationRule> applicationRules(const DataPaths& paths) {
+std::vector<ApplicationRule> applicationRules(const DataPaths& paths, QString* error) {
     std::vector<ApplicationRule> rules;
     const FileReadResult read = readRegularFile(applicationsFile(paths), kMaxMarkerBytes * 64);
+    if (read.status == FileReadStatus::TooLarge && error)
+        *error = QStringLiteral("%1 holds more than %2 bytes and cannot be read")
+                     .arg(applicationsFile(paths))
+                     .arg(kMaxMarkerBytes * 64);
+    else if (read.status != FileReadStatus::Ok && read.status != FileReadStatus::Missing && error)
+        *error = read.error;
     if (read.status != FileReadStatus::Ok) return rules;
     for (const QByteArray& line : read.bytes.split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
@@ -185,7 +200,7 @@ ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name, bo
                     (why.isEmpty() ? std::string() : ": " + why.toStdString());
             return false;
         }
-        if (!QDir().mkpath(profilesFolder(paths))) {
+        if (!fileio::makeFolderOfOwner(QFile::encodeName(profilesFolder(paths)).toStdString())) {
             error = "the folder " + profilesFolder(paths).toStdString() + " cannot be made";
             return false;
         }
@@ -265,7 +280,7 @@ ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name, const 
     using Result = ProfileEdit::Result;
     if (profile.isEmpty())
         return edited(Result::Failed, QStringLiteral("the profile could not be written as a file"));
-    if (!QDir().mkpath(profilesFolder(paths)))
+    if (!fileio::makeFolderOfOwner(QFile::encodeName(profilesFolder(paths)).toStdString()))
         return edited(Result::Failed,
                       QStringLiteral("the folder %1 cannot be made").arg(profilesFolder(paths)));
     // The file and the mark: one change.
@@ -294,8 +309,10 @@ ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, cons
     tx.put(target, read.bytes);
     tx.remove(source);
     if (markedName(paths) == from) stageCurrentProfile(tx, paths, to);
-    // Its applications follow it.
-    std::vector<ApplicationRule> rules = applicationRules(paths);
+    // Its applications follow it; a file of them that cannot be read is not replaced.
+    QString rulesError;
+    std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
+    if (!rulesError.isEmpty()) return edited(Result::Failed, rulesError);
     bool renamed = false;
     for (ApplicationRule& r : rules)
         if (r.profile == from) r.profile = to, renamed = true;
@@ -311,8 +328,10 @@ ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name) {
     if (!QFileInfo(file).isFile()) return edited(Result::Missing);
     tx.remove(file);
     if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});
-    // Its applications go with it.
-    std::vector<ApplicationRule> rules = applicationRules(paths);
+    // Its applications go with it; a file of them that cannot be read is not replaced.
+    QString rulesError;
+    std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
+    if (!rulesError.isEmpty()) return edited(Result::Failed, rulesError);
     if (std::erase_if(rules, [&](const ApplicationRule& r) { return r.profile == name; }) > 0)
         stageApplicationRules(tx, paths, rules);
     return committed(tx);

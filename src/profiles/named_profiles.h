@@ -31,7 +31,11 @@ QString currentProfileFile(const DataPaths& paths);
 // control character, "/" or "\", not beginning with "." or a space and not ending in a space.
 QString profileNameProblem(const QString& name);
 
-// The profiles there are, by name regardless of case.
+// Why the profiles folder may not be used, or empty: a link that someone other than us or root
+// planted there is not followed, for reading as for writing.
+QString profilesFolderProblem(const DataPaths& paths);
+
+// The profiles there are, by name regardless of case (none when the folder may not be used).
 std::vector<NamedProfile> listProfiles(const DataPaths& paths);
 // The name current-profile holds, if that profile is still there.
 std::optional<QString> currentProfile(const DataPaths& paths);
@@ -48,7 +52,9 @@ struct ApplicationRule {
     friend bool operator==(const ApplicationRule&, const ApplicationRule&) = default;
 };
 QString applicationsFile(const DataPaths& paths);
-std::vector<ApplicationRule> applicationRules(const DataPaths& paths);
+// A file that is there but cannot be read (too big, not a regular file, a link not followed)
+// gives none, with error (one line) set: it is never replaced then.
+std::vector<ApplicationRule> applicationRules(const DataPaths& paths, QString* error = nullptr);
 // The profile an application's window makes current, if any.
 std::optional<QString> profileForApplication(const std::vector<ApplicationRule>& rules,
                                              const QString& app);

@@ -921,4 +921,15 @@ std::optional<ProfileFile> readProfileFile(const QByteArray& text, const std::st
     return p;
 }
 
+QByteArray writeAcceptedProfileFile(const ProfileFile& profile, const std::string& fileName,
+                                    std::string& error) {
+    const QByteArray text = writeProfileFile(profile);
+    if (text.isEmpty()) {
+        error = fileName + ": the profile could not be written as a file";
+        return {};
+    }
+    if (!readProfileFile(text, fileName, error)) return {};
+    return text;
+}
+
 }  // namespace rx

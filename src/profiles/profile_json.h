@@ -46,6 +46,11 @@ struct ProfileFile {
 // reading the text gives the same record. Empty only if the text could not be made.
 QByteArray writeProfileFile(const ProfileFile& profile);
 
+// The file's text only when reading it back takes it: what switch and import refuse is not
+// written either, and error says why in the same words (naming fileName). Empty then.
+QByteArray writeAcceptedProfileFile(const ProfileFile& profile, const std::string& fileName,
+                                    std::string& error);
+
 // The profile a file holds, or nullopt with error: one line naming fileName, where in the file
 // and what is accepted. Refuses what the configurator and the other commands refuse too (see
 // profile/validators.h): no enabled DPI stage, a mode without a left click on any of its twelve

@@ -78,9 +78,11 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     env.insert("LSAN_OPTIONS",
                (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
     env.insert("QT_QPA_PLATFORM", "wayland");
-    // The window draws into shared memory; without this Qt still loads the EGL driver, which
-    // the driver unloads again at exit, so a leak inside it cannot be told apart from ours.
-    env.insert("QT_WAYLAND_DISABLE_HW_INTEGRATION", "1");
+    // The window draws into shared memory. Qt would still load its EGL buffer integration and
+    // with it Mesa's driver, which is unloaded again before the leak check, so that a leak
+    // inside it is reported from no module at all: no integration (the name is none Qt has)
+    // keeps it out.
+    env.insert("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     env.insert("RX240_REPORT_READY", "1");
     QProcess configurator;
     configurator.setProcessEnvironment(env);

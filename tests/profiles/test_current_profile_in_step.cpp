@@ -179,7 +179,9 @@ TEST_F(InStep, TheSettingsFromBeforeAnApplicationsProfileComeBackWhole) {
     state.record = factoryProfileRecord();
     state.record.setReportRate(4);
     ASSERT_TRUE(SaveConfig(dir.path(), state, messages, {}, nullptr));
-    ASSERT_TRUE(StrIni(paths.strIni(), Language::English).writeCaptions(ButtonCaptions{{"Mine"}}));
+    ButtonCaptions names;
+    names.modeA[0] = "Mine";
+    ASSERT_TRUE(StrIni(paths.strIni(), Language::English).writeCaptions(names));
     const QByteArray config = test::readFile(paths.configBin());
     const ProfileFile mine = folder();
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "platform/messages.h"
+#include "profile/function_names.h"
 #include "skin/skin_files.h"
 #include "skin/skin_image.h"
 #include "ui/dialogs/popup_text.h"
@@ -62,8 +63,9 @@ CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Lang
                              .arg(skin.textColour.name()));
     for (const QString& profile : profiles) {
         const bool isCurrent = profile == current;
+        const QString shown = printableText(profile);
         auto* item = new QListWidgetItem(
-            isCurrent ? languageText(language, kCurrent).arg(profile) : profile, list_);
+            isCurrent ? languageText(language, kCurrent).arg(shown) : shown, list_);
         item->setData(Qt::UserRole, profile);
         if (isCurrent) {
             QFont bold = list_->font();

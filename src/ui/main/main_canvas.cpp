@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "profile/function_names.h"
 #include "skin/mem_dc.h"
 #include "skin/skin_files.h"
 #include "skin/skin_folders.h"
@@ -234,7 +235,7 @@ void MainCanvas::drawPage(QWidget* window, int page,
              texts_.qtext(page == 2 ? ui_text::kAdvancedSettings : ui_text::kBasicSettings),
              Qt::AlignLeft | Qt::AlignVCenter, true, true);
     if (!profileName_.isEmpty())
-        drawShortenedText(dc.painter(), layout::kProfileName.rect(), profileName_,
+        drawShortenedText(dc.painter(), layout::kProfileName.rect(), printableText(profileName_),
                           Qt::AlignRight | Qt::AlignVCenter);
     // What a control is drawn over when it changes later.
     base_ = canvas_.copy();

@@ -22,6 +22,7 @@
 #include "macros/macro_codec.h"
 #include "profile/atomic_file.h"
 #include "profile/config_file.h"
+#include "profile/function_names.h"
 #include "profile/ini_file.h"
 #include "profiles/folder_profile.h"
 #include "profiles/named_profiles.h"
@@ -383,9 +384,10 @@ bool CMurexDlg::switchProfile(const QString& name, ProfileOrigin origin) {
     rebuildPage();
     session_.applyChanged(document_, services_.paths.folder());
     if (services_.notifier) {
-        const QString said = name.isEmpty()
-                                 ? languageText(services_.language, kSettingsBack)
-                                 : languageText(services_.language, kProfileActive).arg(name);
+        const QString said =
+            name.isEmpty()
+                ? languageText(services_.language, kSettingsBack)
+                : languageText(services_.language, kProfileActive).arg(printableText(name));
         services_.notifier->notify(Balloon{said.toStdString(), "RX-240", kMinBalloonMs});
     }
     return true;
