@@ -57,10 +57,21 @@ constexpr std::string_view kUsageTail =
 
 class StderrMessages : public Messages {
   public:
+    // The window's messages keep their captions and lines; here each is one line of ours.
     void show(const std::string& text, const std::string& caption) override {
         std::string t = text;
-        while (!t.empty() && t.back() == '\n') t.pop_back();
-        std::cerr << (caption.empty() ? "" : caption + ": ") << t << std::endl;
+        while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+        for (size_t at = 0; (at = t.find('\n', at)) != std::string::npos;) {
+            size_t end = at;
+            while (end < t.size() && (t[end] == '\n' || t[end] == ' ')) ++end;
+            size_t start = at;
+            while (start > 0 && t[start - 1] == ' ') --start;
+            const bool stop = start > 0 && (t[start - 1] == '.' || t[start - 1] == ':');
+            t.replace(start, end - start, stop ? " " : "; ");
+            at = start + 1;
+        }
+        (void)caption;  // the window's title for it, which says nothing here
+        std::cerr << "rx240ctl: " << t << std::endl;
     }
 };
 

@@ -81,7 +81,7 @@ Exit runImport(Context& context) {
         return Exit::Failed;
     }
     if (!tx.commit()) {
-        std::cerr << "rx240ctl: " << tx.error().toStdString() << "; nothing was imported."
+        std::cerr << "rx240ctl: " << withoutNothingChanged(tx.error()) << "; nothing was imported."
                   << std::endl;
         return Exit::Failed;
     }

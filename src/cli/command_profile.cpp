@@ -68,7 +68,8 @@ Exit missing(const QString& name, const char* nothingDone) {
 }
 
 Exit failed(const QString& why, const char* nothingDone) {
-    std::cerr << "rx240ctl: " << text(why) << "; " << nothingDone << "." << std::endl;
+    std::cerr << "rx240ctl: " << withoutNothingChanged(why) << "; " << nothingDone << "."
+              << std::endl;
     return Exit::Failed;
 }
 

@@ -138,4 +138,9 @@ std::optional<ProfileFile> folderProfile(const DataPaths& paths, int sensorType,
     return std::move(read.profile);
 }
 
+std::string withoutNothingChanged(const QString& why) {
+    const QString said = QStringLiteral("; nothing was changed");
+    return (why.endsWith(said) ? why.chopped(said.size()) : why).toStdString();
+}
+
 }  // namespace rx::ctl

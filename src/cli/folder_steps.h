@@ -73,4 +73,8 @@ std::optional<ProfileFile> folderProfile(const DataPaths& paths, int sensorType,
 // A value that does not take: one line, Exit::Usage.
 Exit refused(const std::string& why);
 
+// Why a change of the folder was not made, for a line that ends with the command's own words
+// for it: the change's "nothing was changed" gives way to them.
+std::string withoutNothingChanged(const QString& why);
+
 }  // namespace rx::ctl

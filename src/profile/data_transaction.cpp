@@ -464,7 +464,8 @@ bool DataTransaction::commit() {
                 return refuse(refused);
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) continue;  // gone already
-            if (!S_ISREG(st.st_mode))
+            // A link goes itself, whatever it leads to.
+            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return refuse(path + " is " + fileio::kindOf(st.st_mode) + ", not a regular file");
             if (!mayRemove(path, folder))
                 return refuse(path + " is not a file of the folder " + folder);

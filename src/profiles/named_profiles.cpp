@@ -257,6 +257,15 @@ void keepCurrentProfileInStep() {
 
 namespace {
 
+// Why something at a profile's path is no profile's file (a FIFO, a folder...), or empty when
+// nothing is there or a regular file is.
+QString notAProfileFile(const QString& path) {
+    const FileReadResult read = readRegularFile(path, 0);
+    return read.status == FileReadStatus::NotRegular || read.status == FileReadStatus::Failed
+               ? read.error
+               : QString();
+}
+
 // The name current-profile holds, whether or not that profile is there.
 QString markedName(const DataPaths& paths) {
     const FileReadResult marker = readRegularFile(currentProfileFile(paths), 4096);
@@ -301,9 +310,13 @@ ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, cons
     if (!tx.locked()) return edited(Result::Locked, tx.error());
     const QString source = profileFile(paths, from);
     const QString target = profileFile(paths, to);
+    // Something that is no profile's file is said to be so, at either end.
+    for (const QString& path : {source, target})
+        if (const QString why = notAProfileFile(path); !why.isEmpty())
+            return edited(Result::Failed, why);
     if (!QFileInfo(source).isFile()) return edited(Result::Missing);
     if (from == to) return edited(Result::Done);
-    if (QFileInfo::exists(target)) return edited(Result::Exists);
+    if (QFileInfo(target).isFile()) return edited(Result::Exists);
     const FileReadResult read = readRegularFile(source, kMaxProfileFileBytes);
     if (read.status != FileReadStatus::Ok) return edited(Result::Failed, read.error);
     tx.put(target, read.bytes);
@@ -325,6 +338,8 @@ ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name) {
     DataTransaction tx(paths.folder());
     if (!tx.locked()) return edited(Result::Locked, tx.error());
     const QString file = profileFile(paths, name);
+    if (const QString why = notAProfileFile(file); !why.isEmpty())
+        return edited(Result::Failed, why);
     if (!QFileInfo(file).isFile()) return edited(Result::Missing);
     tx.remove(file);
     if (markedName(paths) == name) stageCurrentProfile(tx, paths, {});

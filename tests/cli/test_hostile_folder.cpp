@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "profile/factory_profile.h"
@@ -253,6 +254,45 @@ TEST(HostileFolder, NamesPrintEscapedWhereverTheyComeFrom) {
     const test::CtlRun dataDir = test::rx240ctl({"--data-dir", "/nonexistent/" + esc, "show"});
     EXPECT_TRUE(dataDir.err.contains("\\u001b")) << dataDir.err.toStdString();
     EXPECT_FALSE(dataDir.err.contains(QChar(0x1b)));
+}
+
+// One answer for each odd thing in the profiles folder, said once: a profile that is a link of
+// our own is a profile for every command; a FIFO in a profile's place is no profile for any.
+TEST(HostileFolder, OddFilesGetOneAnswerSaidOnce) {
+    {
+        DataFolder f;
+        test::writeNamedProfile(f.path(), "Game", 7);
+        QFile::rename(f.dir.filePath("profiles/Game.json"), f.dir.filePath("kept.json"));
+        ASSERT_EQ(
+            ::symlink("../kept.json", encoded(f.dir.filePath("profiles/Linked.json")).constData()),
+            0);
+        EXPECT_TRUE(f.run({"profile", "list"}).out.contains("Linked"));
+        EXPECT_EQ(f.run({"profile", "switch", "Linked"}).exitCode, 0);
+        EXPECT_EQ(f.run({"profile", "rename", "Linked", "Moved"}).exitCode, 0);
+        EXPECT_TRUE(QFileInfo(f.dir.filePath("profiles/Moved.json")).isFile());
+        EXPECT_EQ(f.run({"profile", "delete", "Moved"}).exitCode, 0);
+        EXPECT_FALSE(QFile::exists(f.dir.filePath("profiles/Moved.json")));
+        // Only the link went.
+        EXPECT_TRUE(QFile::exists(f.dir.filePath("kept.json")));
+    }
+    DataFolder f;
+    test::writeNamedProfile(f.path(), "Game", 7);
+    ASSERT_EQ(::mkfifo(encoded(f.dir.filePath("profiles/pipe.json")).constData(), 0600), 0);
+    for (const QStringList& command :
+         std::vector<QStringList>{{"profile", "rename", "Game", "pipe"},
+                                  {"profile", "rename", "pipe", "other"},
+                                  {"profile", "delete", "pipe"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const test::CtlRun r = f.run(command);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_TRUE(r.err.contains("is a FIFO, not a regular file")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count("nothing was"), 1) << r.err.toStdString();
+    }
+    // A change the folder refuses says that nothing was done once.
+    ASSERT_EQ(::mkfifo(encoded(f.dir.filePath("current-profile")).constData(), 0600), 0);
+    const test::CtlRun r = f.run({"profile", "save", "Other"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.err.count("nothing was"), 1) << r.err.toStdString();
 }
 
 }  // namespace
