@@ -107,6 +107,22 @@ TEST(ProfileMenu, ListsSwitchesAndSendsOnlyWhatDiffers) {
     EXPECT_EQ(f.sent(), std::vector<uint8_t>{});
 }
 
+// A name holding a right-to-left override or a control character shows it visibly, in the menu
+// as in the window's header, rather than being reordered by it; picking it switches to it.
+TEST(ProfileMenu, NamesShowTheirFormatAndControlCharactersVisibly) {
+    Menu f;
+    const QString rtl = QStringLiteral("rtl\u202eevil");
+    f.save(rtl, [](ProfileRecord& r) { r.setDpiLevel(0, 5); });
+    f.open();
+    EXPECT_EQ(f.entries(), (QStringList{"-", "Profiles", "rtl\\u202eevil", "-", "Exit"}));
+    QAction* entry = f.entry("rtl\\u202eevil");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(currentProfile(DataPaths(f.dir.path())), rtl);
+    ASSERT_FALSE(f.notifier.balloons.empty());
+    EXPECT_TRUE(QString::fromStdString(f.notifier.balloons.back().text).contains("rtl\\u202eevil"));
+}
+
 TEST(ProfileMenu, NoProfilesNoEntries) {
     Menu f;
     f.open();
