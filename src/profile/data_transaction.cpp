@@ -552,6 +552,9 @@ bool DataTransaction::commit() {
             if (writeNewFile(c.stage, *c.data, nullptr, why, true) != 0)
                 return undo(c.name + " was not written: " + why);
             steps.push_back({true, false, c.stage, nameOf(c.name)});
+        } else if ((e == EACCES || e == EROFS) && !c.target.exists) {
+            return undo(c.name + " cannot be created: the folder " + folderOf(c.target.path) +
+                        " cannot be written (" + reason(e) + ")");
         } else if (e != 0) {
             return undo(c.name + " was not written: " + why);
         } else {

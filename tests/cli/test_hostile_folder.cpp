@@ -295,5 +295,20 @@ TEST(HostileFolder, OddFilesGetOneAnswerSaidOnce) {
     EXPECT_EQ(r.err.count("nothing was"), 1) << r.err.toStdString();
 }
 
+// A profiles folder its owner cannot write is named as itself, not as the folder above it.
+TEST(HostileFolder, AFolderThatCannotBeWrittenIsNamed) {
+    if (!asRoot()) GTEST_SKIP() << "needs root to hand the folder to another user";
+    Hostile f;
+    ASSERT_EQ(::chmod(encoded(f.dir.filePath("profiles")).constData(), 0555), 0);
+    const QString folder = f.path();
+    EXPECT_EQ(
+        test::runUnprivileged([&] {
+            const test::CtlRun r = test::rx240ctl({"--data-dir", folder, "profile", "save", "X"});
+            const QString named = "the folder " + folder + "/profiles cannot be written";
+            return r.exitCode == 3 && r.err.contains(named) ? 0 : 1;
+        }),
+        0);
+}
+
 }  // namespace
 }  // namespace rx
