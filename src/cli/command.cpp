@@ -184,7 +184,21 @@ Invocation readArguments(const std::vector<std::string>& args) {
     return result;
 }
 
+namespace {
+void logLine(QtMsgType type, const QMessageLogContext&, const QString& message);
+Exit runWithin(const Command& command, const Options& opt);
+}  // namespace
+
 Exit runCommand(const Command& command, const Options& opt) {
+    const QtMessageHandler logged = qInstallMessageHandler(logLine);
+    const Exit exit = runWithin(command, opt);
+    qInstallMessageHandler(logged);
+    return exit;
+}
+
+namespace {
+
+Exit runWithin(const Command& command, const Options& opt) {
     keepCurrentProfileInStep();
     StderrMessages messages;
     if (command.takes & Takes::NoMouse) {
@@ -220,6 +234,15 @@ Exit runCommand(const Command& command, const Options& opt) {
     Context context{opt, paths, messages, &link, vmouse};
     return command.run(context);
 }
+
+// Qt's log lines (a failed save logs what its message says too) are not rx240ctl's lines: what
+// fails is said once, by the command, with its prefix; only what is grave gets through.
+void logLine(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "rx240ctl: " << message.toStdString() << std::endl;
+}
+
+}  // namespace
 
 Exit run(const std::vector<std::string>& args) {
     // Whatever is printed from here on, names and paths included, cannot drive the terminal.

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/terminal_text.h"
 
 int main(int argc, char** argv) {
+    // Words typed and names read print escaped, the usage errors' too.
+    const rx::ctl::TerminalText terminal;
     const rx::ctl::Invocation invocation =
         rx::ctl::readArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!invocation.command) return static_cast<int>(invocation.exit);
