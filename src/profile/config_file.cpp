@@ -18,6 +18,7 @@
 #include "profile/atomic_file.h"
 #include "profile/data_transaction.h"
 #include "profile/factory_profile.h"
+#include "profile/file_io.h"
 #include "profile/folder_lock.h"
 #include "profile/profile_save.h"
 
@@ -94,8 +95,14 @@ LoadStatus replaceUnusable(const QString& path, const FileReadResult& read, Prof
     };
 
     // Only regular files are moved: a device or a FIFO is not ours to move or copy.
+    // Nor is a link that could not be read through (one not to be followed): it stays.
     struct stat st {};
-    if (read.status == FileReadStatus::NotRegular ||
+    struct stat link {};
+    const QByteArray native = QFile::encodeName(path);
+    const bool linkNotRead = read.status == FileReadStatus::Failed &&
+                             ((::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) ||
+                              !fileio::untrustedFolder(native.toStdString(), "read").empty());
+    if (read.status == FileReadStatus::NotRegular || linkNotRead ||
         ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         text += QStringLiteral(
             "It was left as it is and nothing is written to it; the factory profile is used "

@@ -128,6 +128,7 @@ TEST(HostileFolder, RootReadsThroughNoLinkOfTheOwners) {
         {"record.ini", "secret.ini", {"export", "-"}},
         {"record.ini", "secret.ini", {"profile", "save", "Copy"}},
         {"profiles/b.json", "rootonly/secret.json", {"profile", "switch", "b"}},
+        {"config.bin", "secret.ini", {"show"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.join(' ').toStdString());
@@ -140,7 +141,25 @@ TEST(HostileFolder, RootReadsThroughNoLinkOfTheOwners) {
         EXPECT_TRUE(r.err.contains("symbolic link")) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(f.dir.filePath("profiles/Copy.json")));
         EXPECT_EQ(f.read("config.bin"), config);
+        // Left where it is, not moved aside as an unusable file.
+        EXPECT_TRUE(QFileInfo(f.dir.filePath(c.link)).isSymLink());
+        EXPECT_EQ(test::readFile(f.decoy("secret.ini")).left(11), "[TopSecret]");
     }
+    // A data folder that is the owner's link to a folder of root's: nothing in it is read,
+    // written or moved aside.
+    Hostile f;
+    QDir().mkpath(f.decoy("rootonly"));
+    test::writeFile(f.decoy("rootonly/config.bin"), f.read("config.bin"));
+    f.plant("data", f.decoy("rootonly"));
+    const QStringList before = contents(f.decoy("rootonly"));
+    for (const QStringList& command :
+         std::vector<QStringList>{{"show"}, {"set", "report-rate", "500"}}) {
+        const test::CtlRun r =
+            test::rx240ctl(QStringList{"--data-dir", f.dir.filePath("data")} + command);
+        EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains("symbolic link")) << r.err.toStdString();
+    }
+    EXPECT_EQ(contents(f.decoy("rootonly")), before);
 }
 
 // What root creates in the user's folder is the user's: the named profiles folder, a profile,

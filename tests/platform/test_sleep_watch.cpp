@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -48,6 +49,12 @@ TEST(SleepWatch, TellsEachWakeAndNothingElse) {
 
     SleepWatch watch(watched);
     QSignalSpy resumed(&watch, &SleepWatch::resumed);
+    // The bus takes a connection's messages in order: once a call made after the watch's
+    // match rule is answered, the rule is in place, and no signal sent now can pass it by.
+    const auto settled = [&] {
+        return watched.interface()->isServiceRegistered("org.freedesktop.DBus").isValid();
+    };
+    ASSERT_TRUE(settled());
     const auto prepare = [&](bool sleeping, const QString& interface) {
         QDBusMessage signal =
             QDBusMessage::createSignal("/org/freedesktop/login1", interface, "PrepareForSleep");
@@ -65,6 +72,7 @@ TEST(SleepWatch, TellsEachWakeAndNothingElse) {
     Marker marker;
     ASSERT_TRUE(
         watched.connect(QString(), "/test", "example.test.Marker", "Mark", &marker, SLOT(mark())));
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(logind.send(QDBusMessage::createSignal("/test", "example.test.Marker", "Mark")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return marker.seen == 1; }, 10000));
     EXPECT_EQ(resumed.count(), 2);
