@@ -313,5 +313,23 @@ TEST(ProfilesPopup, WorksFromTheKeyboardAlone) {
     EXPECT_EQ(f.current(), "Keys");
 }
 
+// A name holding a right-to-left override shows it spelt out, in the list and in the box, and
+// the name shown stands for the profile: saving over it keeps its real name.
+TEST(ProfilesPopup, NamesShowTheirFormatCharactersAndStandForThemselves) {
+    Profiles f;
+    const QString rtl = QStringLiteral("rtl\u202eevil");
+    f.save(rtl, 4);
+    f.start();
+    f.window->onTrayClick();
+    EXPECT_FALSE(f.inPopup([&](CProfilesDialog& p) {
+        pick(p, rtl);
+        EXPECT_EQ(p.list()->currentItem()->text(), "rtl\\u202eevil");
+        EXPECT_EQ(p.nameEdit()->text(), "rtl\\u202eevil");
+        ok(p);
+    }));
+    EXPECT_EQ(f.names(), QStringList{rtl});
+    EXPECT_EQ(f.current(), rtl);
+}
+
 }  // namespace
 }  // namespace rx

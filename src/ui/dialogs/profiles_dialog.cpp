@@ -79,13 +79,15 @@ CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Lang
     name_->setObjectName(QStringLiteral("control%1").arg(kNameId));
     name_->setAccessibleName(languageText(language, kNamePrompt));
     name_->setGeometry(kNameArea);
-    name_->setMaxLength(kMaxNameLength);
+    // Room for a name shown with its format characters spelt out.
+    name_->setMaxLength(kMaxNameLength * 6);
     styleControl(name_, ControlKind::Edit);
-    name_->setText(current);
+    // The box shows a name as the list does: a format or control character visibly.
+    name_->setText(printableText(current));
 
     // A profile picked is the name to work with: to save over it, or to rename from.
     connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item) name_->setText(item->data(Qt::UserRole).toString());
+        if (item) name_->setText(printableText(item->data(Qt::UserRole).toString()));
     });
     name_->setFocus();
     name_->selectAll();
@@ -106,7 +108,10 @@ QString CProfilesDialog::picked() const {
 
 void CProfilesDialog::accept() {
     if (!hasPicture()) return;
-    const QString why = perform_ ? perform_(action_, picked(), name_->text().trimmed()) : QString();
+    // The name picked, shown as it is shown, stands for itself.
+    const QString typed = name_->text().trimmed();
+    const QString name = typed == printableText(picked()) ? picked() : typed;
+    const QString why = perform_ ? perform_(action_, picked(), name) : QString();
     if (!why.isEmpty()) {
         messages().show(why.toStdString(), heading().toStdString());
         return;
