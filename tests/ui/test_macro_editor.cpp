@@ -19,6 +19,7 @@
 #include "macros/macro_store.h"
 #include "platform/key_names.h"
 #include "profile/profile_record.h"
+#include "support/files.h"
 #include "support/window_fixture.h"
 #include "ui/dialogs/delay_time_dialog.h"
 #include "ui/main/advanced_settings_page.h"
@@ -585,6 +586,79 @@ TEST(MacroEditor, TheEntryMenuDeletesOneLineInTheUsersLanguage) {
         // The event went; its delay stayed.
         EXPECT_EQ(f.entries(), (QStringList{"50 ms", "A   Up"}));
     }
+}
+
+// The event list from the keyboard, in the main window: Enter or F2 on a delay opens its popup
+// and on another event does nothing (the window stays), Delete removes the event, the Menu
+// key and Shift+F10 open the entry menu.
+TEST(MacroEditor, TheEventListWorksFromTheKeyboard) {
+    test::WindowFixture f;
+    test::writeFile(f.dir.filePath("record.ini"), kTwoMacros);
+    test::writePicture(f.dir.filePath("Skins/Test/delay-time.png"), {400, 300}, test::kMain);
+    CMurexDlg& w = f.start();
+    w.onTrayClick();
+    test::clickAt(w, layout::kPage2Button.centre());
+    ASSERT_EQ(w.pageState(), 2);
+    auto* page = dynamic_cast<AdvancedSettingsPage*>(w.page());
+    ASSERT_NE(page, nullptr);
+    QListWidget& events = *page->macroEditor().eventList();
+    const auto entries = [&] {
+        QStringList rows;
+        for (int i = 0; i < events.count(); ++i) rows << events.item(i)->text();
+        return rows;
+    };
+    ASSERT_EQ(entries(), (QStringList{"A   Dn", "50 ms", "A   Up"}));
+    events.setFocus();
+
+    struct Case {
+        Qt::Key key;
+        int row;
+        const char* typed;  // null: no popup may come up
+        const char* entry;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_Return, 1, "300", "300 ms"}, Case{Qt::Key_F2, 1, "70", "70 ms"},
+          Case{Qt::Key_Enter, 0, nullptr, "A   Dn"}}) {
+        SCOPED_TRACE(c.row);
+        events.setCurrentRow(c.row);
+        const bool up =
+            whileUp([&] { QTest::keyClick(&events, c.key); },
+                    [&](QWidget* popup) {
+                        auto* dialog = qobject_cast<CDelayTimeDialog*>(popup);
+                        if (!dialog || !c.typed) {
+                            popup->close();
+                            return;
+                        }
+                        QTest::keyClicks(dialog->delayEdit(), c.typed);
+                        QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
+                    });
+        EXPECT_EQ(up, c.typed != nullptr);
+        EXPECT_EQ(entries()[c.row], c.entry);
+        EXPECT_TRUE(w.isVisible());
+    }
+
+    // Delete takes the event, not its delay.
+    events.setCurrentRow(0);
+    QTest::keyClick(&events, Qt::Key_Delete);
+    EXPECT_EQ(entries(), (QStringList{"70 ms", "A   Up"}));
+    // The menu from the keyboard, at the row.
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        const int before = events.count();
+        events.setCurrentRow(0);
+        QStringList offered;
+        const bool up = whileUp([&] { QTest::keyClick(&events, key, modifiers); },
+                                [&](QWidget* popup) {
+                                    auto* menu = qobject_cast<QMenu*>(popup);
+                                    ASSERT_NE(menu, nullptr);
+                                    for (QAction* a : menu->actions()) offered << a->text();
+                                    menu->close();
+                                });
+        EXPECT_TRUE(up);
+        EXPECT_EQ(offered, QStringList{"Delete"});
+        EXPECT_EQ(events.count(), before);
+    }
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(MacroEditor, LoopTimesGoIntoTheSlotAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -100,6 +101,7 @@ class MacroListWidget : public QListWidget {
     std::function<void()> pressed;
     std::function<void(int row)> doubleClicked;
     std::function<void(int row, QPoint global)> rightPressed;
+    std::function<void(int row)> deletePressed;
     bool followPointer = false;
 
     void setRows(const QStringList& rows, int current) {
@@ -123,6 +125,27 @@ class MacroListWidget : public QListWidget {
     }
 
   protected:
+    // From the keyboard as with the mouse: Enter or F2 does what a double click does, Delete
+    // what the menu's Delete does, the Menu key or Shift+F10 opens that menu at the row.
+    // None of them reaches the window, where Enter would hide it.
+    void keyPressEvent(QKeyEvent* event) override {
+        const int row = selectedRow();
+        const auto key = event->key();
+        const bool menuKey =
+            key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
+            if (doubleClicked && row >= 0) doubleClicked(row);
+        } else if (key == Qt::Key_Delete) {
+            if (deletePressed && row >= 0) deletePressed(row);
+        } else if (menuKey) {
+            if (rightPressed && row >= 0)
+                rightPressed(row, viewport()->mapToGlobal(visualItemRect(item(row)).center()));
+        } else {
+            QListWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
     void mousePressEvent(QMouseEvent* event) override {
         if (pressed) pressed();
         if (event->button() == Qt::RightButton) {
@@ -238,6 +261,7 @@ struct MacroEditor::Impl {
     // --- Event list editing.
     void editDelay(int row);
     void entryMenu(int row, QPoint global);
+    void removeEntry(int row);
     void toggleDropList();
     void closeDropList();
     void mouseEventPicked(int row);
@@ -287,6 +311,7 @@ void MacroEditor::Impl::createControls() {
     eventList->viewport()->setMouseTracking(true);
     eventList->doubleClicked = [this](int row) { editDelay(row); };
     eventList->rightPressed = [this](int row, QPoint global) { entryMenu(row, global); };
+    eventList->deletePressed = [this](int row) { removeEntry(row); };
     QObject::connect(macroList, &QListWidget::currentRowChanged, macroList,
                      [this](int row) { macroPicked(row); });
 
@@ -328,6 +353,7 @@ void MacroEditor::Impl::destroyControls() {
         list->pressed = nullptr;
         list->doubleClicked = nullptr;
         list->rightPressed = nullptr;
+        list->deletePressed = nullptr;
         retire(list);
     }
     retire(nameBox);
@@ -522,13 +548,16 @@ void MacroEditor::Impl::entryMenu(int row, QPoint global) {
     menu.setFont(canvas().fonts().font(FontUse::Text));
     QAction* remove = menu.addAction(text(ui_text::kDelete));
     if (menu.exec(global) != remove || !built) return;
-    const int selected = eventList ? eventList->selectedRow() : -1;
-    if (selected < 0 || selected >= store.entries().size()) return;
+    removeEntry(eventList ? eventList->selectedRow() : -1);
+}
+
+void MacroEditor::Impl::removeEntry(int row) {
+    if (!built || row < 0 || row >= store.entries().size()) return;
     // Only the line itself goes; the delay after an event stays.
     QStringList entries = store.entries();
-    entries.removeAt(selected);
+    entries.removeAt(row);
     store.setEntries(entries);
-    showEntries(std::min(selected, int(entries.size()) - 1));
+    showEntries(std::min(row, int(entries.size()) - 1));
 }
 
 void MacroEditor::Impl::toggleDropList() {
