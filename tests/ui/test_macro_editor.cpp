@@ -524,6 +524,20 @@ TEST(MacroEditor, InsertsMouseEventsFromTheDropList) {
     EXPECT_EQ(f.recordIni(), "[Run]\nItemCount=2\nItem0=A   Dn\nItem1=50 ms\n");
 }
 
+// What the delay popup gets: typed and OK, or closed when it is not the delay popup or when
+// nothing is to be typed.
+std::function<void(QWidget*)> typeDelay(const char* typed) {
+    return [typed](QWidget* popup) {
+        auto* dialog = qobject_cast<CDelayTimeDialog*>(popup);
+        if (!dialog || !typed) {
+            popup->close();
+            return;
+        }
+        QTest::keyClicks(dialog->delayEdit(), typed);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
+    };
+}
+
 TEST(MacroEditor, DoubleClickEditsADelayOnly) {
     MacroPage f(kTwoMacros);
     f.open();
@@ -540,15 +554,7 @@ TEST(MacroEditor, DoubleClickEditsADelayOnly) {
         QString title;
         const bool up =
             whileUp([&] { QTest::mouseDClick(events.viewport(), Qt::LeftButton, {}, at); },
-                    [&](QWidget* popup) {
-                        auto* dialog = qobject_cast<CDelayTimeDialog*>(popup);
-                        if (!dialog || !c.typed) {
-                            popup->close();
-                            return;
-                        }
-                        QTest::keyClicks(dialog->delayEdit(), c.typed);
-                        QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
-                    });
+                    typeDelay(c.typed));
         EXPECT_EQ(up, c.typed != nullptr);
         EXPECT_EQ(f.entries()[c.row], c.entry);
         EXPECT_EQ(f.entries().size(), 3);
@@ -621,17 +627,7 @@ TEST(MacroEditor, TheEventListWorksFromTheKeyboard) {
           Case{Qt::Key_Enter, 0, nullptr, "A   Dn"}}) {
         SCOPED_TRACE(c.row);
         events.setCurrentRow(c.row);
-        const bool up =
-            whileUp([&] { QTest::keyClick(&events, c.key); },
-                    [&](QWidget* popup) {
-                        auto* dialog = qobject_cast<CDelayTimeDialog*>(popup);
-                        if (!dialog || !c.typed) {
-                            popup->close();
-                            return;
-                        }
-                        QTest::keyClicks(dialog->delayEdit(), c.typed);
-                        QTest::mouseClick(dialog, Qt::LeftButton, {}, PopupFrame::kOkArea.center());
-                    });
+        const bool up = whileUp([&] { QTest::keyClick(&events, c.key); }, typeDelay(c.typed));
         EXPECT_EQ(up, c.typed != nullptr);
         EXPECT_EQ(entries()[c.row], c.entry);
         EXPECT_TRUE(w.isVisible());
