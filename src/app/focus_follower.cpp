@@ -45,6 +45,7 @@ void FocusFollower::focusSettled() {
     // Looked at again until the popup is closed and the changes applied or cancelled.
     if (busy_ && busy_()) {
         settle_.start();
+        emit waiting();
         return;
     }
     // A rule names the window's class or its instance name.

@@ -40,6 +40,10 @@ class FocusFollower : public QObject {
     static bool isOwnWindow(const QString& app, const QString& instance);
     ~FocusFollower() override;
 
+  signals:
+    // A focus that settled waits: a popup is open or the window holds changes not applied.
+    void waiting();
+
   private:
     void focusSettled();
 

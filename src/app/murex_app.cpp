@@ -282,6 +282,10 @@ int CMurexApp::run(const StartOptions& options) {
     if (qEnvironmentVariableIsSet("RX240_REPORT_READY")) {
         QTimer::singleShot(0, [] { std::fputs("ready\n", stdout), std::fflush(stdout); });
         mapped = std::make_unique<MappedReport>(window);
+        // And a focus that waits for the window's changes to be applied.
+        if (follower)
+            QObject::connect(follower.get(), &FocusFollower::waiting,
+                             [] { std::fputs("focus waits\n", stdout), std::fflush(stdout); });
     }
     const int code = exec();
     tray.hide();

@@ -68,19 +68,19 @@ bool DeviceSession::reportOpenFailure(bool again) {
 }
 
 void DeviceSession::apply(ProfileDocument& document, const QString& folder) {
-    if (!link_.connected()) return;
-    const bool saved = Apply(link_, image_, document.state(),
-                             {folder, &document.strIni(), &document.captions()}, messages_);
-    document.commit();
-    // A name left empty is saved as the button's function: the window shows what was saved.
-    if (saved) document.reloadCaptions();
+    send(document, folder, Apply);
 }
 
 void DeviceSession::applyChanged(ProfileDocument& document, const QString& folder) {
+    send(document, folder, ApplyChanged);
+}
+
+void DeviceSession::send(ProfileDocument& document, const QString& folder, Sender sender) {
     if (!link_.connected()) return;
-    const bool saved = ApplyChanged(link_, image_, document.state(),
-                                    {folder, &document.strIni(), &document.captions()}, messages_);
+    const bool saved = sender(link_, image_, document.state(),
+                              {folder, &document.strIni(), &document.captions()}, messages_);
     document.commit();
+    // A name left empty is saved as the button's function: the window shows what was saved.
     if (saved) document.reloadCaptions();
 }
 

@@ -52,6 +52,9 @@ class DeviceSession {
     Listener& listener() { return listener_; }
 
   private:
+    using Sender = bool (*)(DeviceLink&, DeviceImage&, const ProfileState&, const ApplyFiles&,
+                            Messages&);
+    void send(ProfileDocument& document, const QString& folder, Sender sender);
     // The mouse is there but could not be opened: says so (a balloon and a message, once per
     // arrival; again: the balloon only). False when that was not the trouble.
     bool reportOpenFailure(bool again = false);

@@ -138,13 +138,14 @@ void stageApplicationRules(DataTransaction& tx, const DataPaths& paths,
 namespace {
 
 // The profile a file holds, checked as switching to it checks; Done and profile set, or why not.
-ProfileSwitch readSwitchable(const QString& file, const QString& name) {
+// missing: what is said when the file is not there.
+ProfileSwitch readSwitchable(const QString& file, const std::string& missing) {
     using Result = ProfileSwitch::Result;
     ProfileSwitch out;
     const FileReadResult read = readRegularFile(file, kMaxProfileFileBytes);
     if (read.status == FileReadStatus::Missing) {
         out.result = Result::Missing;
-        out.error = "there is no profile '" + name.toStdString() + "'";
+        out.error = missing;
         return out;
     }
     if (read.status != FileReadStatus::Ok) {
@@ -207,7 +208,10 @@ ProfileSwitch switchNamedProfile(const DataPaths& paths, const QString& name, bo
         tx.put(beforeProfileFile(paths), bytes);
         return true;
     };
-    return makeCurrent(paths, readSwitchable(profileFile(paths, name), name), name, keep);
+    return makeCurrent(paths,
+                       readSwitchable(profileFile(paths, name),
+                                      "there is no profile '" + name.toStdString() + "'"),
+                       name, keep);
 }
 
 QString beforeProfileFile(const DataPaths& paths) {
@@ -216,7 +220,7 @@ QString beforeProfileFile(const DataPaths& paths) {
 
 ProfileSwitch switchToProfileFromBefore(const DataPaths& paths) {
     const QString file = beforeProfileFile(paths);
-    return makeCurrent(paths, readSwitchable(file, QStringLiteral("from before")), {},
+    return makeCurrent(paths, readSwitchable(file, "no settings from before are kept"), {},
                        [&](DataTransaction& tx, std::string&) {
                            tx.remove(file);
                            return true;

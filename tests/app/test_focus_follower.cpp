@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,8 +122,10 @@ TEST(FocusFollower, AnApplicationsWindowBringsItsProfileAndAnotherOneTheOneBefor
     ASSERT_TRUE(f.window->isVisible());
     const uint8_t rate = f.window->profile().record.reportRate();
     f.window->profile().record.setReportRate(rate == 1 ? 2 : 1);
+    QSignalSpy waited(f.follower.get(), &FocusFollower::waiting);
     f.watcher->focus("SuperTuxKart");
-    QTest::qWait(600);
+    // Looked at, and again: still waiting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited.count() >= 2; }, 10000));
     EXPECT_EQ(f.current(), "Desk");
     EXPECT_EQ(f.switches.size(), 3u);
     f.window->clickAt(MainCanvas::rect(SharedControl::Cancel).center());
@@ -444,8 +447,14 @@ TEST(X11ActiveWindow, TheConfiguratorWithoutANotificationAreaFollowsShownAndMini
     const QPoint rate = layout::reportRateCell(0).centre();
     xdotool({"mousemove", "--window", window, QString::number(rate.x()), QString::number(rate.y()),
              "click", "1"});
+    out.clear();
     x.activate({"painttwo"});
-    QTest::qWait(3 * FocusFollower::kDebounceMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += configurator.readAllStandardOutput();
+            return out.contains("focus waits\n");
+        },
+        30000));
     EXPECT_EQ(current(), "Game");
     xdotool({"windowactivate", "--sync", window});
     const QPoint apply = MainCanvas::rect(SharedControl::Apply).center();

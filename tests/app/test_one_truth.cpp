@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <set>
 
 #include "app/focus_follower.h"
+#include "app/profile_menu.h"
 #include "device/device_link.h"
 #include "profile/config_file.h"
 #include "profile/data_transaction.h"
@@ -58,6 +61,10 @@ class ToldWatcher : public ActiveWindowWatcher {
 struct OneTruth : WindowFixture {
     ToldWatcher* watcher = nullptr;
     std::unique_ptr<FocusFollower> follower;
+    // The icon's menu, as the application builds it.
+    QMenu menu;
+    QAction* exit = menu.addAction("Exit");
+    std::unique_ptr<ProfileMenu> profiles;
 
     OneTruth() {
         keepCurrentProfileInStep();
@@ -83,6 +90,20 @@ struct OneTruth : WindowFixture {
                                                        : CMurexDlg::ProfileOrigin::Application);
             },
             [this] { return !window->settled(); }, 50);
+        profiles = std::make_unique<ProfileMenu>(
+            menu, exit, paths(), Language::English,
+            [this](const QString& name) { window->switchProfile(name); });
+    }
+    // A profile picked in the icon's menu; whether it is current then.
+    bool pick(const QString& name) {
+        emit menu.aboutToShow();
+        for (QAction* a : menu.actions())
+            if (a->text() == name) {
+                a->trigger();
+                return current() == name;
+            }
+        ADD_FAILURE() << "no entry " << name.toStdString() << " in the menu";
+        return false;
     }
     ~OneTruth() { DataTransaction::setCommitRule({}); }
 
@@ -213,7 +234,7 @@ struct Step {
 
 TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement) {
     const auto menu = [](const char* name) {
-        return [name](OneTruth& t) { ASSERT_TRUE(t.window->switchProfile(name)); };
+        return [name](OneTruth& t) { ASSERT_TRUE(t.pick(name)); };
     };
     const auto focus = [](const char* app) {
         return [app](OneTruth& t) {
@@ -250,8 +271,8 @@ TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement)
            500, "Work"},
           {"switch to Game and back",
            [](OneTruth& t) {
-               ASSERT_TRUE(t.window->switchProfile("Game"));
-               ASSERT_TRUE(t.window->switchProfile("Work"));
+               ASSERT_TRUE(t.pick("Game"));
+               ASSERT_TRUE(t.pick("Work"));
            },
            500, "Work"}}},
         {"a window no rule names brings back what was there, with no profile current",
@@ -276,8 +297,8 @@ TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement)
            1000, "Game"},
           {"switch to Work and back",
            [](OneTruth& t) {
-               ASSERT_TRUE(t.window->switchProfile("Work"));
-               ASSERT_TRUE(t.window->switchProfile("Game"));
+               ASSERT_TRUE(t.pick("Work"));
+               ASSERT_TRUE(t.pick("Game"));
            },
            1000, "Game"}}},
         {"Cancel brings back the saved rate and button names",
@@ -349,10 +370,10 @@ TEST(OneTruth, AMenuSwitchOverChangesNotAppliedAsksApplyDiscardOrCancel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OneTruth t;
-        ASSERT_TRUE(t.window->switchProfile("Game"));
+        ASSERT_TRUE(t.pick("Game"));
         t.clickRate(250);
         Answering answering(c.answer);
-        EXPECT_EQ(t.window->switchProfile("Work"), !c.editStays);
+        EXPECT_EQ(t.pick("Work"), !c.editStays);
         EXPECT_EQ(answering.asked, 1);
         EXPECT_EQ(t.current(), c.current);
         EXPECT_EQ(namedRecord(t.paths(), "Game")->reportRate(), c.gameRate);
@@ -382,14 +403,15 @@ TEST(OneTruth, AnOutsideChangeOverChangesNotAppliedAsksOnceWhenShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OneTruth t;
-        ASSERT_TRUE(t.window->switchProfile("Game"));
+        ASSERT_TRUE(t.pick("Game"));
         t.clickRate(250);
         if (c.hiddenFirst) t.click(SharedControl::Hide);
         Answering answering(clickAnswer(c.answer));
+        QSignalSpy checked(t.window.get(), &CMurexDlg::folderChecked);
         t.ctl({"set", "report-rate", "500"});
         if (c.hiddenFirst) {
-            // Nothing is asked of a window that is not there.
-            QTest::qWait(500);
+            // Looked at, and nothing asked of a window that is not there.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() >= 1; }, 10000));
             EXPECT_EQ(answering.asked, 0);
             t.show();
         }
@@ -400,8 +422,11 @@ TEST(OneTruth, AnOutsideChangeOverChangesNotAppliedAsksOnceWhenShown) {
             t.expectAgreement();
             continue;
         }
-        // Kept: the same change is not asked about again; the window's Apply wins.
-        QTest::qWait(500);
+        // Kept: the same change is not asked about again, however often the folder is looked
+        // at; the window's Apply wins.
+        const int before = checked.count();
+        test::writeFile(t.paths().configBin(), test::readFile(t.paths().configBin()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() > before; }, 10000));
         EXPECT_EQ(answering.asked, 1);
         t.click(SharedControl::Apply);
         t.expectAgreement();
@@ -438,9 +463,9 @@ TEST(OneTruth, AfterSleepTheNextSwitchSendsEverything) {
         return out;
     };
     OneTruth t;
-    ASSERT_TRUE(t.window->switchProfile("Game"));
+    ASSERT_TRUE(t.pick("Game"));
     t.mouse.clearCommandLog();
-    ASSERT_TRUE(t.window->switchProfile("Work"));
+    ASSERT_TRUE(t.pick("Work"));
     const std::set<uint8_t> changed = commands(t.mouse.commandLog());
     t.show();
     t.mouse.clearCommandLog();
@@ -450,7 +475,7 @@ TEST(OneTruth, AfterSleepTheNextSwitchSendsEverything) {
 
     t.window->session().forgetSent();
     t.mouse.clearCommandLog();
-    ASSERT_TRUE(t.window->switchProfile("Game"));
+    ASSERT_TRUE(t.pick("Game"));
     EXPECT_EQ(commands(t.mouse.commandLog()), whole);
     t.expectAgreement();
 }
@@ -459,7 +484,7 @@ TEST(OneTruth, AfterSleepTheNextSwitchSendsEverything) {
 // moment the window is back, whichever way it comes back.
 TEST(OneTruth, CancelBringsBackTheSavedNamesAndThePictureAtOnce) {
     OneTruth t;
-    ASSERT_TRUE(t.window->switchProfile("Game"));
+    ASSERT_TRUE(t.pick("Game"));
     t.show();
     const ButtonCaptions saved = t.window->captions();
     ASSERT_TRUE(t.window->profile().record.stageEnabled(0));

@@ -45,12 +45,6 @@ namespace {
 constexpr int kHoverDelayMs = 10;
 constexpr int kModalRetryMs = 50;
 constexpr int kFolderSettleMs = 150;
-
-// What tells one state of the folder's settings from another: config.bin and str.ini.
-QByteArray folderFingerprint(const DataPaths& paths) {
-    return readRegularFile(paths.configBin(), kConfigFileSize + 1).bytes + '\0' +
-           readRegularFile(paths.strIni(), kMaxIniFileBytes).bytes;
-}
 }  // namespace
 
 CMurexDlg::CMurexDlg(const MainWindowServices& services, QWidget* parent)
@@ -415,6 +409,11 @@ void CMurexDlg::checkFolder() {
         folderSettle_.start();
         return;
     }
+    lookAtFolder();
+    emit folderChecked();
+}
+
+void CMurexDlg::lookAtFolder() {
     showCurrentProfileName();
     // Macros changed by another program: the macro list shows them when the window is next
     // shown (while it is shown, the macro half keeps what the user is working on).
@@ -422,12 +421,13 @@ void CMurexDlg::checkFolder() {
     if (macros != seenMacros_ && !isVisible()) reloadPending_ = true;
     seenMacros_ = macros;
     const FileReadResult config = readRegularFile(services_.paths.configBin(), kConfigFileSize + 1);
-    if (config.status != FileReadStatus::Ok || config.bytes.size() != kConfigFileSize) return;
+    const FileReadResult names = readRegularFile(services_.paths.strIni(), kMaxIniFileBytes);
+    if (config.status != FileReadStatus::Ok || config.bytes.size() != kConfigFileSize ||
+        (names.status != FileReadStatus::Ok && names.status != FileReadStatus::Missing))
+        return;
     ProfileRecord record;
     std::copy(config.bytes.constBegin() + 1, config.bytes.constEnd(), record.data());
-    QString strIniError;
-    const ButtonCaptions captions = document_.strIni().readCaptions(&strIniError);
-    if (!strIniError.isEmpty() || !document_.savedDiffersFrom(record, captions)) {
+    if (!document_.savedDiffersFrom(record, document_.strIni().captionsIn(names.bytes))) {
         folderQuestionOwed_ = false;
         return;
     }
@@ -436,8 +436,9 @@ void CMurexDlg::checkFolder() {
         takeFolderSettings();
         return;
     }
-    const QByteArray fingerprint = folderFingerprint(services_.paths);
-    if (fingerprint == declinedFolder_) return;
+    // The outside state, to ask about each one once.
+    const QByteArray seen = config.bytes + '\0' + names.bytes;
+    if (seen == declinedFolder_) return;
     // Asked where the edits are seen: a hidden window asks when it is next shown.
     if (!isVisible()) {
         folderQuestionOwed_ = true;
@@ -449,7 +450,7 @@ void CMurexDlg::checkFolder() {
         askAfterOutsideChange(skin_, *services_.messages, services_.language, this);
     askingFolder_ = false;
     if (choice == FolderChoice::KeepMine) {
-        declinedFolder_ = fingerprint;
+        declinedFolder_ = seen;
         return;
     }
     document_.revert();

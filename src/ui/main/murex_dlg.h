@@ -124,6 +124,9 @@ class CMurexDlg : public QWidget {
     void exitRequested(int code);
     // A drag on no control handed the window to the window manager to move.
     void systemMoveStarted();
+    // The window has looked at the data folder after a change there (and taken it over, asked
+    // about it, or left the question for its next showing).
+    void folderChecked();
 
   protected:
     bool event(QEvent* event) override;
@@ -151,6 +154,7 @@ class CMurexDlg : public QWidget {
     // The folder changed: taken over when the window holds nothing unsaved, else the user
     // is asked (once the window is on the screen).
     void checkFolder();
+    void lookAtFolder();
     void takeFolderSettings();
     void hoverNotification();
     void openWebSite();
