@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autostart.h"
+#include "app/configurator_service.h"
 #include "app/focus_follower.h"
 #include "app/hotplug.h"
 #include "app/message_box.h"
@@ -246,16 +247,34 @@ int CMurexApp::run(const StartOptions& options) {
     QObject::connect(&sleep, &SleepWatch::resumed, &window,
                      [&window] { window.session().forgetSent(); });
 
-    QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
-    QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);
-    QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);
-    QObject::connect(&window, &CMurexDlg::exitRequested, this, &QCoreApplication::exit);
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&] {
+    // The configurator's own interface: rx240ctl and scripts change the settings through it.
+    const auto showWindow = [&] {
         if (tray.available())
             window.onTrayClick();
         else
             window.bringForward();
-    });
+    };
+    ConfiguratorService service(
+        window, ServiceFacts{paths, language,
+                             [&pointer] { return QString::fromStdString(pointer->desktopName()); },
+                             follower != nullptr, showWindow});
+    // Without a session bus there is no one to tell; rx240ctl then works on the folder.
+    if (QString error; QDBusConnection::sessionBus().isConnected() &&
+                       !service.publish(QDBusConnection::sessionBus(), &error))
+        std::fprintf(stderr,
+                     "rx240: rx240ctl cannot change the settings through the configurator: %s.\n",
+                     qPrintable(error));
+    QObject::connect(&profiles, &ProfileMenu::profilesChanged, &service,
+                     &ConfiguratorService::lookAgain);
+    // After the window has found the mouse again, or found it gone.
+    QObject::connect(&hotplug, &HotplugMonitor::arrived, &service, &ConfiguratorService::lookAgain);
+    QObject::connect(&hotplug, &HotplugMonitor::removed, &service, &ConfiguratorService::lookAgain);
+
+    QObject::connect(&tray, &TrayIcon::leftClicked, &window, &CMurexDlg::onTrayClick);
+    QObject::connect(&tray, &TrayIcon::appeared, &window, &CMurexDlg::onTrayAppeared);
+    QObject::connect(&tray, &TrayIcon::exitChosen, &window, &CMurexDlg::exitProgram);
+    QObject::connect(&window, &CMurexDlg::exitRequested, this, &QCoreApplication::exit);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, showWindow);
 
     std::unique_ptr<QSocketNotifier> stopNotifier;
     if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0) {

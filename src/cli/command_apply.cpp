@@ -1,3 +1,4 @@
+#include <iostream>
 #include <optional>
 
 #include "cli/command.h"
@@ -13,7 +14,15 @@ namespace {
 
 Exit runApply(Context& context) {
     const DataPaths& paths = context.paths;
-    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
+    const Route route = routeOf(paths, context.options.force);
+    if (route.refused) return Exit::Failed;
+    if (route.via) {
+        // The configurator sends what the folder holds, all of it, and its window follows.
+        const ConfiguratorClient::Answer answer = route.via->call(QStringLiteral("Reload"), {true});
+        if (!answer.ok) return refusedThrough(answer, "nothing was sent to the mouse");
+        std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+        return Exit::Done;
+    }
     // The folder is held while waiting for the mouse; never the other way round, as Apply
     // saves only after it has let go of the mouse.
     const FolderLock folderLock(paths.folder());

@@ -59,7 +59,22 @@ Exit runImport(Context& context) {
     }
     // What record.ini would become must be readable again; found before anything is locked.
     if (std::string why; !macrosStorable(p, why)) return refused(why + "; nothing was imported");
-    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
+    const Route route = routeOf(paths, context.options.force);
+    if (route.refused) return Exit::Failed;
+    if (route.via) {
+        if (apply) {
+            if (const Exit status = mouseThrough(*route.via); status != Exit::Done) return status;
+        }
+        // The whole profile, as the file gives it; the configurator saves it and sends what
+        // differs, and its window shows it.
+        const ConfiguratorClient::Answer answer = route.via->call(
+            QStringLiteral("ApplyProfile"), {QString::fromUtf8(read.bytes), QStringList()});
+        if (!answer.ok) return refusedThrough(answer, "nothing was imported");
+        std::cout << "imported " << *file << " into " << paths.folder().toStdString() << std::endl;
+        if (apply)
+            std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+        return Exit::Done;
+    }
     // A file that is there but cannot be used would stop the import half way: find out first.
     for (const QString& path : {paths.strIni(), paths.recordIni(), paths.configBin()}) {
         const FileReadResult existing = readRegularFile(path, kMaxIniFileBytes);

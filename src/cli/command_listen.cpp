@@ -1,14 +1,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusServiceWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/configurator_client.h"
 #include "cli/folder_steps.h"
 #include "device/device_link.h"
 #include "device/listener.h"
@@ -50,9 +53,44 @@ void onSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(sigintPipe[1], &c, 1);
 }
 
+// Ctrl+C and the end of the session end the event loop: the handler writes to a pipe that the
+// loop reads.
+std::unique_ptr<QSocketNotifier> quitOnSignals() {
+    if (::pipe(sigintPipe) != 0) return nullptr;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    auto interrupted = std::make_unique<QSocketNotifier>(sigintPipe[0], QSocketNotifier::Read);
+    QObject::connect(interrupted.get(), &QSocketNotifier::activated, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    return interrupted;
+}
+
+// The configurator holds the mouse: its notices come over the session bus.
+Exit listenThrough(ConfiguratorClient& via) {
+    ConfiguratorNotices printer;
+    if (!via.bus().connect(QStringLiteral("example.rx240.configurator"),
+                           QStringLiteral("/example/rx240/configurator"),
+                           QStringLiteral("example.rx240.Configurator1"), QStringLiteral("Notice"),
+                           &printer, SLOT(notice(int, int, QString)))) {
+        std::cerr << "rx240ctl: the configurator's notices cannot be listened to" << std::endl;
+        return Exit::Failed;
+    }
+    QDBusServiceWatcher watcher(QStringLiteral("example.rx240.configurator"), via.bus(),
+                                QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &printer,
+                     &ConfiguratorNotices::ended);
+    const auto interrupted = quitOnSignals();
+    std::cout << "listening for notices through the configurator; Ctrl+C ends" << std::endl;
+    QCoreApplication::exec();
+    return Exit::Done;
+}
+
 Exit runListen(Context& context) {
     DeviceLink& link = *context.link;
     VirtualMouse* vmouse = context.vmouse;
+    if (!vmouse) {
+        if (const auto via = ConfiguratorClient::find(context.paths)) return listenThrough(*via);
+    }
     NoticePrinter printer;
     printer.link = &link;
     QuietMessages quiet;
@@ -66,13 +104,7 @@ Exit runListen(Context& context) {
     Listener listener(link, delivery);
     listener.start();
 
-    if (::pipe(sigintPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
-    QCoreApplication* app = QCoreApplication::instance();
-    QSocketNotifier interrupted(sigintPipe[0], QSocketNotifier::Read);
-    QObject::connect(&interrupted, &QSocketNotifier::activated, app, &QCoreApplication::quit);
+    const auto interrupted = quitOnSignals();
 
     // The virtual mouse has no hand on it: press its buttons once each so there is something to
     // see.

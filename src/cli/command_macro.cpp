@@ -242,9 +242,11 @@ Exit runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, boo
         if (!read) return status;
         entries = *read;
     }
-    if (!configuratorAllows(paths, force)) return Exit::Failed;
+    const Route route = routeOf(paths, force);
+    if (route.refused) return Exit::Failed;
     // record.ini and config.bin change together or not at all.
-    DataTransaction tx(paths.folder());
+    std::optional<DataTransaction> change(std::in_place, paths.folder());
+    DataTransaction& tx = *change;
     if (!tx.locked()) return refusedLock(tx);
     const char* nothingDone =
         request.apply ? "nothing was saved or sent to the mouse" : "nothing was saved";
@@ -274,7 +276,8 @@ Exit runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, boo
                        " have a loop count");
     // record.ini is written by the edit itself: a missing mouse must stop us before it.
     if (request.apply) {
-        if (const Exit status = connect(link); status != Exit::Done) return status;
+        const Exit status = route.via ? mouseThrough(*route.via) : connect(link);
+        if (status != Exit::Done) return status;
     }
 
     const UiTexts texts(language);
@@ -323,6 +326,25 @@ Exit runChange(DeviceLink& link, const DataPaths& paths, Messages& messages, boo
         store.setLoopCount(store.selectedIndex(), kept ? kept : 1);
     }
 
+    if (route.via) {
+        const int sensorType = sensorThrough(*route.via, 0);
+        const std::optional<ProfileFile> before =
+            folderProfile(paths, sensorType, messages, nothingDone);
+        const std::optional<ProfileFile> after =
+            before ? profileAfter(paths, state, strIni, *captions, sensorType, &tx, nothingDone)
+                   : std::nullopt;
+        if (!after) return Exit::Failed;
+        // Nothing of ours is committed: the configurator makes the change, under the lock.
+        change.reset();
+        if (const Exit status = handOver(*route.via, *before, *after, nothingDone);
+            status != Exit::Done)
+            return status;
+        if (request.apply)
+            std::cout << "applied the profile of " << text(paths.folder()) << std::endl;
+        else
+            std::cout << "saved " << text(paths.configBin()) << std::endl;
+        return Exit::Done;
+    }
     if (request.apply)
         return reportSent(sendProfile(link, paths, state, strIni, *captions, messages, &tx), paths);
     if (const Exit status = saveAsOk(paths, state, strIni, *captions, nothingDone, messages, &tx);

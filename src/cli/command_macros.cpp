@@ -18,9 +18,10 @@ namespace {
 Exit runEncodeMacros(Context& context) {
     const DataPaths& paths = context.paths;
     Messages& messages = context.messages;
-    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
-    const FolderLock folderLock(paths.folder());
-    if (!lockFolder(folderLock)) return Exit::Failed;
+    const Route route = routeOf(paths, context.options.force);
+    if (route.refused) return Exit::Failed;
+    std::optional<FolderLock> folderLock(std::in_place, paths.folder());
+    if (!lockFolder(*folderLock)) return Exit::Failed;
     constexpr const char* kNothingEncoded = "no macros were encoded";
     ProfileState state;
     if (!configUsable(LoadConfig(paths.folder(), state, messages), paths, kNothingEncoded))
@@ -41,9 +42,24 @@ Exit runEncodeMacros(Context& context) {
     const UiTexts texts(language);
     MacroStore store(paths.recordIni(), state.record, texts, messages);
     const bool allFit = store.encodeAllSlots();
-    if (const Exit status = saveAsOk(paths, state, strIni, *captions, kNothingEncoded, messages);
-        status != Exit::Done)
+    if (route.via) {
+        const int sensorType = sensorThrough(*route.via, 0);
+        const std::optional<ProfileFile> before =
+            folderProfile(paths, sensorType, messages, kNothingEncoded);
+        const std::optional<ProfileFile> after =
+            before ? profileAfter(paths, state, strIni, *captions, sensorType, nullptr,
+                                  kNothingEncoded)
+                   : std::nullopt;
+        if (!after) return Exit::Failed;
+        folderLock.reset();
+        if (const Exit status = handOver(*route.via, *before, *after, kNothingEncoded);
+            status != Exit::Done)
+            return status;
+    } else if (const Exit status =
+                   saveAsOk(paths, state, strIni, *captions, kNothingEncoded, messages);
+               status != Exit::Done) {
         return status;
+    }
     std::cout << "macros encoded into " << paths.configBin().toStdString() << std::endl;
     if (allFit) return Exit::Done;
     std::cerr << "rx240ctl: " << paths.recordIni().toStdString()

@@ -128,9 +128,28 @@ Exit editDone(const ProfileEdit& edit, const QString& name, const char* nothingD
     return Exit::Failed;
 }
 
+// The configurator on the folder, for the edits that were never refused beside it: without
+// one that answers they go to the folder directly, as its menu follows the folder.
+std::unique_ptr<ConfiguratorClient> through(const Context& context) {
+    return context.options.force ? nullptr : ConfiguratorClient::find(context.paths);
+}
+
+// A call that edits named profiles through the configurator; said when refused.
+Exit edit(ConfiguratorClient& via, const QString& method, const QVariantList& args,
+          const char* nothingDone) {
+    const ConfiguratorClient::Answer answer = via.call(method, args);
+    return answer.ok ? Exit::Done : refusedThrough(answer, nothingDone);
+}
+
 Exit save(Context& context, const QString& name) {
     const DataPaths& paths = context.paths;
     constexpr const char* kNothing = "nothing was saved";
+    if (const auto via = through(context)) {
+        const Exit done = edit(*via, QStringLiteral("SaveProfile"), {name}, kNothing);
+        if (done == Exit::Done)
+            std::cout << "saved the current profile as '" << text(name) << "'" << std::endl;
+        return done;
+    }
     const std::optional<ProfileFile> profile = folderProfile(paths, 0, context.messages, kNothing);
     if (!profile) return Exit::Failed;
     // What switching to it would refuse is not saved.
@@ -150,7 +169,22 @@ Exit save(Context& context, const QString& name) {
 Exit switchTo(Context& context, const QString& name) {
     const DataPaths& paths = context.paths;
     constexpr const char* kNothing = "nothing was switched";
-    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
+    const Route route = routeOf(paths, context.options.force);
+    if (route.refused) return Exit::Failed;
+    if (route.via) {
+        // Only what differs from what the configurator last sent goes to the mouse.
+        const ConfiguratorClient::Answer answer =
+            route.via->call(QStringLiteral("SwitchProfile"), {name});
+        if (!answer.ok) return refusedThrough(answer, kNothing);
+        std::cout << "switched to '" << text(name) << "'" << std::endl;
+        if (!answer.values.value(0).toBool()) {
+            std::cout << "the mouse is not connected: it gets the profile at the next apply"
+                      << std::endl;
+            return Exit::Done;
+        }
+        std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+        return Exit::Done;
+    }
     const ProfileSwitch done = switchNamedProfile(paths, name);
     switch (done.result) {
         case ProfileSwitch::Result::Done:
@@ -174,18 +208,26 @@ Exit switchTo(Context& context, const QString& name) {
                       paths);
 }
 
-Exit remove(const DataPaths& paths, const QString& name) {
-    const Exit done = editDone(deleteNamedProfile(paths, name), name, "nothing was deleted");
+Exit remove(const Context& context, const QString& name) {
+    const auto via = through(context);
+    const Exit done =
+        via ? edit(*via, QStringLiteral("DeleteProfile"), {name}, "nothing was deleted")
+            : editDone(deleteNamedProfile(context.paths, name), name, "nothing was deleted");
     if (done == Exit::Done) std::cout << "deleted '" << text(name) << "'" << std::endl;
     return done;
 }
 
-Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
+Exit rename(const Context& context, const QString& from, const QString& to) {
     constexpr const char* kNothing = "nothing was renamed";
-    const ProfileEdit edit = renameNamedProfile(paths, from, to);
-    if (edit.result == ProfileEdit::Result::Exists)
-        return failed("there is a profile '" + to + "' already", kNothing);
-    const Exit done = editDone(edit, from, kNothing);
+    Exit done = Exit::Done;
+    if (const auto via = through(context)) {
+        done = edit(*via, QStringLiteral("RenameProfile"), {from, to}, kNothing);
+    } else {
+        const ProfileEdit edited = renameNamedProfile(context.paths, from, to);
+        if (edited.result == ProfileEdit::Result::Exists)
+            return failed("there is a profile '" + to + "' already", kNothing);
+        done = editDone(edited, from, kNothing);
+    }
     if (done == Exit::Done && from != to)
         std::cout << "renamed '" << text(from) << "' to '" << text(to) << "'" << std::endl;
     return done;
@@ -193,21 +235,14 @@ Exit rename(const DataPaths& paths, const QString& from, const QString& to) {
 
 // The applications whose windows make the profile current: those given, in place of the ones
 // it had; an application named by another profile moves to this one.
-Exit setApps(const DataPaths& paths, const QString& name, const QStringList& apps) {
+Exit setApps(const Context& context, const QString& name, const QStringList& apps) {
     constexpr const char* kNothing = "nothing was changed";
-    DataTransaction tx(paths.folder());
-    if (!tx.locked()) return refusedLock(tx);
-    if (!QFileInfo(profileFile(paths, name)).isFile()) return missing(name, kNothing);
-    QString rulesError;
-    std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
-    if (!rulesError.isEmpty()) return failed(rulesError, kNothing);
-    std::erase_if(rules, [&](const ApplicationRule& r) {
-        return r.profile == name || apps.contains(r.app, Qt::CaseInsensitive);
-    });
-    for (const QString& app : apps)
-        if (!profileForApplication(rules, app)) rules.push_back({app, name});
-    stageApplicationRules(tx, paths, rules);
-    if (!tx.commit()) return failed(tx.error(), kNothing);
+    Exit done = Exit::Done;
+    if (const auto via = through(context))
+        done = edit(*via, QStringLiteral("SetApplications"), {name, apps}, kNothing);
+    else
+        done = editDone(setProfileApplications(context.paths, name, apps), name, kNothing);
+    if (done != Exit::Done) return done;
     if (apps.isEmpty())
         std::cout << "no application makes '" << text(name) << "' current" << std::endl;
     else
@@ -221,13 +256,13 @@ Exit runProfile(Context& context) {
     if (w[0] == "list") return list(context.paths, context.options.json);
     if (w[0] == "save") return save(context, name(1));
     if (w[0] == "switch") return switchTo(context, name(1));
-    if (w[0] == "delete") return remove(context.paths, name(1));
+    if (w[0] == "delete") return remove(context, name(1));
     if (w[0] == "apps") {
         QStringList apps;
         for (size_t i = 2; i < w.size(); ++i) apps << name(i);
-        return setApps(context.paths, name(1), apps);
+        return setApps(context, name(1), apps);
     }
-    return rename(context.paths, name(1), name(2));
+    return rename(context, name(1), name(2));
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ Exit runSet(Context& context) {
     if (!request) return refused(error);
     const std::optional<int> sensor = sensorOption(*request, error);
     if (!sensor) return refused(error);
-    if (!configuratorAllows(paths, context.options.force)) return Exit::Failed;
-    const FolderLock folderLock(paths.folder());
-    if (!lockFolder(folderLock)) return Exit::Failed;
+    const Route route = routeOf(paths, context.options.force);
+    if (route.refused) return Exit::Failed;
+    std::optional<FolderLock> folderLock(std::in_place, paths.folder());
+    if (!lockFolder(*folderLock)) return Exit::Failed;
     const char* nothingDone =
         request->apply ? "nothing was sent to the mouse" : "nothing was saved";
     ProfileState state;
@@ -41,7 +42,12 @@ Exit runSet(Context& context) {
     // refused value leaves the mouse as it was.
     int sensorType = *sensor;
     bool connected = false;
-    if (needsSensorType(*request)) {
+    if (route.via) {
+        if (request->apply) {
+            if (const Exit status = mouseThrough(*route.via); status != Exit::Done) return status;
+        }
+        sensorType = sensorThrough(*route.via, sensorType);
+    } else if (needsSensorType(*request)) {
         if (request->apply) {
             if (const Exit status = connect(link); status != Exit::Done) return status;
             connected = true;
@@ -63,6 +69,25 @@ Exit runSet(Context& context) {
     const UiTexts texts(language);
     SetTarget target{state.record, *captions, texts, sensorType, macros};
     if (const std::string why = applySet(*request, target); !why.empty()) return refused(why);
+
+    if (route.via) {
+        const std::optional<ProfileFile> before =
+            folderProfile(paths, sensorType, messages, nothingDone);
+        const std::optional<ProfileFile> after =
+            before ? profileAfter(paths, state, strIni, *captions, sensorType, nullptr, nothingDone)
+                   : std::nullopt;
+        if (!after) return Exit::Failed;
+        // The configurator takes the folder's lock for the change.
+        folderLock.reset();
+        if (const Exit status = handOver(*route.via, *before, *after, nothingDone);
+            status != Exit::Done)
+            return status;
+        if (request->apply)
+            std::cout << "applied the profile of " << paths.folder().toStdString() << std::endl;
+        else
+            std::cout << "saved " << paths.configBin().toStdString() << std::endl;
+        return Exit::Done;
+    }
 
     if (request->apply) {
         if (!connected) {

@@ -9,6 +9,7 @@
 #include "profile/profile_save.h"
 #include "profile/ui_texts.h"
 #include "profiles/folder_profile.h"
+#include "profiles/profile_parts.h"
 
 namespace rx::ctl {
 
@@ -43,17 +44,88 @@ QStringList macroNames(const DataPaths& paths, Language language, QString* error
     return MacroStore::readBindableNames(paths.recordIni(), language, error);
 }
 
-bool configuratorAllows(const DataPaths& paths, bool force) {
-    if (force) return true;
+Route routeOf(const DataPaths& paths, bool force) {
+    Route route;
     const auto pid = ConfiguratorPresence::holder(paths.folder());
-    if (!pid) return true;
-    std::cerr << "rx240ctl: the configurator"
-              << (*pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string())
-              << " is running on " << paths.folder().toStdString()
-              << "; its next OK or Apply would overwrite this change. Close it first, or use "
-                 "--force."
+    const std::string who =
+        "the configurator" +
+        (pid && *pid > 0 ? " (process " + std::to_string(*pid) + ")" : std::string()) +
+        " is running on " + paths.folder().toStdString();
+    if (force) {
+        if (pid)
+            std::cerr << "rx240ctl: --force: " << who
+                      << "; this change goes to the folder and the mouse directly, not through "
+                         "it: both programs may talk to the mouse at once, and changes not "
+                         "applied in its window are asked about there."
+                      << std::endl;
+        return route;
+    }
+    route.via = ConfiguratorClient::find(paths);
+    if (route.via || !pid) return route;
+    // Its window would not follow, and its next OK or Apply would overwrite the change.
+    std::cerr << "rx240ctl: " << who
+              << " but does not answer on the session bus, so this change would not reach its "
+                 "window. Run rx240ctl in the configurator's session, close the configurator "
+                 "first, or use --force."
               << std::endl;
-    return false;
+    route.refused = true;
+    return route;
+}
+
+std::optional<ProfileFile> profileAfter(const DataPaths& paths, const ProfileState& state,
+                                        const StrIni& strIni, const ButtonCaptions& captions,
+                                        int sensorType, DataTransaction* tx,
+                                        const char* nothingDone) {
+    std::optional<DataTransaction> own;
+    if (!tx) tx = &own.emplace(paths.folder());
+    QString error;
+    if (!tx->locked()) {
+        std::cerr << "rx240ctl: " << tx->error().toStdString() << std::endl;
+        return std::nullopt;
+    }
+    if (!stageProfile(*tx, state.record, {strIni.path(), strIni.language(), &captions}, &error)) {
+        std::cerr << "rx240ctl: the profile was not saved to " << paths.folder().toStdString()
+                  << ": " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+        return std::nullopt;
+    }
+    std::optional<ProfileFile> after = stagedFolderProfile(*tx, paths, sensorType, error);
+    if (!after)
+        std::cerr << "rx240ctl: " << error.toStdString() << "; " << nothingDone << "." << std::endl;
+    return after;
+}
+
+int sensorThrough(ConfiguratorClient& via, int fallback) {
+    const QVariant sensor = via.property("Sensor");
+    return sensor.metaType() == QMetaType::fromType<int>() && sensor.toInt() >= 0 ? sensor.toInt()
+                                                                                  : fallback;
+}
+
+Exit mouseThrough(ConfiguratorClient& via) {
+    if (via.property("Connected") == QVariant(true)) return Exit::Done;
+    std::cerr << kNotDetected << std::endl;
+    return Exit::NotDetected;
+}
+
+Exit handOver(ConfiguratorClient& via, const ProfileFile& before, const ProfileFile& after,
+              const char* nothingDone, bool* sent) {
+    const std::optional<QStringList> parts = changedProfileParts(before, after);
+    const QString text = QString::fromUtf8(writeProfileFile(after));
+    const ConfiguratorClient::Answer answer =
+        via.call(QStringLiteral("ApplyProfile"), {text, parts.value_or(QStringList())});
+    if (!answer.ok) return refusedThrough(answer, nothingDone);
+    if (sent) *sent = answer.values.value(0).toBool();
+    return Exit::Done;
+}
+
+Exit refusedThrough(const ConfiguratorClient::Answer& answer, const char* nothingDone) {
+    if (answer.errorIs(".NotConnected")) {
+        std::cerr << kNotDetected << std::endl;
+        return Exit::NotDetected;
+    }
+    std::cerr << "rx240ctl: " << withoutNothingChanged(answer.message) << "; " << nothingDone << "."
+              << std::endl;
+    return answer.errorIs(".InvalidProfile") || answer.errorIs(".InvalidArgument") ? Exit::Usage
+                                                                                   : Exit::Failed;
 }
 
 Exit refusedLock(const DataTransaction& tx) {

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "cli/configurator_client.h"
 #include "cli/exit.h"
 #include "profile/config_file.h"
 #include "profile/data_paths.h"
@@ -33,9 +35,34 @@ bool configUsable(LoadStatus status, const DataPaths& paths, const char* nothing
 // none; an unreadable one sets error.
 QStringList macroNames(const DataPaths& paths, Language language, QString* error);
 
-// The configurator keeps the whole profile in memory and saves all of it on its next OK or
-// Apply, so a change made beside it does not last: refused unless forced.
-bool configuratorAllows(const DataPaths& paths, bool force);
+// Where a command that changes the folder goes: through the configurator that runs on it (it
+// holds the profile the window shows and the mouse's connection), else to the folder and the
+// mouse directly. A configurator that marks the folder but cannot be reached refuses the
+// change (said why) unless forced; forced, the change goes directly, and what that risks is
+// said.
+struct Route {
+    std::unique_ptr<ConfiguratorClient> via;
+    bool refused = false;
+};
+Route routeOf(const DataPaths& paths, bool force);
+
+// The folder's profile as a change staged in tx (its own when null) would leave it, with the
+// record and names saved as OK saves them. Nothing is committed. nullopt after saying why.
+std::optional<ProfileFile> profileAfter(const DataPaths& paths, const ProfileState& state,
+                                        const StrIni& strIni, const ButtonCaptions& captions,
+                                        int sensorType, DataTransaction* tx,
+                                        const char* nothingDone);
+// The configurator's mouse: its sensor type, else fallback.
+int sensorThrough(ConfiguratorClient& via, int fallback);
+// For --apply: Done when the configurator's mouse is connected, else says so as connect does.
+Exit mouseThrough(ConfiguratorClient& via);
+// Hands a change to the configurator: after is what the folder is to hold, sent in the parts
+// where it differs from before (whole when they differ elsewhere). sent: whether the mouse got
+// it. Says why not, with nothingDone, when refused.
+Exit handOver(ConfiguratorClient& via, const ProfileFile& before, const ProfileFile& after,
+              const char* nothingDone, bool* sent = nullptr);
+// A call the configurator refused: said, with nothingDone, and its exit status.
+Exit refusedThrough(const ConfiguratorClient::Answer& answer, const char* nothingDone);
 
 // The lock of a change of the folder could not be had: says why.
 Exit refusedLock(const DataTransaction& tx);

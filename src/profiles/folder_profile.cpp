@@ -141,4 +141,17 @@ bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const Profi
     return true;
 }
 
+bool saveFolderProfile(const DataPaths& paths, const ProfileFile& profile, std::string& error) {
+    if (!macrosStorable(profile, error)) return false;
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) {
+        error = tx.error().toStdString();
+        return false;
+    }
+    if (!stageFolderProfile(tx, paths, profile, error)) return false;
+    if (tx.commit()) return true;
+    error = tx.error().toStdString();
+    return false;
+}
+
 }  // namespace rx

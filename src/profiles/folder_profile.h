@@ -39,4 +39,8 @@ bool macrosStorable(const ProfileFile& profile, std::string& error);
 bool stageFolderProfile(DataTransaction& tx, const DataPaths& paths, const ProfileFile& profile,
                         std::string& error);
 
+// The profile made the folder's as one change of it (what import does); false with error (one
+// line) when nothing was changed.
+bool saveFolderProfile(const DataPaths& paths, const ProfileFile& profile, std::string& error);
+
 }  // namespace rx

@@ -356,4 +356,22 @@ ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name) {
     return committed(tx);
 }
 
+ProfileEdit setProfileApplications(const DataPaths& paths, const QString& name,
+                                   const QStringList& apps) {
+    using Result = ProfileEdit::Result;
+    DataTransaction tx(paths.folder());
+    if (!tx.locked()) return edited(Result::Locked, tx.error());
+    if (!QFileInfo(profileFile(paths, name)).isFile()) return edited(Result::Missing);
+    QString rulesError;
+    std::vector<ApplicationRule> rules = applicationRules(paths, &rulesError);
+    if (!rulesError.isEmpty()) return edited(Result::Failed, rulesError);
+    std::erase_if(rules, [&](const ApplicationRule& r) {
+        return r.profile == name || apps.contains(r.app, Qt::CaseInsensitive);
+    });
+    for (const QString& app : apps)
+        if (!profileForApplication(rules, app)) rules.push_back({app, name});
+    stageApplicationRules(tx, paths, rules);
+    return committed(tx);
+}
+
 }  // namespace rx

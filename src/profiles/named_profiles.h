@@ -108,5 +108,10 @@ ProfileEdit saveNamedProfile(const DataPaths& paths, const QString& name, const 
 // Missing: no profile from; Exists: there is a profile to already.
 ProfileEdit renameNamedProfile(const DataPaths& paths, const QString& from, const QString& to);
 ProfileEdit deleteNamedProfile(const DataPaths& paths, const QString& name);
+// The applications whose windows make the profile current: apps, in place of the ones it had;
+// an application named by another profile moves to this one. Missing: no such profile; Failed
+// when the rules that are there cannot be read (they are never replaced then).
+ProfileEdit setProfileApplications(const DataPaths& paths, const QString& name,
+                                   const QStringList& apps);
 
 }  // namespace rx

@@ -1,4 +1,5 @@
-// The running configurator marks its data folder; rx240ctl then leaves the files alone.
+// The running configurator marks its data folder. Where rx240ctl cannot reach it on the session
+// bus (no bus, or another session's), it then leaves the files alone unless forced.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,14 +18,23 @@ struct CtlRun {
     QString err;
 };
 
-CtlRun rx240ctl(const QStringList& args) {
+// Without a session bus: the configurator cannot be reached.
+QProcessEnvironment noBus(const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    return env;
+}
+
+CtlRun rx240ctl(const QStringList& args, const QString& runtime) {
     QProcess p;
+    p.setProcessEnvironment(noBus(runtime));
     p.start(QStringLiteral(RX_BIN_DIR "/rx240ctl"), args);
     p.waitForFinished(20000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
+TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlWithoutItsBusRefusesUnlessForced) {
     QTemporaryDir runtime;
     test::WindowFixture files;  // config.bin, str.ini and a skin
     const QString dir = files.dir.path();
@@ -34,8 +44,7 @@ TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
     record.close();
     EXPECT_EQ(ConfiguratorPresence::holder(dir), std::nullopt);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcessEnvironment env = noBus(runtime.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RX240_REPORT_READY", "1");
     QProcess gui;
@@ -49,7 +58,7 @@ TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
     ASSERT_TRUE(out.contains("ready\n")) << gui.readAllStandardError().toStdString();
     EXPECT_EQ(ConfiguratorPresence::holder(dir), gui.processId());
 
-    const QString refusal =
+    const QString who =
         QString("the configurator (process %1) is running on %2").arg(gui.processId()).arg(dir);
     const QStringList commands[] = {{"--virtual", "apply", "--dir", dir},
                                     {"macros", "--encode", "--dir", dir}};
@@ -57,14 +66,20 @@ TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const QByteArray config = test::readFile(files.dir.filePath("config.bin"));
         const QByteArray str = test::readFile(files.dir.filePath("str.ini"));
-        CtlRun r = rx240ctl(args);
+        CtlRun r = rx240ctl(args, runtime.path());
         EXPECT_EQ(r.exitCode, 3);
-        EXPECT_TRUE(r.err.contains(refusal)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(who + " but does not answer on the session bus"))
+            << r.err.toStdString();
         EXPECT_EQ(test::readFile(files.dir.filePath("config.bin")), config);
         EXPECT_EQ(test::readFile(files.dir.filePath("str.ini")), str);
 
-        r = rx240ctl(QStringList(args) << "--force");
+        // Forced, it goes to the folder directly and says what that risks.
+        r = rx240ctl(QStringList(args) << "--force", runtime.path());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--force: " + who +
+                                   "; this change goes to the folder and "
+                                   "the mouse directly"))
+            << r.err.toStdString();
         EXPECT_NE(test::readFile(files.dir.filePath("config.bin")), config);
     }
     EXPECT_EQ(gui.state(), QProcess::Running);
@@ -73,7 +88,7 @@ TEST(AppPresence, TheGuiMarksItsFolderAndRx240ctlRefusesUnlessForced) {
     gui.kill();
     gui.waitForFinished();
     EXPECT_EQ(ConfiguratorPresence::holder(dir), std::nullopt);
-    const CtlRun r = rx240ctl({"--virtual", "apply", "--dir", dir});
+    const CtlRun r = rx240ctl({"--virtual", "apply", "--dir", dir}, runtime.path());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 

@@ -906,7 +906,7 @@ TEST(Rx240ctlSet, StatusJson) {
     r = rx240ctl({"status", "--json"});  // no RX-240 on a test machine
     EXPECT_EQ(r.exitCode, 1);
     o = QJsonDocument::fromJson(r.out.toUtf8()).object();
-    EXPECT_EQ(o, QJsonObject({{"connected", false}}));
+    EXPECT_EQ(o, QJsonObject({{"connected", false}, {"writes", "direct"}}));
 
     r = rx240ctl({"apply", "--json"});
     EXPECT_EQ(r.exitCode, 2);

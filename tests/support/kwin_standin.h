@@ -22,42 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/private_bus.h"
+
 namespace rx::test {
-
-// dbus-daemon --session of the test's own; address() is empty when none could be started.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        gchar* argv[] = {const_cast<gchar*>("dbus-daemon"), const_cast<gchar*>("--session"),
-                         const_cast<gchar*>("--nofork"), const_cast<gchar*>("--print-address"),
-                         nullptr};
-        gint out = -1;
-        if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
-                                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                      nullptr, nullptr, &pid_, nullptr, &out, nullptr, nullptr))
-            return;
-        std::string line;
-        char c;
-        while (::read(out, &c, 1) == 1 && c != '\n') line += c;
-        ::close(out);
-        address_ = line;
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            g_spawn_close_pid(pid_);
-        }
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-    const std::string& address() const { return address_; }
-
-  private:
-    GPid pid_ = 0;
-    std::string address_;
-};
 
 class KWinStandIn {
   public:

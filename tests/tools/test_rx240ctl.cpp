@@ -87,9 +87,11 @@ TEST(Rx240ctl, RefusesToChangeFilesBesideTheConfiguratorUnlessForced) {
     // This process stands for the configurator; rx240ctl is another one.
     rx::ConfiguratorPresence presence;
     ASSERT_TRUE(presence.claim(dir));
+    // No configurator answers on the session bus for the folder: this process has no service.
     const QString refusal = QString(
-                                "rx240ctl: the configurator (process %1) is running on %2; its "
-                                "next OK or Apply would overwrite this change.")
+                                "rx240ctl: the configurator (process %1) is running on %2 but "
+                                "does not answer on the session bus, so this change would not "
+                                "reach its window.")
                                 .arg(::getpid())
                                 .arg(dir);
     const QStringList commands[] = {{"--virtual-mouse", "apply", "--data-dir", dir},

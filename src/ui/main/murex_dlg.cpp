@@ -264,6 +264,7 @@ void CMurexDlg::onDeviceNotice(int code, int value) {
     const auto balloon = balloonForNotice(code, value, texts_, document_.record(),
                                           session_.link().currentSensorType());
     if (balloon && services_.notifier) services_.notifier->notify(*balloon);
+    emit noticeShown(code, value, balloon ? QString::fromStdString(balloon->text) : QString());
 }
 
 void CMurexDlg::onTrayClick() {
@@ -363,16 +364,22 @@ bool CMurexDlg::switchProfile(const QString& name, ProfileOrigin origin) {
                 return false;
         }
     }
-    const ProfileSwitch done =
-        origin == ProfileOrigin::Back && name.isEmpty()
-            ? switchToProfileFromBefore(services_.paths)
-            : switchNamedProfile(services_.paths, name, origin == ProfileOrigin::Application);
+    const ProfileSwitch done = takeProfile(name, origin);
     if (done.result != ProfileSwitch::Result::Done) {
         const std::string which = name.isEmpty() ? "The settings from before were"
                                                  : "The profile \"" + name.toStdString() + "\" was";
         services_.messages->show(which + " not switched to: " + done.error + ".", "Warning");
         return false;
     }
+    return true;
+}
+
+ProfileSwitch CMurexDlg::takeProfile(const QString& name, ProfileOrigin origin) {
+    ProfileSwitch done =
+        origin == ProfileOrigin::Back && name.isEmpty()
+            ? switchToProfileFromBefore(services_.paths)
+            : switchNamedProfile(services_.paths, name, origin == ProfileOrigin::Application);
+    if (done.result != ProfileSwitch::Result::Done) return done;
     document_.load(*services_.messages);
     document_.reloadCaptions();
     rebuildPage();
@@ -384,6 +391,22 @@ bool CMurexDlg::switchProfile(const QString& name, ProfileOrigin origin) {
                 : languageText(services_.language, kProfileActive).arg(printableText(name));
         services_.notifier->notify(Balloon{said.toStdString(), "RX-240", kMinBalloonMs});
     }
+    return done;
+}
+
+bool CMurexDlg::followFolder(bool whole) {
+    declinedFolder_.clear();
+    folderQuestionOwed_ = false;
+    document_.load(*services_.messages);
+    document_.reloadCaptions();
+    seenMacros_ = readRegularFile(services_.paths.recordIni(), kMaxIniFileBytes).bytes;
+    rebuildPage();
+    showCurrentProfileName();
+    if (!session_.connected()) return false;
+    if (whole)
+        session_.apply(document_, services_.paths.folder());
+    else
+        session_.applyChanged(document_, services_.paths.folder());
     return true;
 }
 

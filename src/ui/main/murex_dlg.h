@@ -18,6 +18,7 @@
 #include "profile/data_paths.h"
 #include "profile/profile_document.h"
 #include "profile/ui_texts.h"
+#include "profiles/named_profiles.h"
 #include "skin/skin_image.h"
 #include "ui/main/main_canvas.h"
 #include "ui/main/page.h"
@@ -83,6 +84,13 @@ class CMurexDlg : public QWidget {
     // with no name brings those back. True when the profile was switched to.
     enum class ProfileOrigin { Menu, Application, Back };
     bool switchProfile(const QString& name, ProfileOrigin origin = ProfileOrigin::Menu);
+    // The same for a caller that asks for the switch itself and is told why not, in place of a
+    // message: only when settled(). An empty name with Back brings the settings from before.
+    ProfileSwitch takeProfile(const QString& name, ProfileOrigin origin);
+    // The folder's settings taken over at once, after a caller changed them: only when
+    // settled(). The mouse gets what differs from this connection's last send, or all of it
+    // when whole. Whether the mouse got it.
+    bool followFolder(bool whole);
     // Neither a popup open nor changes waiting to be applied or cancelled: what the focus
     // follower waits for.
     bool settled() const;
@@ -127,6 +135,8 @@ class CMurexDlg : public QWidget {
     // The window has looked at the data folder after a change there (and taken it over, asked
     // about it, or left the question for its next showing).
     void folderChecked();
+    // A notice of the mouse, with the balloon's text for it (empty when it has none).
+    void noticeShown(int code, int value, const QString& text);
 
   protected:
     bool event(QEvent* event) override;
