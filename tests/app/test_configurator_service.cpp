@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <set>
 
 #include "app/configurator_service.h"
@@ -119,18 +121,26 @@ struct Service : test::WindowFixture {
         return files;
     }
     int rateHz() const { return reportRateHz(window->profile().record.reportRate()); }
-    ProfileRecord onDisk() const {
-        const QByteArray config = test::readFile(DataPaths(dir.path()).configBin());
-        ProfileRecord r;
-        std::copy(config.constBegin() + 1, config.constEnd(), r.data());
-        return r;
-    }
+    ProfileRecord onDisk() const;
     std::set<uint8_t> sentCommands() const {
         std::set<uint8_t> out;
         for (const Frame& frame : mouse.commandLog()) out.insert(frame[0]);
         return out;
     }
 };
+
+// The record config.bin holds.
+ProfileRecord recordOf(const DataPaths& paths) {
+    const QByteArray config = test::readFile(paths.configBin());
+    ProfileRecord r;
+    if (config.size() == kConfigFileSize)
+        std::copy(config.constBegin() + 1, config.constEnd(), r.data());
+    return r;
+}
+
+ProfileRecord Service::onDisk() const {
+    return recordOf(paths());
+}
 
 bool hasGdbus() {
     return !QStandardPaths::findExecutable("gdbus").isEmpty() &&
@@ -392,6 +402,175 @@ TEST(ConfiguratorService, ListenersAreToldOfNoticesProfilesSettingsAndTheMouse) 
     hears("example.rx240.Configurator1.MouseArrived ()");
     monitor.kill();
     monitor.waitForFinished();
+}
+
+// The members of the interface in an introspection text: "method Name(in s a, out b b)",
+// "signal Name(s a)", "property Name a{ss} read"; annotations left out.
+std::set<QString> members(const QString& xml) {
+    std::set<QString> out;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    QString member;
+    QStringList args;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto a = reader.attributes();
+        if (reader.isStartElement() && reader.name() == u"interface")
+            inside = a.value("name") == kInterface;
+        if (!inside) continue;
+        if (reader.isStartElement() && (reader.name() == u"method" || reader.name() == u"signal")) {
+            member = reader.name().toString() + " " + a.value("name").toString();
+            args.clear();
+        } else if (reader.isStartElement() && reader.name() == u"arg") {
+            // A signal's arguments go out only; some say so, some do not.
+            const QString direction =
+                member.startsWith("signal") ? QString() : a.value("direction").toString();
+            args << (direction.isEmpty() ? QString() : direction + " ") +
+                        a.value("type").toString() + " " + a.value("name").toString();
+        } else if (reader.isEndElement() &&
+                   (reader.name() == u"method" || reader.name() == u"signal")) {
+            out.insert(member + "(" + args.join(", ") + ")");
+        } else if (reader.isStartElement() && reader.name() == u"property") {
+            out.insert("property " + a.value("name").toString() + " " + a.value("type").toString() +
+                       " " + a.value("access").toString());
+        } else if (reader.isEndElement() && reader.name() == u"interface") {
+            inside = false;
+        }
+    }
+    return out;
+}
+
+// The real configurator on a private session bus: it owns its name while it runs, answers as
+// the installed interface file says, and rx240ctl's commands that write go through it. Once it
+// has ended, rx240ctl works on the folder directly again.
+TEST(ConfiguratorProcess, OwnsItsNameAndRx240ctlGoesThroughIt) {
+    if (!hasGdbus()) GTEST_SKIP() << "no gdbus or dbus-daemon";
+    test::PrivateBus bus;
+    const QString address = QString::fromStdString(bus.address());
+    ASSERT_FALSE(address.isEmpty());
+    QTemporaryDir runtime, data, scratch;
+    for (const char* name : {"config.bin", "str.ini"})
+        ASSERT_TRUE(QFile::copy(QString(RX_BIN_DIR "/") + name, data.filePath(name)));
+    test::copyTree(RX_BIN_DIR "/Skins", data.filePath("Skins"));
+    const DataPaths paths(data.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RX240_REPORT_READY", "1");
+    env.insert("LC_ALL", "C.UTF-8");
+    QProcess configurator;
+    configurator.setProcessEnvironment(env);
+    configurator.start(RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data.path()});
+    QByteArray said;
+    while (!said.contains("ready\n") && configurator.waitForReadyRead(20000))
+        said += configurator.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready\n")) << configurator.readAllStandardError().toStdString();
+
+    const auto run = [&](const QString& program, const QStringList& args,
+                         const QProcessEnvironment& with) {
+        QProcess p;
+        p.setProcessEnvironment(with);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+        return Outcome{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                       QString::fromUtf8(p.readAllStandardError())};
+    };
+    const auto ctl = [&](const QStringList& args) {
+        return run(RX_BIN_DIR "/rx240ctl", QStringList{"--data-dir", data.path()} + args, env);
+    };
+
+    // It answers as the installed description says, member for member.
+    Outcome r = run(
+        "gdbus",
+        {"introspect", "--address", address, "--dest", kService, "--object-path", kPath, "--xml"},
+        env);
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    const std::set<QString> live = members(r.out);
+    const std::set<QString> described = members(QString::fromUtf8(
+        test::readFile(RX_SOURCE_DIR "/res/dbus/example.rx240.Configurator1.xml")));
+    const auto listed = [](const std::set<QString>& set) {
+        return QStringList(set.begin(), set.end()).join('\n').toStdString();
+    };
+    EXPECT_EQ(listed(live), listed(described));
+    EXPECT_EQ(described.size(), 21u);
+
+    r = ctl({"status"});
+    EXPECT_TRUE(r.out.contains(QString("changes go: through the running configurator (process %1)")
+                                   .arg(configurator.processId())))
+        << r.out.toStdString();
+
+    // The commands that write: the same words and statuses as without the configurator.
+    r = ctl({"profile", "save", "Work"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "saved the current profile as 'Work'\n");
+    r = ctl({"set", "report-rate", "500"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "saved " + paths.configBin() + "\n");
+    EXPECT_EQ(recordOf(paths).reportRate(), 2);
+    r = ctl({"profile", "save", "Game"});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    r = ctl({"set", "dpi", "1", "--level", "9", "--apply"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "applied the profile of " + data.path() + "\n");
+    const uint8_t gameLevel = recordOf(paths).dpiLevel(0);
+    EXPECT_NE(gameLevel, factoryProfileRecord().dpiLevel(0));
+    r = ctl({"profile", "switch", "Work"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "switched to 'Work'\napplied the profile of " + data.path() + "\n");
+    EXPECT_EQ(recordOf(paths).dpiLevel(0), factoryProfileRecord().dpiLevel(0));
+    // Work kept the 500 Hz set while it was current.
+    EXPECT_EQ(recordOf(paths).reportRate(), 2);
+
+    const QString exported = scratch.filePath("game.json");
+    test::writeFile(exported, test::readFile(profileFile(paths, "Game")));
+    r = ctl({"import", exported, "--apply"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "imported " + exported + " into " + data.path() + "\napplied the profile of " +
+                         data.path() + "\n");
+    EXPECT_EQ(recordOf(paths).dpiLevel(0), gameLevel);
+    r = ctl({"apply"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    r = ctl({"profile", "apps", "Game", "supertuxkart"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(applicationRules(paths), (std::vector<ApplicationRule>{{"supertuxkart", "Game"}}));
+    r = ctl({"profile", "rename", "Game", "Race"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    r = ctl({"profile", "delete", "Race"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+
+    // Refusals keep their words and statuses.
+    r = ctl({"profile", "switch", "Nope"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "rx240ctl: there is no profile 'Nope'; nothing was switched.\n");
+    r = ctl({"profile", "rename", "Work", "Work2"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    r = ctl({"profile", "delete", "Work"});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "rx240ctl: there is no profile 'Work'; nothing was deleted.\n");
+
+    // listen hears the configurator's notices, and ends with it.
+    QProcess listen;
+    listen.setProcessEnvironment(env);
+    listen.start(RX_BIN_DIR "/rx240ctl", {"--data-dir", data.path(), "listen"});
+    QByteArray heard;
+    while (!heard.contains("through the configurator") && listen.waitForReadyRead(10000))
+        heard += listen.readAllStandardOutput();
+    EXPECT_TRUE(heard.contains("listening for notices through the configurator; Ctrl+C ends"));
+
+    configurator.terminate();
+    ASSERT_TRUE(configurator.waitForFinished(10000));
+    EXPECT_TRUE(listen.waitForFinished(10000));
+    heard += listen.readAllStandardOutput();
+    EXPECT_TRUE(heard.contains("the configurator has ended")) << heard.toStdString();
+
+    // Gone: the folder and the mouse directly, as before.
+    r = ctl({"--virtual-mouse", "set", "report-rate", "250"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(recordOf(paths).reportRate(), 4);
+    r = ctl({"status"});
+    EXPECT_TRUE(r.out.contains("changes go: to the folder and the mouse directly"))
+        << r.out.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // mark, what the window shows and what the mouse holds agree.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <set>
 
+#include "app/configurator_service.h"
 #include "app/focus_follower.h"
 #include "app/profile_menu.h"
 #include "device/device_link.h"
@@ -29,6 +31,7 @@
 #include "profiles/profile_send.h"
 #include "support/files.h"
 #include "support/named_profile_files.h"
+#include "support/private_bus.h"
 #include "support/window_fixture.h"
 #include "ui/dialogs/profiles_dialog.h"
 #include "ui/dialogs/question_dialog.h"
@@ -65,6 +68,9 @@ struct OneTruth : WindowFixture {
     QMenu menu;
     QAction* exit = menu.addAction("Exit");
     std::unique_ptr<ProfileMenu> profiles;
+    // The configurator's interface, on a bus of the test's own.
+    test::PrivateBus bus;
+    std::unique_ptr<ConfiguratorService> service;
 
     OneTruth() {
         keepCurrentProfileInStep();
@@ -93,6 +99,13 @@ struct OneTruth : WindowFixture {
         profiles = std::make_unique<ProfileMenu>(
             menu, exit, paths(), Language::English,
             [this](const QString& name) { window->switchProfile(name); });
+        service = std::make_unique<ConfiguratorService>(
+            *window, ServiceFacts{paths(), Language::English, {}, true, {}});
+        QString error;
+        EXPECT_TRUE(service->publish(
+            QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "one-truth"),
+            &error))
+            << error.toStdString();
     }
     // A profile picked in the icon's menu; whether it is current then.
     bool pick(const QString& name) {
@@ -105,7 +118,11 @@ struct OneTruth : WindowFixture {
         ADD_FAILURE() << "no entry " << name.toStdString() << " in the menu";
         return false;
     }
-    ~OneTruth() { DataTransaction::setCommitRule({}); }
+    ~OneTruth() {
+        service.reset();
+        QDBusConnection::disconnectFromBus("one-truth");
+        DataTransaction::setCommitRule({});
+    }
 
     DataPaths paths() const { return DataPaths(dir.path()); }
     QString current() { return currentProfile(paths()).value_or(QString()); }
@@ -117,6 +134,20 @@ struct OneTruth : WindowFixture {
                 QStringList{"--virtual-mouse", "--data-dir", dir.path(), "--force"} + args);
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    // rx240ctl as a user runs it beside the configurator: through its interface. The window
+    // answers from this thread while it runs.
+    void through(const QString& program, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(bus.address()));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    void ctlThrough(const QStringList& args) {
+        through(RX_BIN_DIR "/rx240ctl", QStringList{"--data-dir", dir.path()} + args);
     }
     void show() {
         window->onTrayClick();
@@ -288,6 +319,49 @@ TEST(OneTruth, EveryPathLeavesTheFilesTheProfileTheWindowAndTheMouseInAgreement)
           {"rx240ctl set 500 Hz", cliSet("500"), 500, ""},
           {"paint's window", focus("paint"), 1000, "Work"},
           {"another window", focus("xterm"), 500, ""}}},
+        {"rx240ctl through the configurator: the window follows at once, and its Apply keeps it",
+         {{"switch to Work", menu("Work"), 1000, "Work"},
+          {"rx240ctl set 500 Hz",
+           [](OneTruth& t) {
+               t.ctlThrough({"set", "report-rate", "500"});
+           },
+           500, "Work"},
+          {"Apply in the window",
+           [](OneTruth& t) {
+               t.show();
+               t.click(SharedControl::Apply);
+           },
+           500, "Work"},
+          {"rx240ctl profile switch Game",
+           [](OneTruth& t) {
+               t.ctlThrough({"profile", "switch", "Game"});
+           },
+           125, "Game"},
+          {"rx240ctl import Work's file",
+           [](OneTruth& t) {
+               t.ctlThrough({"import", profileFile(t.paths(), "Work")});
+           },
+           500, "Game"},
+          {"gdbus: Work's report rate only",
+           [](OneTruth& t) {
+               std::string error;
+               auto work =
+                   readProfileFile(test::readFile(profileFile(t.paths(), "Work")), "Work", error);
+               ASSERT_TRUE(work) << error;
+               work->record.setReportRate(4);  // 250 Hz
+               t.through("gdbus",
+                         {"call", "--address", QString::fromStdString(t.bus.address()), "--dest",
+                          kConfiguratorService, "--object-path", kConfiguratorPath, "--method",
+                          QString(kConfiguratorInterface) + ".ApplyProfile",
+                          QString::fromUtf8(writeProfileFile(*work)), "['report-rate']"});
+           },
+           250, "Game"},
+          {"switch to Work and back",
+           [](OneTruth& t) {
+               ASSERT_TRUE(t.pick("Work"));
+               ASSERT_TRUE(t.pick("Game"));
+           },
+           250, "Game"}}},
         {"import from rx240ctl shows in the window",
          {{"switch to Game", menu("Game"), 125, "Game"},
           {"import Work's file",

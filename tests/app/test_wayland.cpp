@@ -13,18 +13,9 @@
 #include <QThread>
 #include <functional>
 
-namespace {
+#include "support/files.h"
 
-void copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            copyTree(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
+namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
@@ -52,7 +43,7 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     ASSERT_TRUE(QDir().mkpath(data));
     for (const char* name : {"config.bin", "str.ini"})
         ASSERT_TRUE(QFile::copy(QString(RX_BIN_DIR "/") + name, data + "/" + name)) << name;
-    copyTree(RX_BIN_DIR "/Skins", data + "/Skins");
+    rx::test::copyTree(RX_BIN_DIR "/Skins", data + "/Skins");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime);
