@@ -375,7 +375,8 @@ TEST(ConfiguratorService, ListenersAreToldOfNoticesProfilesSettingsAndTheMouse) 
             },
             10000);
         EXPECT_TRUE(came) << line.toStdString() << " not in:\n" << heard.toStdString();
-        heard.clear();
+        // What came after it is for the next one.
+        heard.remove(0, heard.indexOf(line) + line.size());
     };
     // The monitor is listening once it has said which name it watches.
     hears("Monitoring signals");
@@ -385,6 +386,9 @@ TEST(ConfiguratorService, ListenersAreToldOfNoticesProfilesSettingsAndTheMouse) 
 
     ASSERT_EQ(s.gdbus("SwitchProfile", {"Game"}).exit, 0);
     hears("example.rx240.Configurator1.CurrentProfileChanged ('Game',)");
+    hears(
+        "org.freedesktop.DBus.Properties.PropertiesChanged ('example.rx240.Configurator1', "
+        "{'CurrentProfile': <'Game'>}");
 
     // Another program's change of the folder, once the window has looked at it.
     ProfileRecord outside = s.onDisk();
@@ -396,6 +400,7 @@ TEST(ConfiguratorService, ListenersAreToldOfNoticesProfilesSettingsAndTheMouse) 
     s.window->onDeviceRemoval();
     s.service->lookAgain();
     hears("example.rx240.Configurator1.MouseRemoved ()");
+    hears("{'Connected': <false>, 'Sensor': <-1>}");
     s.mouse.plug();
     s.window->onDeviceArrival();
     s.service->lookAgain();
@@ -531,6 +536,15 @@ TEST(ConfiguratorProcess, OwnsItsNameAndRx240ctlGoesThroughIt) {
     EXPECT_EQ(recordOf(paths).dpiLevel(0), gameLevel);
     r = ctl({"apply"});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    const QString events = scratch.filePath("jump.txt");
+    test::writeFile(events, "A   Dn\n50 ms\nA   Up\n");
+    r = ctl({"macro", "import", "Jump", events});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "saved " + paths.configBin() + "\n");
+    EXPECT_TRUE(test::readFile(paths.recordIni()).contains("[Jump]"));
+    r = ctl({"macros", "--encode"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "macros encoded into " + paths.configBin() + "\n");
     r = ctl({"profile", "apps", "Game", "supertuxkart"});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(applicationRules(paths), (std::vector<ApplicationRule>{{"supertuxkart", "Game"}}));
