@@ -74,7 +74,8 @@ void FocusFollower::focusSettled() {
 }
 
 std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desktop, bool x11,
-                                                      QString& followedOn) {
+                                                      QString& followedOn, GnomeExtension gnome,
+                                                      const QDBusConnection* session) {
     std::unique_ptr<ActiveWindowWatcher> watcher;
     if (!desktop.hyprlandSignature.empty() && !desktop.runtimeDir.empty()) {
         watcher = makeHyprlandActiveWindowWatcher(
@@ -93,6 +94,11 @@ std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desk
         watcher = makeX11ActiveWindowWatcher(desktop.display);
         followedOn = QStringLiteral("X11");
     }
+    // GNOME on Wayland tells only its extensions.
+    if (!watcher && gnome == GnomeExtension::Enabled && session) {
+        watcher = makeGnomeShellActiveWindowWatcher(*session);
+        followedOn = QStringLiteral("GNOME");
+    }
     if (!watcher) followedOn.clear();
     return watcher;
 }
@@ -107,6 +113,13 @@ constexpr LanguageTexts kGnomeTellsNothing{
     "switch profiles here.",
     "Wayland 上的 GNOME 不告诉程序哪个窗口有焦点：应用程序窗口不会在此切换配置文件。",
     "Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。"};
+constexpr LanguageTexts kGnomeEnable{
+    "Applications' windows switch profiles on GNOME once our Shell extension is enabled: run "
+    "\"gnome-extensions enable %1\", then log out and in once.",
+    "启用我们的 Shell 扩展后，应用程序窗口会在 GNOME 上切换配置文件：运行"
+    "“gnome-extensions enable %1”，然后注销并重新登录一次。",
+    "啟用我們的 Shell 擴充功能後，應用程式視窗會在 GNOME 上切換設定檔：執行"
+    "「gnome-extensions enable %1」，然後登出並重新登入一次。"};
 constexpr LanguageTexts kTellsNothing{
     "This desktop tells no program which window has the focus: applications' windows do not "
     "switch profiles here.",
@@ -115,9 +128,12 @@ constexpr LanguageTexts kTellsNothing{
 
 }  // namespace
 
-QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop) {
+QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop,
+                  GnomeExtension gnome) {
     if (!followedOn.isEmpty()) return languageText(language, kFollowed).arg(followedOn);
     const bool gnomeWayland = desktop.names("GNOME") && !desktop.waylandDisplay.empty();
+    if (gnomeWayland && gnome == GnomeExtension::Installed)
+        return languageText(language, kGnomeEnable).arg(QLatin1String(kGnomeExtensionUuid));
     return languageText(language, gnomeWayland ? kGnomeTellsNothing : kTellsNothing);
 }
 

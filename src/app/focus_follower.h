@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/active_window.h"
+#include "platform/gnome_active_window.h"
 #include "platform/pointer_settings.h"
 #include "profile/data_paths.h"
 #include "profile/language.h"
@@ -63,13 +64,17 @@ class FocusFollower : public QObject {
 
 // The desktop's own way of telling which window has the focus: Hyprland's event socket, sway's
 // window events, a KWin script, the X server's active window (x11: the program is an X client,
-// not a Wayland one). nullptr where the desktop tells nothing; followedOn names the desktop
-// whose way it is ("sway", "KDE Plasma", ...).
-std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(const DesktopSession& desktop, bool x11,
-                                                      QString& followedOn);
+// not a Wayland one), our GNOME Shell extension where the Shell runs it (gnome; its calls come
+// to session, the connection of the configurator's bus name). nullptr where the desktop tells
+// nothing; followedOn names the desktop whose way it is ("sway", "KDE Plasma", ...).
+std::unique_ptr<ActiveWindowWatcher> makeFocusWatcher(
+    const DesktopSession& desktop, bool x11, QString& followedOn,
+    GnomeExtension gnome = GnomeExtension::Missing, const QDBusConnection* session = nullptr);
 
 // What the profiles popup says about applications' windows switching profiles: that they do,
-// on followedOn, or that this desktop (GNOME on Wayland named as such) tells programs nothing.
-QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop);
+// on followedOn; on GNOME on Wayland, how to enable our Shell extension where it is installed,
+// else that the Shell tells programs nothing; that this desktop tells programs nothing.
+QString focusNote(Language language, const QString& followedOn, const DesktopSession& desktop,
+                  GnomeExtension gnome = GnomeExtension::Missing);
 
 }  // namespace rx

@@ -228,10 +228,15 @@ int CMurexApp::run(const StartOptions& options) {
     std::unique_ptr<FocusFollower> follower;
     const DesktopSession desktop = DesktopSession::fromEnvironment();
     QString followedOn;
-    std::unique_ptr<ActiveWindowWatcher> watcher =
-        makeFocusWatcher(desktop, platformName() == QLatin1String("xcb"), followedOn);
+    // GNOME on Wayland tells the focus to our Shell extension only: is it there, and running?
+    const GnomeExtension gnome = desktop.names("GNOME")
+                                     ? gnomeExtensionState(QDBusConnection::sessionBus())
+                                     : GnomeExtension::Missing;
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    std::unique_ptr<ActiveWindowWatcher> watcher = makeFocusWatcher(
+        desktop, platformName() == QLatin1String("xcb"), followedOn, gnome, &session);
     // The profiles popup says whether applications switch profiles here.
-    window.setFocusNote(focusNote(language, followedOn, desktop));
+    window.setFocusNote(focusNote(language, followedOn, desktop, gnome));
     if (watcher)
         follower = std::make_unique<FocusFollower>(
             std::move(watcher), paths,
