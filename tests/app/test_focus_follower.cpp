@@ -149,6 +149,7 @@ TEST(FocusFollower, TheNoteSaysWhetherApplicationsSwitchProfiles) {
         QString followedOn;
         const DesktopSession& desktop;
         QString note;
+        GnomeExtension gnome = GnomeExtension::Missing;
     };
     const Case cases[] = {
         {Language::English, "sway", weston, "Applications' windows switch profiles here (sway)."},
@@ -163,8 +164,27 @@ TEST(FocusFollower, TheNoteSaysWhetherApplicationsSwitchProfiles) {
         {Language::English, "", gnomeX11,
          "This desktop tells no program which window has the focus: applications' windows do "
          "not switch profiles here."},
+        // Our Shell extension installed but off: how to turn it on, in each language.
+        {Language::English, "", gnomeWayland,
+         "Applications' windows switch profiles on GNOME once our Shell extension is enabled: "
+         "run \"gnome-extensions enable rx240-focus@rx240.example\", then log out and in once.",
+         GnomeExtension::Installed},
+        {Language::SimplifiedChinese, "", gnomeWayland,
+         QStringLiteral("启用我们的 Shell 扩展后，应用程序窗口会在 GNOME 上切换配置文件：运行"
+                        "“gnome-extensions enable rx240-focus@rx240.example”，然后注销并重新登录"
+                        "一次。"),
+         GnomeExtension::Installed},
+        {Language::TraditionalChinese, "", gnomeWayland,
+         QStringLiteral("啟用我們的 Shell 擴充功能後，應用程式視窗會在 GNOME 上切換設定檔：執行"
+                        "「gnome-extensions enable rx240-focus@rx240.example」，然後登出並重新登入"
+                        "一次。"),
+         GnomeExtension::Installed},
+        // Running, it follows the focus.
+        {Language::English, "GNOME", gnomeWayland,
+         "Applications' windows switch profiles here (GNOME).", GnomeExtension::Enabled},
     };
-    for (const Case& c : cases) EXPECT_EQ(focusNote(c.language, c.followedOn, c.desktop), c.note);
+    for (const Case& c : cases)
+        EXPECT_EQ(focusNote(c.language, c.followedOn, c.desktop, c.gnome), c.note);
 
     // sway's way when SWAYSOCK says sway runs; nothing where no desktop answers.
     QTemporaryDir dir;

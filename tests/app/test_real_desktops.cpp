@@ -1,0 +1,261 @@
+// Per-application profiles on the real desktops, headless, each in a session of an ordinary
+// user with private buses: GNOME Shell running our Shell extension, and KWin running our KWin
+// script. The configurator runs there as a Wayland client on the virtual mouse, and two windows
+// of different applications take the focus in turn. GNOME's tray is the AppIndicator
+// extension's. Every wait is on a condition (a name owned, a file's content), with a deadline.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "profile/data_transaction.h"
+#include "profile/factory_profile.h"
+#include "profiles/named_profiles.h"
+#include "support/files.h"
+#include "support/named_profile_files.h"
+#include "support/user_session.h"
+
+namespace rx {
+namespace {
+
+using test::UserSession;
+
+constexpr int kStartMs = 60000;
+constexpr int kSwitchMs = 20000;
+const QString kUuid = QStringLiteral(RX_GNOME_EXTENSION_UUID);
+const QString kTestUuid = QStringLiteral("rx240-test@rx240.example");
+const QString kAppIndicator = QStringLiteral("ubuntu-appindicators@ubuntu.com");
+
+// The configurator's data folder in the session: two named profiles, and the applications
+// that make each current.
+QString makeDataFolder(UserSession& s) {
+    const QString data = s.path("data");
+    QDir().mkpath(data);
+    for (const char* name : {"config.bin", "str.ini"})
+        QFile::copy(QString(RX_BIN_DIR "/") + name, data + "/" + name);
+    test::copyTree(RX_BIN_DIR "/Skins", data + "/Skins");
+    test::writeNamedProfile(data, "Game", [](ProfileRecord& r) { r.setReportRate(8); });
+    test::writeNamedProfile(data, "Work", [](ProfileRecord& r) { r.setReportRate(1); });
+    {
+        DataTransaction tx(data);
+        stageApplicationRules(tx, DataPaths(data), {{"appone", "Game"}, {"apptwo", "Work"}});
+        EXPECT_TRUE(tx.commit()) << tx.error().toStdString();
+    }
+    UserSession::giveToUser(data);
+    return data;
+}
+
+QString current(const QString& data) {
+    return currentProfile(DataPaths(data)).value_or(QString());
+}
+
+// The configurator in the session, on the desktop env says; nothing without it.
+QProcess& startConfigurator(UserSession& s, const QString& data, const QStringList& env) {
+    return s.start("rx240.log", RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data},
+                   env + QStringList{"QT_QPA_PLATFORM=wayland", "RX240_REPORT_READY=1",
+                                     // A window drawn into shared memory: no GPU driver loaded.
+                                     "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+}
+
+QString configuratorProperty(UserSession& s, const char* name) {
+    return s
+        .run("gdbus", {"call", "--session", "--dest", "example.rx240.configurator", "--object-path",
+                       "/example/rx240/configurator", "--method",
+                       "org.freedesktop.DBus.Properties.Get", "example.rx240.Configurator1", name})
+        .out.trimmed();
+}
+
+// GNOME Shell 43 in the session, with the extensions given installed and enabled ones
+// enabled; ready for windows once its test extension has closed the overview.
+struct Gnome {
+    UserSession s;
+    QString why;  // why it is not running, when not
+    QString display = QStringLiteral("rx240-gnome");
+    QStringList env;
+
+    Gnome(const QStringList& installed, const QStringList& enabled) {
+        why = UserSession::unavailable();
+        if (!why.isEmpty()) return;
+        if (QStandardPaths::findExecutable("gnome-shell").isEmpty() ||
+            QStandardPaths::findExecutable("gsettings").isEmpty()) {
+            why = "GNOME Shell is not installed (scripts/setup.sh installs it)";
+            return;
+        }
+        const QString extensions = s.home() + "/.local/share/gnome-shell/extensions";
+        for (const QString& uuid : installed) {
+            const QString from = uuid == kUuid ? QString(RX_BUILD_DIR "/gnome-shell/legacy/") + uuid
+                                               : QString(RX_TEST_DATA "/gnome-shell/") + uuid;
+            if (uuid != kAppIndicator) test::copyTree(from, extensions + "/" + uuid);
+        }
+        UserSession::giveToUser(s.home());
+        if (!s.startBus("bus") || !s.startBus("system_bus")) {
+            why = "the session's buses did not start";
+            return;
+        }
+        QStringList quoted;
+        for (const QString& uuid : enabled) quoted << "'" + uuid + "'";
+        s.run("gsettings", {"set", "org.gnome.shell", "disable-user-extensions", "false"});
+        s.run("gsettings",
+              {"set", "org.gnome.shell", "enabled-extensions", "[" + quoted.join(", ") + "]"});
+        env = {"DBUS_SYSTEM_BUS_ADDRESS=" + s.busAddress("system_bus"), "XDG_SESSION_TYPE=wayland",
+               "XDG_CURRENT_DESKTOP=GNOME", "WAYLAND_DISPLAY=" + display};
+        s.start("gnome-shell.log", "gnome-shell",
+                {"--headless", "--wayland", "--no-x11", "--wayland-display", display,
+                 "--virtual-monitor", "1280x800"},
+                env);
+        if (!UserSession::waitUntil([&] { return s.nameOwned("org.rx240.test.Shell"); }, kStartMs))
+            why = "GNOME Shell did not get ready:\n" + s.log("gnome-shell.log");
+    }
+    // A window of app, which the Shell gives the focus as it maps it.
+    void window(const QString& app) {
+        s.start(app + ".log", RX_BIN_DIR "/rx240-test-window", {app},
+                env + QStringList{"QT_QPA_PLATFORM=wayland",
+                                  "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+    }
+    bool activate(const QString& app) {
+        return s
+            .run("gdbus",
+                 {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
+                  "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Activate", app})
+            .out.contains("true");
+    }
+};
+
+TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
+    Gnome gnome({kUuid, kTestUuid, kAppIndicator}, {kUuid, kTestUuid, kAppIndicator});
+    if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
+    UserSession& s = gnome.s;
+    const QString data = makeDataFolder(s);
+    startConfigurator(s, data, gnome.env);
+    ASSERT_TRUE(
+        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
+        << s.log("rx240.log").toStdString();
+    EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<true>,)");
+
+    // Its icon, in the AppIndicator extension's notification area.
+    EXPECT_TRUE(UserSession::waitUntil(
+        [&] {
+            return s
+                .run("gdbus", {"call", "--session", "--dest", "org.kde.StatusNotifierWatcher",
+                               "--object-path", "/StatusNotifierWatcher", "--method",
+                               "org.freedesktop.DBus.Properties.Get",
+                               "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"})
+                .out.contains("StatusNotifierItem");
+        },
+        kSwitchMs))
+        << s.log("rx240.log").toStdString();
+
+    gnome.window("appone");
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs))
+        << s.log("rx240.log").toStdString() << s.log("gnome-shell.log").toStdString();
+    gnome.window("apptwo");
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Work"; }, kSwitchMs));
+    ASSERT_TRUE(gnome.activate("appone"));
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs));
+
+    const UserSession::Outcome status =
+        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status"}, gnome.env);
+    EXPECT_TRUE(
+        status.out.contains("applications: switch profiles through our GNOME Shell "
+                            "extension rx240-focus@rx240.example"))
+        << status.out.toStdString();
+}
+
+TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
+    Gnome gnome({kUuid, kTestUuid}, {kTestUuid});
+    if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
+    UserSession& s = gnome.s;
+    const QString data = makeDataFolder(s);
+    startConfigurator(s, data, gnome.env);
+    ASSERT_TRUE(
+        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
+        << s.log("rx240.log").toStdString();
+    EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<false>,)");
+    const UserSession::Outcome status =
+        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status", "--json"}, gnome.env);
+    EXPECT_TRUE(status.out.contains("\"gnome_extension\": \"installed\""))
+        << status.out.toStdString();
+    const UserSession::Outcome said =
+        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status"}, gnome.env);
+    EXPECT_TRUE(said.out.contains(
+        "applications: our GNOME Shell extension is installed but not enabled: run "
+        "\"gnome-extensions enable rx240-focus@rx240.example\", then log out and in once"))
+        << said.out.toStdString();
+    // No extension tells the focus: a window switches nothing.
+    gnome.window("appone");
+    EXPECT_FALSE(UserSession::waitUntil([&] { return current(data) == "Game"; }, 3000));
+}
+
+// KWin 5.27 in the session, on a virtual output. Its binary carries a file capability that a
+// container may not grant, so a copy without it runs (under its own name: KWin's platform
+// plugin asks for it).
+struct KWin {
+    UserSession s;
+    QString why;
+    QString display = QStringLiteral("rx240-kwin");
+    QStringList env;
+
+    KWin() {
+        why = UserSession::unavailable();
+        if (!why.isEmpty()) return;
+        const QString kwin = QStandardPaths::findExecutable("kwin_wayland");
+        if (kwin.isEmpty()) {
+            why = "KWin is not installed (scripts/setup.sh installs kwin-wayland)";
+            return;
+        }
+        const QString copy = s.path("bin/kwin_wayland");
+        QDir().mkpath(s.path("bin"));
+        if (!QFile::copy(kwin, copy)) {
+            why = "kwin_wayland could not be copied";
+            return;
+        }
+        // No window decorations: the default theme is not installed headless.
+        QDir().mkpath(s.home() + "/.config");
+        test::writeFile(s.home() + "/.config/kwinrc", "[org.kde.kdecoration2]\nNoPlugin=true\n");
+        UserSession::giveToUser(s.home());
+        if (!s.startBus("bus")) {
+            why = "the session's bus did not start";
+            return;
+        }
+        env = {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=KDE", "WAYLAND_DISPLAY=" + display};
+        s.start("kwin.log", copy,
+                {"--virtual", "--width", "1280", "--height", "800", "--socket", display,
+                 "--no-lockscreen"},
+                env);
+        if (!UserSession::waitUntil([&] { return s.nameOwned("org.kde.KWin"); }, kStartMs))
+            why = "KWin did not start:\n" + s.log("kwin.log");
+    }
+    QProcess& window(const QString& app) {
+        return s.start(app + ".log", RX_BIN_DIR "/rx240-test-window", {app},
+                       env + QStringList{"QT_QPA_PLATFORM=wayland",
+                                         "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+    }
+};
+
+TEST(RealKWin, OurScriptSwitchesProfilesByTheFocusedApplication) {
+    KWin kwin;
+    if (!kwin.why.isEmpty()) GTEST_SKIP() << kwin.why.toStdString();
+    UserSession& s = kwin.s;
+    const QString data = makeDataFolder(s);
+    startConfigurator(s, data, kwin.env);
+    ASSERT_TRUE(
+        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
+        << s.log("rx240.log").toStdString();
+    EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<true>,)");
+
+    kwin.window("appone");
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs))
+        << s.log("rx240.log").toStdString() << s.log("kwin.log").toStdString();
+    QProcess& two = kwin.window("apptwo");
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Work"; }, kSwitchMs));
+    // Closed, its window gives the focus back.
+    two.terminate();
+    EXPECT_TRUE(two.waitForFinished(10000));
+    EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs))
+        << s.log("kwin.log").toStdString();
+}
+
+}  // namespace
+}  // namespace rx
