@@ -32,6 +32,8 @@ expected=(
     share/man/man1/rx240.1 share/man/man1/rx240ctl.1
     share/doc/rx240/README.html
     share/dbus-1/interfaces/example.rx240.Configurator1.xml
+    share/gnome-shell/extensions/rx240-focus@rx240.example/extension.js
+    share/gnome-shell/extensions/rx240-focus@rx240.example/metadata.json
 )
 icon_sizes=(16 22 24 32 48 64 128 256)
 for s in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/rx240.png"); done
