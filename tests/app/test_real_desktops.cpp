@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include "profile/data_transaction.h"
@@ -16,6 +19,7 @@
 #include "support/files.h"
 #include "support/named_profile_files.h"
 #include "support/user_session.h"
+#include "ui/main/main_canvas.h"
 
 namespace rx {
 namespace {
@@ -186,6 +190,66 @@ TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
     // No extension tells the focus: a window switches nothing.
     gnome.window("appone");
     EXPECT_FALSE(UserSession::waitUntil([&] { return current(data) == "Game"; }, 3000));
+}
+
+// Where the Shell has put each window of the configurator's (its app id), by title.
+QJsonArray shellWindows(Gnome& gnome) {
+    const QString out =
+        gnome.s
+            .run("gdbus", {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
+                           "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Windows"})
+            .out.trimmed();
+    // ('[...]',)
+    const int from = out.indexOf('['), to = out.lastIndexOf(']');
+    if (from < 0 || to < from) return {};
+    return QJsonDocument::fromJson(out.mid(from, to - from + 1).toUtf8()).array();
+}
+
+TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
+    Gnome gnome({kUuid, kTestUuid, kAppIndicator}, {kUuid, kTestUuid, kAppIndicator});
+    if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
+    UserSession& s = gnome.s;
+    const QString data = makeDataFolder(s);
+    startConfigurator(s, data, gnome.env);
+    ASSERT_TRUE(
+        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
+        << s.log("rx240.log").toStdString();
+    s.run("gdbus",
+          {"call", "--session", "--dest", "example.rx240.configurator", "--object-path",
+           "/example/rx240/configurator", "--method", "example.rx240.Configurator1.ShowWindow"});
+    QJsonObject main;
+    ASSERT_TRUE(UserSession::waitUntil(
+        [&] {
+            for (const QJsonValue w : shellWindows(gnome))
+                if (w["app"] == QString("example.rx240.configurator") && w["focus"].toBool())
+                    main = w.toObject();
+            return !main.isEmpty();
+        },
+        kSwitchMs))
+        << s.log("rx240.log").toStdString();
+    const QPoint profiles = MainCanvas::rect(SharedControl::Profiles).center();
+    s.run("gdbus", {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
+                    "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Click",
+                    QString::number(main["x"].toInt() + profiles.x()),
+                    QString::number(main["y"].toInt() + profiles.y())});
+    // The popup, once the Shell has placed it: centred on the window, to a pixel or two.
+    const auto centre = [](const QJsonObject& w) {
+        return QPoint(w["x"].toInt() + w["width"].toInt() / 2,
+                      w["y"].toInt() + w["height"].toInt() / 2);
+    };
+    QJsonObject popup;
+    const bool centred = UserSession::waitUntil(
+        [&] {
+            for (const QJsonValue w : shellWindows(gnome))
+                if (w["app"] == QString("example.rx240.configurator") && w != main)
+                    popup = w.toObject();
+            return !popup.isEmpty() && (centre(popup) - centre(main)).manhattanLength() <= 4;
+        },
+        kSwitchMs);
+    EXPECT_TRUE(centred) << "popup at " << popup["x"].toInt() << "," << popup["y"].toInt() << " ("
+                         << popup["width"].toInt() << "x" << popup["height"].toInt()
+                         << "), window at " << main["x"].toInt() << "," << main["y"].toInt() << "\n"
+                         << s.log("gnome-shell.log").toStdString();
 }
 
 // KWin 5.27 in the session, on a virtual output. Its binary carries a file capability that a

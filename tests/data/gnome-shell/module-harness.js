@@ -12,7 +12,7 @@ const display = {
     handlers: new Map(),
     next: 1,
     connect(signal, handler) {
-        this.handlers.set(this.next, handler);
+        this.handlers.set(this.next, {signal, handler});
         return this.next++;
     },
     disconnect(id) {
@@ -40,7 +40,8 @@ const nextLine = () => input.read_line_async(0, null, (stream, result) => {
     }
     const [windowClass, instance] = line.split(' ');
     display.focus_window = windowClass === '-' ? null : window(windowClass, instance || '');
-    for (const handler of display.handlers.values()) handler();
+    for (const {signal, handler} of display.handlers.values())
+        if (signal === 'notify::focus-window') handler();
     print(`focused ${line}`);
     nextLine();
 });
