@@ -76,7 +76,7 @@ StatusNotifierItem::StatusNotifierItem(QMenu& menu, std::function<void()> activa
     : QObject(parent),
       menu_(menu),
       activated_(std::move(activated)),
-      pixmaps_(iconPixmaps(applicationIcon())) {}
+      pixmaps_(iconPixmaps(trayIcon())) {}
 
 QString StatusNotifierItem::id() const {
     return QLatin1String(kAppIconName);

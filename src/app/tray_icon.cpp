@@ -229,7 +229,7 @@ void TrayIcon::checkXEmbedTray() {
 }
 
 void TrayIcon::showXEmbedIcon() {
-    icon_ = new QSystemTrayIcon(applicationIcon(), this);
+    icon_ = new QSystemTrayIcon(trayIcon(), this);
     icon_->setToolTip(QLatin1String(kToolTip));
     icon_->setContextMenu(menu_.get());
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {

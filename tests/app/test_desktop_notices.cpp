@@ -313,7 +313,7 @@ std::vector<QImage> itemPixmaps(const QDBusArgument& arg) {
 }
 
 QImage ourIcon(int size, QImage::Format format) {
-    return applicationIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(format);
+    return trayIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(format);
 }
 
 TEST(DesktopNotices, WithoutNotificationAreaBalloonsGoToTheNotificationService) {

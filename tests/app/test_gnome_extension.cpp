@@ -49,17 +49,16 @@ TEST(GnomeExtension, TheModuleFormatTellsTheFocusOnceTheConfiguratorIsThere) {
         makeGnomeShellActiveWindowWatcher(configurator);
     ASSERT_NE(watcher, nullptr);
     Told told;
-    QObject::connect(watcher.get(), &ActiveWindowWatcher::activeApplication,
-                     [&](const QString& app, const QString& instance) {
-                         told.emplace_back(app, instance);
-                     });
+    QObject::connect(
+        watcher.get(), &ActiveWindowWatcher::activeApplication,
+        [&](const QString& app, const QString& instance) { told.emplace_back(app, instance); });
 
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     shell.setProcessEnvironment(env);
-    shell.start("gjs", {"-m", RX_TEST_DATA "/gnome-shell/module-harness.js",
-                        dir.filePath("extension.js")});
+    shell.start(
+        "gjs", {"-m", RX_TEST_DATA "/gnome-shell/module-harness.js", dir.filePath("extension.js")});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return shell.canReadLine() || shell.state() == QProcess::NotRunning; }, 20000));
     ASSERT_EQ(shell.readLine().trimmed(), "ready") << shell.readAllStandardError().toStdString();

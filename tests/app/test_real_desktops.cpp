@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,6 +151,26 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
         },
         kSwitchMs))
         << s.log("rx240.log").toStdString();
+
+    // And seen there: the mark's red stands out on the dark top bar.
+    const QString shot = s.home() + "/panel.png";
+    const auto redPixels = [&] {
+        QFile::remove(shot);
+        s.run("gdbus",
+              {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
+               "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Screenshot", shot});
+        const QImage panel(shot);
+        int red = 0;
+        for (int y = 0; y < panel.height(); ++y)
+            for (int x = 0; x < panel.width(); ++x) {
+                const QColor c = panel.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        return red;
+    };
+    int red = 0;
+    EXPECT_TRUE(UserSession::waitUntil([&] { return (red = redPixels()) >= 12; }, kSwitchMs))
+        << red << " red pixels on the top bar (" << shot.toStdString() << ")";
 
     gnome.window("appone");
     EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs))

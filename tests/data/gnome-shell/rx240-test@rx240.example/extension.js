@@ -2,10 +2,10 @@
 // start-up is complete the overview is closed, and then the name org.rx240.test.Shell is owned,
 // which the test waits for. Activate(app) gives the focus to that application's window;
 // Windows() tells where each window is on the screen (JSON); Click(x, y) clicks there with a
-// pointer of its own, as a user would.
+// pointer of its own, as a user would; Screenshot(path) saves the top bar as a PNG.
 'use strict';
 
-const {Clutter, Gio, GLib} = imports.gi;
+const {Clutter, Gio, GLib, Shell} = imports.gi;
 const Main = imports.ui.main;
 
 const INTERFACE = `<node><interface name="org.rx240.test.Shell">
@@ -14,6 +14,8 @@ const INTERFACE = `<node><interface name="org.rx240.test.Shell">
   <method name="Windows"><arg type="s" direction="out" name="windows"/></method>
   <method name="Click"><arg type="i" direction="in" name="x"/>
     <arg type="i" direction="in" name="y"/></method>
+  <method name="Screenshot"><arg type="s" direction="in" name="path"/>
+    <arg type="b" direction="out" name="done"/></method>
 </interface></node>`;
 
 class TestExtension {
@@ -63,6 +65,22 @@ class TestExtension {
                 Clutter.ButtonState.RELEASED);
             return GLib.SOURCE_REMOVE;
         });
+    }
+
+    ScreenshotAsync([path], invocation) {
+        const stream = Gio.File.new_for_path(path)
+            .replace(null, false, Gio.FileCreateFlags.NONE, null);
+        new Shell.Screenshot().screenshot_area(0, 0, global.stage.width, Main.panel.height,
+            stream, (shooter, result) => {
+                let done = true;
+                try {
+                    shooter.screenshot_area_finish(result);
+                } catch (e) {
+                    done = false;
+                }
+                stream.close(null);
+                invocation.return_value(new GLib.Variant('(b)', [done]));
+            });
     }
 
     Activate(app) {
