@@ -58,7 +58,8 @@ QString current(const QString& data) {
 
 // The configurator in the session, on the desktop env says; nothing without it.
 QProcess& startConfigurator(UserSession& s, const QString& data, const QStringList& env) {
-    return s.start("rx240.log", RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data},
+    return s.start("rx240.log", s.program(RX_BIN_DIR "/rx240"),
+                   {"--virtual-mouse", "--data-dir", data},
                    env + QStringList{"QT_QPA_PLATFORM=wayland", "RX240_REPORT_READY=1",
                                      // A window drawn into shared memory: no GPU driver loaded.
                                      "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
@@ -115,7 +116,7 @@ struct Gnome {
     }
     // A window of app, which the Shell gives the focus as it maps it.
     void window(const QString& app) {
-        s.start(app + ".log", RX_BIN_DIR "/rx240-test-window", {app},
+        s.start(app + ".log", s.program(RX_BIN_DIR "/rx240-test-window"), {app},
                 env + QStringList{"QT_QPA_PLATFORM=wayland",
                                   "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
     }
@@ -181,7 +182,7 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
     EXPECT_TRUE(UserSession::waitUntil([&] { return current(data) == "Game"; }, kSwitchMs));
 
     const UserSession::Outcome status =
-        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status"}, gnome.env);
+        s.run(s.program(RX_BIN_DIR "/rx240ctl"), {"--data-dir", data, "status"}, gnome.env);
     EXPECT_TRUE(
         status.out.contains("applications: switch profiles through our GNOME Shell "
                             "extension rx240-focus@rx240.example"))
@@ -198,12 +199,12 @@ TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
         UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
         << s.log("rx240.log").toStdString();
     EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<false>,)");
-    const UserSession::Outcome status =
-        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status", "--json"}, gnome.env);
+    const UserSession::Outcome status = s.run(s.program(RX_BIN_DIR "/rx240ctl"),
+                                              {"--data-dir", data, "status", "--json"}, gnome.env);
     EXPECT_TRUE(status.out.contains("\"gnome_extension\": \"installed\""))
         << status.out.toStdString();
     const UserSession::Outcome said =
-        s.run(RX_BIN_DIR "/rx240ctl", {"--data-dir", data, "status"}, gnome.env);
+        s.run(s.program(RX_BIN_DIR "/rx240ctl"), {"--data-dir", data, "status"}, gnome.env);
     EXPECT_TRUE(said.out.contains(
         "applications: our GNOME Shell extension is installed but not enabled: run "
         "\"gnome-extensions enable rx240-focus@rx240.example\", then log out and in once"))
@@ -313,7 +314,7 @@ struct KWin {
             why = "KWin did not start:\n" + s.log("kwin.log");
     }
     QProcess& window(const QString& app) {
-        return s.start(app + ".log", RX_BIN_DIR "/rx240-test-window", {app},
+        return s.start(app + ".log", s.program(RX_BIN_DIR "/rx240-test-window"), {app},
                        env + QStringList{"QT_QPA_PLATFORM=wayland",
                                          "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
     }

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,6 +78,18 @@ class UserSession {
     const QString& runtime() const { return runtime_; }
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString busAddress(const QString& name) const { return "unix:path=" + runtime_ + "/" + name; }
+
+    // A program of the build, copied where the user may run it: the build's own folder may be
+    // one only root can enter (a clone under /root).
+    QString program(const QString& built) {
+        const QString copy = path("bin/" + QFileInfo(built).fileName());
+        if (!QFileInfo::exists(copy)) {
+            QDir().mkpath(path("bin"));
+            QFile::copy(built, copy);
+            ::chmod(path("bin").toLocal8Bit().constData(), 0755);
+        }
+        return copy;
+    }
 
     // Files made by the test become the user's.
     static void giveToUser(const QString& path) {
