@@ -91,7 +91,14 @@ bool takes(const Command* command, unsigned what) {
 // The checks of the whole line, once every word has been read.
 std::optional<std::string> lineProblem(const Command* command, const Options& opt,
                                        const std::string& name) {
-    if (!command) return name.empty() ? "no command given" : "unknown command " + name;
+    if (!command) {
+        std::string names;
+        for (const Command* c : kCommands)
+            if (!(c->takes & Takes::NotOffered))
+                names += (names.empty() ? "" : ", ") + std::string(c->name);
+        return (name.empty() ? std::string("no command given") : "unknown command " + name) +
+               "; the commands are " + names + " (rx240ctl --help says more)";
+    }
     if (opt.encode != takes(command, Takes::Encode))
         return opt.encode ? "--encode goes with the macros command" : "macros takes --encode";
     if (opt.force && !takes(command, Takes::Force))
@@ -122,7 +129,8 @@ std::string usageText() {
 }
 
 Exit usageError(const std::string& why) {
-    std::cerr << "rx240ctl: " << why << "\n\n" << usageText();
+    // One line: what is wrong and what is accepted; --help has the rest.
+    std::cerr << "rx240ctl: " << why << std::endl;
     return Exit::Usage;
 }
 

@@ -72,7 +72,7 @@ std::span<const Command* const> commands();
 const Command* findCommand(std::string_view name);
 std::string usageText();
 
-// Says on standard error what is wrong, then the usage; Exit::Usage.
+// Says on standard error, in one line, what is wrong and what is accepted; Exit::Usage.
 Exit usageError(const std::string& why);
 
 // The command line read and checked. Without a command the program ends with exit: after

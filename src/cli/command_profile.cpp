@@ -246,7 +246,8 @@ Exit setApps(const Context& context, const QString& name, const QStringList& app
     if (apps.isEmpty())
         std::cout << "no application makes '" << text(name) << "' current" << std::endl;
     else
-        std::cout << text(apps.join(", ")) << " make '" << text(name) << "' current" << std::endl;
+        std::cout << text(apps.join(", ")) << (apps.size() == 1 ? " makes '" : " make '")
+                  << text(name) << "' current" << std::endl;
     return Exit::Done;
 }
 

@@ -179,38 +179,51 @@ SkinCheck checkSkin(const QStringList& skinsFolders, const QString& name, const 
     }
     // The header is enough to know; the picture is decoded when the window is first shown.
     const SkinPictureHeader header = readSkinPictureHeader(skinFilePath(*folder, "/main.png"));
+    QStringList unusable;  // "name (why)", the first; then the names of the others
     if (!header.usable()) {
-        check.problem = QStringLiteral("has no usable main.png (%1)").arg(header.problem);
+        unusable << QStringLiteral("main.png (%1)").arg(header.problem);
+    } else if (smallerThan(header.size, minimum)) {
+        unusable << QStringLiteral(
+                        "main.png (it is %1 pixels, smaller than the %2 the window's controls "
+                        "need)")
+                        .arg(sizeText(header.size), sizeText(minimum));
+    }
+    if (!deep) {
+        if (!unusable.isEmpty())
+            check.problem = QStringLiteral("has no usable ") + unusable[0];
+        else
+            check.size = header.size;
         return check;
     }
-    if (smallerThan(header.size, minimum)) {
-        check.problem = QStringLiteral(
-                            "has no usable main.png (it is %1 pixels, smaller than "
-                            "the %2 the window's controls need)")
-                            .arg(sizeText(header.size), sizeText(minimum));
-        return check;
-    }
-    check.size = header.size;
-    if (!deep) return check;
 
     const bool decode = depth == SkinCheckDepth::Decoded;
-    int unusable = 0;
     for (const char* file : skin_file::kAll) {
-        if (file == skin_file::kMain && !decode) continue;  // its header was read above
-        // A picture the skin leaves out is only skipped where it is drawn; the skins dialog's
-        // own are needed to leave the skin again.
-        if (!isOneOf(file, kSkinsDialogPictures) && file != skin_file::kMain &&
-            !QFileInfo::exists(skinFilePath(*folder, QString::fromLatin1(file))))
+        if (file == skin_file::kMain && (!decode || !unusable.isEmpty())) continue;
+        // One rule for a picture missing and one that cannot be used: the window's pages and
+        // the skins dialog's own pictures are needed (the dialog's, to leave the skin again);
+        // the others, missing, are only skipped where they are drawn.
+        const bool needed = isOneOf(file, kSkinsDialogPictures) || file == skin_file::kMain ||
+                            file == skin_file::kBasicPage || file == skin_file::kAdvancedPage;
+        if (!needed && !QFileInfo::exists(skinFilePath(*folder, QString::fromLatin1(file))))
             continue;
         const QString why = skinPictureProblem(*folder, file, decode);
         if (why.isEmpty()) continue;
-        if (unusable++ == 0)
-            check.problem = QStringLiteral("has no usable %1 (%2)")
-                                .arg(QString::fromLatin1(skin_file::bare(file)), why);
+        const QString name = QString::fromLatin1(skin_file::bare(file));
+        unusable << (unusable.isEmpty() ? QStringLiteral("%1 (%2)").arg(name, why) : name);
     }
-    if (unusable > 1)
-        check.problem +=
-            QStringLiteral("; %1 more of its pictures cannot be used either").arg(unusable - 1);
+    if (unusable.isEmpty()) {
+        check.size = header.size;
+        return check;
+    }
+    check.problem = QStringLiteral("has no usable ") + unusable.takeFirst();
+    if (!unusable.isEmpty()) {
+        const QString last = unusable.takeLast();
+        check.problem += QStringLiteral("; ") +
+                         (unusable.isEmpty() ? last
+                                             : unusable.join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" and ") + last) +
+                         QStringLiteral(" cannot be used either");
+    }
     return check;
 }
 

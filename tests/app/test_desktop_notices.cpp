@@ -312,7 +312,11 @@ std::vector<QImage> itemPixmaps(const QDBusArgument& arg) {
     return images;
 }
 
+// The program's icon, as notices carry it; and the notification area's own.
 QImage ourIcon(int size, QImage::Format format) {
+    return applicationIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(format);
+}
+QImage ourTrayIcon(int size, QImage::Format format) {
     return trayIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(format);
 }
 
@@ -502,7 +506,7 @@ TEST(Tray, TheItemShowsOurNameToolTipAndPicture) {
     const auto at32 = std::find_if(pixmaps.begin(), pixmaps.end(),
                                    [](const QImage& i) { return i.width() == 32; });
     ASSERT_NE(at32, pixmaps.end());
-    EXPECT_EQ(*at32, ourIcon(32, QImage::Format_ARGB32));
+    EXPECT_EQ(*at32, ourTrayIcon(32, QImage::Format_ARGB32));
 }
 
 // The menu over D-Bus runs the entries: a tick shows what the entry's action made of it, and

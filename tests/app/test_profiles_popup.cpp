@@ -4,6 +4,7 @@
 // names the current profile; the whole of it works from the keyboard.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -329,6 +330,36 @@ TEST(ProfilesPopup, NamesShowTheirFormatCharactersAndStandForThemselves) {
     }));
     EXPECT_EQ(f.names(), QStringList{rtl});
     EXPECT_EQ(f.current(), rtl);
+}
+
+// The Profiles and Skins buttons are lit while the pointer is over them. A popup they open takes
+// the pointer; when it closes, the button stays lit only if the pointer is back over it.
+TEST(ProfilesPopup, ButtonsAreLitAfterTheirPopupOnlyUnderThePointer) {
+    for (const SharedControl control : {SharedControl::Profiles, SharedControl::Skins}) {
+        for (const bool pointerStays : {false, true}) {
+            SCOPED_TRACE(std::string(control == SharedControl::Profiles ? "Profiles" : "Skins") +
+                         (pointerStays ? ", pointer on the button" : ", pointer elsewhere"));
+            Profiles f;
+            f.start();
+            f.window->onTrayClick();
+            const QRect button = MainCanvas::rect(control);
+            const QPoint probe = button.topLeft() + QPoint(3, button.height() / 2);
+            const QRgb normal = f.pixel(probe);
+            test::moveTo(*f.window, button.center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.pixel(probe) != normal; }, 2000));
+            const QRgb lit = f.pixel(probe);
+            QTimer::singleShot(0, [&] {
+                auto* popup = qobject_cast<PopupFrame*>(QApplication::activeModalWidget());
+                ASSERT_NE(popup, nullptr);
+                // Where the pointer is when the popup goes.
+                QCursor::setPos(
+                    f.window->mapToGlobal(pointerStays ? button.center() : QPoint(440, 400)));
+                QTest::mouseClick(popup, Qt::LeftButton, {}, PopupFrame::kCancelArea.center());
+            });
+            test::clickAt(*f.window, button.center());
+            EXPECT_EQ(f.pixel(probe), pointerStays ? lit : normal);
+        }
+    }
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ TEST_F(PointerCommand, UsageErrorsWriteNothing) {
         const auto r = rx240ctl(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.err.startsWith("rx240ctl: ")) << r.err.toStdString();
+        // One line naming what is accepted, not the whole --help after it.
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
     EXPECT_TRUE(desktop.writes.empty());
 }

@@ -198,8 +198,9 @@ TEST(ProfileCommand, ApplicationsNameTheProfileTheirWindowsMakeCurrent) {
     Profiles f;
     f.ok({"profile", "save", "Game"});
     f.ok({"profile", "save", "Paint"});
-    f.ok({"profile", "apps", "Game", "SuperTuxKart", "steam_app_570"});
-    f.ok({"profile", "apps", "Paint", "gimp"});
+    EXPECT_EQ(f.run({"profile", "apps", "Game", "SuperTuxKart", "steam_app_570"}).out,
+              "SuperTuxKart, steam_app_570 make 'Game' current\n");
+    EXPECT_EQ(f.run({"profile", "apps", "Paint", "gimp"}).out, "gimp makes 'Paint' current\n");
     EXPECT_EQ(f.run({"profile", "list"}).out,
               "  Game  (SuperTuxKart, steam_app_570)\n* Paint  (gimp)\n");
     const QJsonArray listed = f.list()["profiles"].toArray();
@@ -244,7 +245,9 @@ TEST(ProfileCommand, UsageErrorsChangeNothing) {
     for (const QStringList& args : bad) {
         const CtlRun r = f.run(args);
         EXPECT_EQ(r.exitCode, 2) << args.join('|').toStdString();
-        EXPECT_FALSE(r.err.isEmpty());
+        // One line that says what is wrong, not the whole --help after it.
+        EXPECT_TRUE(r.err.startsWith("rx240ctl: ")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
     EXPECT_EQ(f.files(), before);
     EXPECT_FALSE(f.exists("profiles"));

@@ -236,13 +236,33 @@ TEST_F(KeyPopupsTest, EnterAndEscapeAreCapturedAndEndNoPopup) {
         EXPECT_TRUE(combo->isVisible());
         EXPECT_EQ(combo->choice().firstKeyName, c.name);
         EXPECT_EQ(combo->firstKeyEdit()->text(), c.name);
-        // And with neither box focused: nothing entered, still open.
+        // And with neither box focused: nothing entered; Esc closes the popup, Enter does not.
         auto unfocused = make<CComboDialog>();
         tap(unfocused.get(), c.key);
-        EXPECT_TRUE(unfocused->isVisible());
+        EXPECT_EQ(unfocused->isVisible(), c.key.qtKey != Qt::Key_Escape);
         EXPECT_EQ(unfocused->choice().firstKeyName, "");
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Out of the key boxes (Ctrl+Tab leaves the second one for the controls after it), Esc closes
+// the combo popup as it closes every popup: nothing is chosen.
+TEST_F(KeyPopupsTest, EscBeyondTheKeyBoxesClosesTheComboPopup) {
+    const Key kTab{KEY_TAB, Qt::Key_Tab, "\t"};
+    const Key kCtrl{KEY_LEFTCTRL, Qt::Key_Control};
+    CComboDialog combo(skin, messages, Language::English);
+    QTimer::singleShot(0, &combo, [&] {
+        clickControlAt(&combo, kSecondEdit);
+        tap(&combo, kA);
+        sendKey(&combo, QEvent::KeyPress, kCtrl, Qt::ControlModifier);
+        tap(&combo, kTab, Qt::ControlModifier);
+        sendKey(&combo, QEvent::KeyRelease, kCtrl);
+        EXPECT_NE(combo.focusWidget(), combo.secondKeyEdit());
+        EXPECT_NE(combo.focusWidget(), combo.firstKeyEdit());
+        tap(&combo, kEsc);
+    });
+    EXPECT_EQ(combo.exec(), QDialog::Rejected);
+    EXPECT_EQ(combo.choice().secondKeyName, "A");  // Tab and Esc entered nothing
 }
 
 TEST_F(KeyPopupsTest, WindowsKeysAreCapturedAndNeverReachTheSingleKeyPopup) {

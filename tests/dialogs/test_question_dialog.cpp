@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -302,6 +303,17 @@ TEST_F(QuestionDialogTest, WhatCannotBeShownWholeIsCutAndWholeInItsTip) {
     EXPECT_GT(inkIn(shown, CQuestionDialog::kTextArea, kMark).size(), 0u);
     for (const QPoint& p : inkIn(shown, well, kMark))
         EXPECT_TRUE(CQuestionDialog::kTextArea.contains(p)) << p.x() << "," << p.y();
+
+    // The keyboard gets the whole too: a tip at the answer as Tab comes to it, none at one
+    // shown whole.
+    QTest::keyClick(dialog.get(), Qt::Key_Tab);
+    ASSERT_EQ(dialog->focusedControl(), CQuestionDialog::answerId(1));
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(dialog->focusedControl(), CQuestionDialog::answerId(0));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), answer);
+    QToolTip::hideText();
 
     // A skin whose pictures are gone: the popup says so and closes without an answer.
     clearSkinImageCache();

@@ -50,8 +50,9 @@ class SkinsDialogTest : public ::testing::Test {
     }
     std::unique_ptr<CSkinsDialog> makeDialog() {
         auto dialog = std::make_unique<CSkinsDialog>(current, paths, messages, Language::English);
-        dialog->setColourChooser([this](QWidget*) {
+        dialog->setColourChooser([this](const QColor& current, QWidget*) {
             ++chooserOpened;
+            chooserShown = current;
             return chooserAnswer;
         });
         dialog->show();
@@ -75,6 +76,7 @@ class SkinsDialogTest : public ::testing::Test {
     RecordedMessages messages;
     QColor chooserAnswer;
     int chooserOpened = 0;
+    QColor chooserShown;  // what the chooser opened on
 };
 
 TEST_F(SkinsDialogTest, ListsSkinFoldersOnlyInNaturalOrder) {
@@ -161,6 +163,8 @@ TEST_F(SkinsDialogTest, ChosenColourIsShownAndSavedAsDecimal) {
     const QImage promptBefore = dialog->canvas().copy(CSkinsDialog::kPromptArea);
     test::click(dialog.get(), kSwatch);
     EXPECT_EQ(chooserOpened, 1);
+    // On the text colour the skin has now: OK without a change keeps it.
+    EXPECT_EQ(chooserShown, current.textColour);
     EXPECT_EQ(dialog->result().textColour, QColor(12, 3, 250));
     EXPECT_EQ(dialog->grab().toImage().pixelColor(kSwatch), QColor(12, 3, 250));
     // The prompt keeps the current text colour.

@@ -81,10 +81,12 @@ inline void writePopupSkin(const QString& folder, const QString& picture = "skin
     writePng(folder + "/button-close-over.png", QSize(18, 18), kCloseOver);
 }
 
-// A skin that can be chosen: the popup's pictures and a main picture at the window's size.
+// A skin that can be chosen: the popup's pictures, and the main picture and the pages' at the
+// window's size.
 inline void writeUsableSkin(const QString& folder) {
     writePopupSkin(folder);
-    writePng(folder + "/main.png", QSize(880, 660), kBackground);
+    for (const char* page : {"/main.png", "/BasicSet2.png", "/AdvancedSet2.png"})
+        writePng(folder + page, QSize(880, 660), kBackground);
 }
 
 // Bytes in a picture's place that are no PNG at all.

@@ -232,8 +232,24 @@ TEST_F(SkinFoldersTest, DeeperChecksFindEveryUnusablePicture) {
              test::writeNotPng(f + "/button-over.png");
              test::writeNotPng(f + "/Pane.png");
          },
-         "button-over.png (it is not a PNG picture); 1 more of its pictures cannot be used either",
-         "1 more", nullptr},
+         "button-over.png (it is not a PNG picture); Pane.png cannot be used either",
+         "Pane.png cannot be used either", nullptr},
+        // A page's picture missing and one that cannot be used: the same for both.
+        {"NoBasicPage", [](const QString& f) { QFile::remove(f + "/BasicSet2.png"); },
+         "has no usable BasicSet2.png (it is missing)", "BasicSet2.png (it is missing)", nullptr},
+        {"GarbageBasicPage", [](const QString& f) { test::writeNotPng(f + "/BasicSet2.png"); },
+         "has no usable BasicSet2.png (it is not a PNG picture)", "BasicSet2.png", nullptr},
+        // Every picture that cannot be used is named, main.png's first.
+        {"NoMainNoPages",
+         [](const QString& f) {
+             QFile::remove(f + "/main.png");
+             QFile::remove(f + "/BasicSet2.png");
+             QFile::remove(f + "/AdvancedSet2.png");
+         },
+         "has no usable main.png (it is missing); BasicSet2.png and AdvancedSet2.png cannot be "
+         "used either",
+         "main.png (it is missing); BasicSet2.png and AdvancedSet2.png cannot be used either",
+         "has no usable main.png (it is missing)"},
         // An @2x file that cannot be used leaves its 1x picture in use: the skin is usable.
         {"BrokenHiResFiles",
          [](const QString& f) {

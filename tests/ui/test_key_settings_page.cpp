@@ -67,6 +67,7 @@ struct ScriptedDialogs : ButtonDialogs {
     std::deque<std::optional<Picked<MacroKeyChoice>>> macro;
     std::deque<std::optional<QColor>> colours;
     int colourAsked = 0;
+    QColor colourShown;  // what the last chooser opened on
     // Called as each popup comes up.
     std::function<void()> onShow;
 
@@ -84,8 +85,9 @@ struct ScriptedDialogs : ButtonDialogs {
     std::optional<SingleKeyChoice> chooseSingleKey(QWidget*) override { return next(single); }
     std::optional<ComboKeyChoice> chooseComboKey(QWidget*) override { return next(combo); }
     std::optional<Picked<MacroKeyChoice>> chooseMacroKey(QWidget*) override { return next(macro); }
-    std::optional<QColor> chooseColour(QWidget*) override {
+    std::optional<QColor> chooseColour(const QColor& current, QWidget*) override {
         ++colourAsked;
+        colourShown = current;
         return next(colours);
     }
 };
@@ -686,12 +688,16 @@ TEST(LightingPanel, LoopColoursAndTheirTicks) {
     f.dialogs.colours.push_back(QColor(1, 2, 3));
     f.click(layout::colourSwatch(4));
     EXPECT_EQ(f.dialogs.colourAsked, 0);
+    const auto [red, green, blue] = f.record().loopColour(2);
     f.click(layout::colourSwatch(3));
     EXPECT_EQ(f.dialogs.colourAsked, 1);
+    // It opened on the colour the swatch had.
+    EXPECT_EQ(f.dialogs.colourShown, QColor(red, green, blue));
     EXPECT_EQ(f.record().loopColour(2), (std::array<uint8_t, 3>{1, 2, 3}));
     EXPECT_EQ(f.pixel(layout::colourSwatch(3).centre()), QColor(1, 2, 3).rgb());
-    // Cancelled: the colour stays.
+    // Cancelled: the colour stays; the chooser opened on the one chosen before.
     f.click(layout::colourSwatch(3));
+    EXPECT_EQ(f.dialogs.colourShown, QColor(1, 2, 3));
     EXPECT_EQ(f.record().loopColour(2), (std::array<uint8_t, 3>{1, 2, 3}));
 
     f.click(layout::kApply);

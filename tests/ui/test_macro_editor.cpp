@@ -346,6 +346,9 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     // The name box has the focus: recorded keys must not type into it.
     f.click(layout::kMacroNameBox);
     ASSERT_TRUE(f.editor->macroNameBox()->hasFocus());
+    // How to stop is on the page before the start.
+    const QImage hintBefore = f.canvas->image().copy(layout::kRecordingHint.rect());
+    EXPECT_GT(f.inked(layout::kRecordingHint.rect()), 50);
 
     f.click(layout::kStartRecording);
     ASSERT_TRUE(f.editor->recording());
@@ -378,7 +381,7 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     f.ctrlBreak();
     EXPECT_FALSE(f.editor->recording());
     EXPECT_EQ(f.host->windowTitle(), "RX-240");
-    EXPECT_EQ(f.inked(layout::kRecordingHint.rect()), 0);
+    EXPECT_EQ(f.canvas->image().copy(layout::kRecordingHint.rect()), hintBefore);
     test::WindowFixture::pump();
     ASSERT_EQ(f.messages.shown.size(), 2u);
     EXPECT_EQ(f.messages.shown[1].first, "Stop Recording");

@@ -290,9 +290,8 @@ TEST(WindowAccessible, FocusMovesAndChangesAreAnnounced) {
         return false;
     };
     const QString button1 = QStringLiteral("Button 1: ") + w.captions().modeA[0];
-    f.key(Qt::Key_Tab);
-    f.key(Qt::Key_Tab);
-    f.key(Qt::Key_Tab);
+    // The title bar's three buttons, the page tabs and Profiles come first.
+    for (int n = 0; n < 7; ++n) f.key(Qt::Key_Tab);
     EXPECT_TRUE(heardNow(QAccessible::Focus, button1));
 
     ASSERT_TRUE(tabTo("stage2"));

@@ -146,7 +146,7 @@ TEST(WindowKeyboard, TabGoesThroughPage1InTheOrderOfThePicture) {
                                            : 4;
     int firstColour = 1;
     while (!r.loopColourEnabled(firstColour - 1)) ++firstColour;
-    QStringList expected = {"page1", "page2"};
+    QStringList expected = {"skins", "hide", "exit", "page1", "page2", "profiles"};
     for (int k = 1; k <= 7; ++k) expected << QStringLiteral("button%1").arg(k);
     expected << "modeA"
              << "default" << QStringLiteral("rate%1").arg(rate);
@@ -159,13 +159,9 @@ TEST(WindowKeyboard, TabGoesThroughPage1InTheOrderOfThePicture) {
              << "ok"
              << "apply"
              << "cancel"
-             << "profiles"
-             << "skins"
-             << "hide"
-             << "exit"
              << "web";
     EXPECT_EQ(f.round(true), expected);
-    EXPECT_EQ(f.focused(), "page1");  // round again
+    EXPECT_EQ(f.focused(), "skins");  // round again
     // Shift+Tab goes the same way back.
     QStringList back = f.round(false);
     std::reverse(back.begin(), back.end());
@@ -413,6 +409,8 @@ TEST(WindowKeyboard, Page2ByKeyboardAloneReachesTheDesktopAndTheFiles) {
     ProfileRecord& r = f.record();
     ASSERT_EQ(r.pointerSpeed(), 6);  // speed 10 read from the desktop
 
+    f.key(Qt::Key_Tab);
+    EXPECT_EQ(f.focused(), "profiles");  // beside the page tabs
     f.key(Qt::Key_Tab);
     EXPECT_EQ(f.focused(), "slider1");
     f.key(Qt::Key_Right);

@@ -33,8 +33,9 @@ class ButtonDialogs {
     virtual std::optional<ComboKeyChoice> chooseComboKey(QWidget* parent) = 0;
     virtual std::optional<Picked<MacroKeyChoice>> chooseMacroKey(QWidget* parent) = 0;
 
-    // The desktop's colour chooser for a loop colour, opened on black; nothing on Cancel.
-    virtual std::optional<QColor> chooseColour(QWidget* parent) = 0;
+    // The desktop's colour chooser for a loop colour, opened on the colour it has now, so that
+    // OK without a change keeps it; nothing on Cancel.
+    virtual std::optional<QColor> chooseColour(const QColor& current, QWidget* parent) = 0;
 };
 
 }  // namespace rx

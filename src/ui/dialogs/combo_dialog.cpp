@@ -133,10 +133,11 @@ bool CComboDialog::keyCaptured(const CapturedKey& key) {
         // The box shows the name, never what the key would type or do in it.
         return true;
     }
-    // Enter and Esc would end the popup: they are keys to enter here, unless the keyboard
-    // works a list or a button with them.
+    // Outside the key boxes Enter works the focused control and Esc closes an open list, or
+    // else the popup, as in every popup; Enter on nothing ends nothing.
     if (!key.pressed || !isEnterOrEscape(key)) return false;
-    controlKey(key.qtKey, key.modifiers);
+    if (controlKey(key.qtKey, key.modifiers)) return true;
+    if (key.qtKey == Qt::Key_Escape) reject();
     return true;
 }
 

@@ -51,8 +51,8 @@ std::optional<Picked<MacroKeyChoice>> PopupButtonDialogs::chooseMacroKey(QWidget
     return Picked<MacroKeyChoice>{dialog.result(), dialog.pickedText()};
 }
 
-std::optional<QColor> PopupButtonDialogs::chooseColour(QWidget* parent) {
-    const QColor chosen = QColorDialog::getColor(Qt::black, parent);
+std::optional<QColor> PopupButtonDialogs::chooseColour(const QColor& current, QWidget* parent) {
+    const QColor chosen = QColorDialog::getColor(current, parent);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }

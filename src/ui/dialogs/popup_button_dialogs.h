@@ -23,7 +23,7 @@ class PopupButtonDialogs : public ButtonDialogs {
     std::optional<SingleKeyChoice> chooseSingleKey(QWidget* parent) override;
     std::optional<ComboKeyChoice> chooseComboKey(QWidget* parent) override;
     std::optional<Picked<MacroKeyChoice>> chooseMacroKey(QWidget* parent) override;
-    std::optional<QColor> chooseColour(QWidget* parent) override;
+    std::optional<QColor> chooseColour(const QColor& current, QWidget* parent) override;
 
   private:
     const SkinState& skin_;

@@ -628,6 +628,19 @@ void PopupFrame::focusControl(const QString& id) {
     }
     markShown_ = true;
     update();
+    if (isVisible()) showFocusTip(all[size_t(i)]);
+}
+
+void PopupFrame::showFocusTip(const PaintedControl& control) {
+    // A text cut short on the control, or beside it as its caption: whole at the control, as
+    // the pointer's tip shows it.
+    canvas();
+    for (const auto& [rect, text] : textTips_) {
+        if (!rect.intersects(control.box.rect()) && text != control.name) continue;
+        QToolTip::showText(mapToGlobal(rect.bottomLeft()), text, this, rect);
+        return;
+    }
+    QToolTip::hideText();
 }
 
 void PopupFrame::activateControl(const QString& id) {

@@ -135,6 +135,7 @@ class PopupFrame : public QDialog, public ControlHost {
     QWidget* hostWidget() const override { return const_cast<PopupFrame*>(this); }
     PaintedControls controls() const override;
     QString focusedControl() const override;
+    // Also shows, at the control, the whole of a text of it that is cut short.
     void focusControl(const QString& id) override;
     void activateControl(const QString& id) override;
     void setControlValue(const QString&, int) override {}
@@ -178,6 +179,7 @@ class PopupFrame : public QDialog, public ControlHost {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    void showFocusTip(const PaintedControl& control);
     friend class PopupDropDown;
 
     // OK and Cancel are there: a popup without its picture always has Cancel.

@@ -48,9 +48,9 @@ SkinState skinsDialogFace(const SkinState& current, const QStringList& skinsFold
 
 }  // namespace
 
-QColor chooseColourWithDialog(QWidget* parent) {
-    // No preset: the chooser opens on its own default, as it always has.
-    return QColorDialog::getColor(QColor(), parent);
+QColor chooseColourWithDialog(const QColor& current, QWidget* parent) {
+    // Opened on the colour chosen so far: OK without a change keeps it.
+    return QColorDialog::getColor(current, parent);
 }
 
 CSkinsDialog::CSkinsDialog(const SkinState& current, const DataPaths& paths, Messages& messages,
@@ -188,7 +188,7 @@ PaintedControls CSkinsDialog::ownControls() const {
 
 void CSkinsDialog::handleClick(const QPoint& pos) {
     if (!kSwatchArea.contains(pos) || !chooser_) return;
-    const QColor chosen = chooser_(this);
+    const QColor chosen = chooser_(result_.textColour, this);
     if (!chosen.isValid()) return;
     result_.textColour = QColor(chosen.red(), chosen.green(), chosen.blue());
     showSwatchColour();

@@ -31,9 +31,9 @@ struct SkinChoice {
 };
 
 // Asks the user for a colour; an invalid colour means the chooser was cancelled.
-using ColourChooser = std::function<QColor(QWidget* parent)>;
+using ColourChooser = std::function<QColor(const QColor& current, QWidget* parent)>;
 // The desktop colour chooser, opened without a preset colour.
-QColor chooseColourWithDialog(QWidget* parent);
+QColor chooseColourWithDialog(const QColor& current, QWidget* parent);
 
 class CSkinsDialog : public PopupFrame {
     Q_OBJECT

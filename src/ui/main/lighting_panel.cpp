@@ -385,7 +385,9 @@ void LightingPanel::toggleColour(int colour) {
 
 void LightingPanel::chooseColour(int colour) {
     if (!context_.record->loopColourEnabled(colour) || !context_.dialogs) return;
-    const std::optional<QColor> chosen = context_.dialogs->chooseColour(context_.window);
+    const auto [red, green, blue] = context_.record->loopColour(colour);
+    const std::optional<QColor> chosen =
+        context_.dialogs->chooseColour(QColor(red, green, blue), context_.window);
     if (!chosen || !chosen->isValid()) return;
     context_.record->setLoopColour(colour, static_cast<uint8_t>(chosen->red()),
                                    static_cast<uint8_t>(chosen->green()),

@@ -623,8 +623,9 @@ void MacroEditor::Impl::paint(QPainter& p) const {
     drawRecordingHint(p);
 }
 
+// How recording ends, before it starts too: Tab and Esc are keys of the macro then, and a
+// keyboard user must know the way out beforehand.
 void MacroEditor::Impl::drawRecordingHint(QPainter& p) const {
-    if (!recording) return;
     p.setFont(canvas().fonts().font(FontUse::Text));
     p.setPen(canvas().skin().textColour);
     p.drawText(layout::kRecordingHint.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -510,7 +511,10 @@ void CMurexDlg::exitProgram() {
 
 void CMurexDlg::openSkinsDialog() {
     CSkinsDialog dialog(skin_, services_.paths, *services_.messages, services_.language, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) {
+        hoverAfterPopup();
+        return;
+    }
     SkinState chosen = skin_;
     QString error;
     if (!applySkinChoice(dialog.result(), chosen, document_.strIni(), &error))
@@ -519,6 +523,18 @@ void CMurexDlg::openSkinsDialog() {
                                      error.toStdString(),
                                  "Warning");
     applySkin(chosen);
+    hoverAfterPopup();
+}
+
+void CMurexDlg::hoverAfterPopup() {
+    // The popup had the pointer: the window saw it leave no control, so only what it is over
+    // now is lit.
+    canvas_.clearHot(this);
+    if (page_) page_->clearHot();
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    if (!isVisible() || !rect().contains(at)) return;
+    hoverPoint_ = at;
+    hoverNotification();
 }
 
 void CMurexDlg::openProfilesDialog() {
@@ -548,6 +564,7 @@ void CMurexDlg::openProfilesDialog() {
     dialog.exec();
     // The name beside the button, whatever was done.
     drawPage();
+    hoverAfterPopup();
 }
 
 QByteArray CMurexDlg::shownProfile() {

@@ -167,6 +167,8 @@ class CMurexDlg : public QWidget {
     void lookAtFolder();
     void takeFolderSettings();
     void hoverNotification();
+    // After a popup: lit is what the pointer is over now, nothing else.
+    void hoverAfterPopup();
     void openWebSite();
     void openSkinsDialog();
     void openProfilesDialog();

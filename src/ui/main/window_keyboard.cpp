@@ -54,6 +54,14 @@ WindowKeyboard::~WindowKeyboard() {
 PaintedControls WindowKeyboard::controls() const {
     const UiTexts& texts = w_.texts();
     PaintedControls out;
+    // In the picture's order, top to bottom and left to right: the title bar's buttons, the
+    // page tabs and the profiles button beside them, the page, then OK, Apply and Cancel.
+    out.push_back(
+        shared("skins", layout::kSkinsButton, ControlRole::Button, texts.qtext(AccessText::Skins)));
+    out.push_back(
+        shared("hide", layout::kHideButton, ControlRole::Button, texts.qtext(AccessText::Hide)));
+    out.push_back(
+        shared("exit", layout::kExitButton, ControlRole::Button, texts.qtext(ui_text::kExit)));
     for (int page = 1; page <= 2; ++page) {
         PaintedControl tab =
             shared(page == 1 ? "page1" : "page2",
@@ -62,6 +70,11 @@ PaintedControls WindowKeyboard::controls() const {
         tab.selected = w_.pageState() == page;
         out.push_back(tab);
     }
+    // Named with the profile it shows.
+    const QString profiles = languageText(texts.language(), kProfilesHeading);
+    const QString current = w_.canvas().profileName();
+    out.push_back(shared("profiles", layout::kProfilesButton, ControlRole::Button,
+                         current.isEmpty() ? profiles : labelWithValue(texts, profiles, current)));
     if (const Page* page = w_.page()) {
         const PaintedControls own = page->controls();
         out.insert(out.end(), own.begin(), own.end());
@@ -77,18 +90,6 @@ PaintedControls WindowKeyboard::controls() const {
     out.push_back(apply);
     out.push_back(
         shared("cancel", layout::kCancel, ControlRole::Button, texts.qtext(ui_text::kCancel)));
-    // The header's buttons, as the skins button: the profiles one named with the profile it
-    // shows.
-    const QString profiles = languageText(texts.language(), kProfilesHeading);
-    const QString current = w_.canvas().profileName();
-    out.push_back(shared("profiles", layout::kProfilesButton, ControlRole::Button,
-                         current.isEmpty() ? profiles : labelWithValue(texts, profiles, current)));
-    out.push_back(
-        shared("skins", layout::kSkinsButton, ControlRole::Button, texts.qtext(AccessText::Skins)));
-    out.push_back(
-        shared("hide", layout::kHideButton, ControlRole::Button, texts.qtext(AccessText::Hide)));
-    out.push_back(
-        shared("exit", layout::kExitButton, ControlRole::Button, texts.qtext(ui_text::kExit)));
     out.push_back(
         shared("web", layout::kWebLink, ControlRole::Link, texts.qtext(ui_text::kWebSite)));
     return out;
