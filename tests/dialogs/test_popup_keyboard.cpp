@@ -143,9 +143,11 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
              // The three ticks are one stop, at the one ticked.
              return listThenButtons(static_cast<CMacroDialog&>(p).macroList(), {"repeat1"});
          }},
+        // The colour button is above the list.
         {"Skins", [&] { return makeSkins(); },
          [&](PopupFrame& p) {
-             return listThenButtons(static_cast<CSkinsDialog&>(p).skinList(), {"swatch"});
+             return QStringList{"swatch", static_cast<CSkinsDialog&>(p).skinList()->controlId(),
+                                kOk, kCancel, kClose};
          }},
     };
     for (const Case& c : cases) {

@@ -183,7 +183,8 @@ PaintedControls CSkinsDialog::ownControls() const {
     swatch.box = layout::popup::skins::kSwatch;
     swatch.role = ControlRole::Button;
     swatch.name = labelWithValue(texts(), prompt(), colourName(result_.textColour));
-    return {dropDownControl(*dropDown_, accessibleName(), result_.skinName), swatch};
+    // In the picture's order: the colour button is above the list.
+    return {swatch, dropDownControl(*dropDown_, accessibleName(), result_.skinName)};
 }
 
 void CSkinsDialog::handleClick(const QPoint& pos) {
