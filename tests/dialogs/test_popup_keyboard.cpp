@@ -390,6 +390,33 @@ TEST_F(PopupKeyboard, TheMarkShowsWhereTheKeyboardIsAndAClickTakesItAway) {
     }
 }
 
+// An input box has the mark round it while it has the keyboard, whether Tab or a click put it
+// there: the mark follows from box to box.
+TEST_F(PopupKeyboard, InputBoxesShowTheMarkWhileTheyHaveTheKeyboard) {
+    auto fire = make<CFireKeyDialog>();
+    EXPECT_FALSE(marked(*fire, CFireKeyDialog::kSpeedArea));
+    while (fire->focusWidget() != fire->speedEdit() && !marked(*fire, PopupFrame::kOkArea))
+        tap(fire.get(), kTab);
+    ASSERT_EQ(fire->focusWidget(), fire->speedEdit());
+    EXPECT_TRUE(marked(*fire, CFireKeyDialog::kSpeedArea));
+    tap(fire.get(), kTab);
+    EXPECT_EQ(fire->focusWidget(), fire->timesEdit());
+    EXPECT_TRUE(marked(*fire, CFireKeyDialog::kTimesArea));
+    EXPECT_FALSE(marked(*fire, CFireKeyDialog::kSpeedArea));
+
+    auto combo = make<CComboDialog>();
+    EXPECT_FALSE(marked(*combo, CComboDialog::kFirstKeyArea));
+    QLineEdit* first = combo->firstKeyEdit();
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_EQ(combo->focusWidget(), first);
+    EXPECT_TRUE(marked(*combo, CComboDialog::kFirstKeyArea));
+    EXPECT_FALSE(marked(*combo, CComboDialog::kSecondKeyArea));
+    QLineEdit* second = combo->secondKeyEdit();
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+    EXPECT_TRUE(marked(*combo, CComboDialog::kSecondKeyArea));
+    EXPECT_FALSE(marked(*combo, CComboDialog::kFirstKeyArea));
+}
+
 TEST_F(PopupKeyboard, EveryPopupHasANamedAccessibleTreeInEachLanguage) {
     for (Language language :
          {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/popup_frame.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -208,6 +209,10 @@ PopupFrame::PopupFrame(const SkinState& skin, Messages& messages, Language langu
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setInterval(kHoverDelayMs);
     connect(&hoverTimer_, &QTimer::timeout, this, [this] { hoverAt(hoverPos_); });
+    // The mark round an input box follows the keyboard from box to box.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if ((before && isAncestorOf(before)) || (now && isAncestorOf(now))) update();
+    });
 
     ratio_ = devicePixelRatio();
     if (!makeBackground()) {
@@ -455,8 +460,21 @@ void PopupFrame::paintEvent(QPaintEvent* event) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawFocusMark(painter, all[size_t(i)].box.rect(), skin_.textColour);
         }
+    } else if (const QRect box = focusedInputBox(); !box.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawFocusMark(painter, box, skin_.textColour);
     }
     announceControlChanges(*this);
+}
+
+QRect PopupFrame::focusedInputBox() const {
+    // An input box has no frame of its own that shows the focus: the mark goes round it, also
+    // when a click put the keyboard there, for that is where keys go then.
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    if (!edit) return {};
+    for (const PaintedControl& c : controls())
+        if (c.widget == edit) return c.box.rect();
+    return {};
 }
 
 void PopupFrame::showEvent(QShowEvent* event) {

@@ -179,6 +179,8 @@ class PopupFrame : public QDialog, public ControlHost {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // The input box that has the keyboard, if any.
+    QRect focusedInputBox() const;
     void showFocusTip(const PaintedControl& control);
     friend class PopupDropDown;
 
