@@ -12,7 +12,7 @@ packages=(
     qt6-wayland weston sway foot zsh fish
     libxcb1-dev openbox xdotool x11-utils
     dpkg-dev desktop-file-utils appstream
-    gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin kwin-wayland
+    gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin kwin-wayland trayer
 )
 
 missing=()

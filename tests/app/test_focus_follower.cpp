@@ -29,6 +29,7 @@
 #include "support/real_sway.h"
 #include "support/socket_standin.h"
 #include "support/window_fixture.h"
+#include "support/x_desktop.h"
 
 namespace rx {
 namespace {
@@ -282,51 +283,7 @@ TEST(SwayActiveWindow, FollowsARealSwaysFocus) {
         "game", "paint", "other");
 }
 
-// An X server under Xvfb with openbox, and xmessage windows told apart by their instance names.
-struct XDesktop {
-    QProcess xvfb, wm;
-    std::vector<std::unique_ptr<QProcess>> windows;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString display;
-
-    bool start() {
-        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
-        if (!xvfb.waitForReadyRead(10000)) return false;
-        display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
-        env.insert("DISPLAY", display);
-        wm.setProcessEnvironment(env);
-        wm.start("openbox", {"--sm-disable"});
-        return true;
-    }
-    void open(const char* instance) {
-        auto& p = windows.emplace_back(std::make_unique<QProcess>());
-        p->setProcessEnvironment(env);
-        p->start("xmessage", {"-name", instance, instance});
-    }
-    // Each in turn, one right after the other: one xdotool run.
-    void activate(const QStringList& instances) {
-        QStringList args;
-        for (const QString& instance : instances)
-            args << "search"
-                 << "--sync"
-                 << "--classname" << instance << "windowactivate"
-                 << "--sync";
-        QProcess tool;
-        tool.setProcessEnvironment(env);
-        tool.start("xdotool", args);
-        tool.waitForFinished(10000);
-    }
-    ~XDesktop() {
-        for (auto& p : windows) {
-            p->terminate();
-            p->waitForFinished(3000);
-        }
-        for (QProcess* p : {&wm, &xvfb}) {
-            p->terminate();
-            p->waitForFinished(3000);
-        }
-    }
-};
+using test::XDesktop;
 
 bool haveX() {
     for (const char* program : {"Xvfb", "openbox", "xdotool", "xmessage"})

@@ -253,6 +253,9 @@ void CMurexDlg::showCurrentProfileName() {
 }
 
 void CMurexDlg::hideEvent(QHideEvent* event) {
+    // Where the user left it, to come back there.
+    if (!isMinimized() && !event->spontaneous()) placeWhenHidden_ = pos();
+    comingBackTo_.reset();
     // The pointer is over no control of a hidden window: nothing stays lit for its next showing.
     hoverTimer_.stop();
     canvas_.clearHot(this);
@@ -295,6 +298,12 @@ void CMurexDlg::bringForward() {
         return;
     }
     if (isMinimized()) showNormal();
+    if (!isVisible() && placeWhenHidden_) {
+        move(*placeWhenHidden_);
+        // A window manager that places the window anew as it maps it is told again once it
+        // has (moveEvent).
+        comingBackTo_ = placeWhenHidden_;
+    }
     show();
     raise();
     activateWindow();
@@ -625,8 +634,17 @@ void CMurexDlg::paintEvent(QPaintEvent* event) {
     announceWindowChanges(*this);
 }
 
+void CMurexDlg::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!comingBackTo_ || pos() == *comingBackTo_) return;
+    const QPoint back = *std::exchange(comingBackTo_, std::nullopt);
+    move(back);
+}
+
 void CMurexDlg::mousePressEvent(QMouseEvent* event) {
     userActed_ = true;
+    // From here on the user places the window.
+    comingBackTo_.reset();
     if (event->button() != Qt::LeftButton) return;
     movePress_.reset();
     const QPoint point = event->position().toPoint();

@@ -142,6 +142,7 @@ class CMurexDlg : public QWidget {
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -216,6 +217,10 @@ class CMurexDlg : public QWidget {
     // Until the window is first shown no picture is decoded: the page is drawn then.
     bool shownOnce_ = false;
     bool pageOwed_ = false;
+    // Where the window was when it was last hidden: it comes back there, also where the
+    // window manager places it anew as it shows it.
+    std::optional<QPoint> placeWhenHidden_;
+    std::optional<QPoint> comingBackTo_;
     // Where a press on no control began, while it may still become a move of the window.
     std::optional<QPointF> movePress_;
     // Changes of the folder by other programs: its entries and the files in it.
