@@ -3,34 +3,25 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
-#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "platform/bus_connect.h"
+#include "platform/focus_watch.h"
 
 namespace rx {
 
 namespace {
-
-constexpr int kCallTimeoutMs = 1000;
-// Far longer than any window class; a bound for a caller that sends megabytes.
-constexpr qsizetype kMaxName = 256;
 
 const QString kKWin = QStringLiteral("org.kde.KWin");
 const QString kScriptingPath = QStringLiteral("/Scripting");
 const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QString kScriptInterface = QStringLiteral("org.kde.kwin.Script");
 const QString kPluginName = QStringLiteral("rx240-focus");
-const QString kWatchPath = QStringLiteral("/org/rx240/FocusWatch");
-const QString kWatchInterface = QStringLiteral("org.rx240.FocusWatch");
-const QString kWatchMethod = QStringLiteral("windowActivated");
 
 // Plasma 6 names the focus windowActivated/activeWindow, Plasma 5 clientActivated/activeClient;
 // the script takes whichever this KWin has. @SERVICE@ becomes our connection's unique name.
@@ -55,14 +46,6 @@ constexpr char kScript[] = R"JS(// Tells the RX-240 Configurator which applicati
 })();
 )JS";
 
-constexpr char kIntrospection[] = R"(  <interface name="org.rx240.FocusWatch">
-    <method name="windowActivated">
-      <arg name="resourceClass" type="s" direction="in"/>
-      <arg name="resourceName" type="s" direction="in"/>
-    </method>
-  </interface>
-)";
-
 // A JavaScript string literal of text; everything but the characters of bus names escaped.
 QString jsString(const QString& text) {
     QString out = QStringLiteral("\"");
@@ -77,10 +60,7 @@ QString jsString(const QString& text) {
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
                   const QString& interface, const QString& method, const QVariantList& args = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(args);
-    message.setAutoStartService(false);
-    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    return callWithinASecond(bus, service, path, interface, method, args);
 }
 
 // The reply's first value when it is a T.
@@ -97,32 +77,15 @@ bool succeeded(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-// Our object on the bus; each call goes to handle.
-class FocusWatchObject final : public QDBusVirtualObject {
-  public:
-    using Handler = std::function<bool(const QDBusMessage&, const QDBusConnection&)>;
-    explicit FocusWatchObject(Handler handle, QObject* parent)
-        : QDBusVirtualObject(parent), handle_(std::move(handle)) {}
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        return handle_(message, connection);
-    }
-    QString introspect(const QString&) const override {
-        return QString::fromLatin1(kIntrospection);
-    }
-
-  private:
-    Handler handle_;
-};
-
 class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
   public:
     explicit KWinActiveWindowWatcher(const QString& address)
         : name_(QStringLiteral("rx240-kwin-focus-%1").arg(++connections_)),
           bus_(QDBusConnection::connectToBus(address, name_)),
-          dir_(scriptFolder()) {}
+          dir_(scriptFolder()),
+          watch_(*this, QStringLiteral("KWin")) {}
 
     ~KWinActiveWindowWatcher() override {
-        if (registered_) bus_.unregisterObject(kWatchPath);
         if (loaded_) {
             call(bus_, kKWin, kScriptingPath, kScriptingInterface, QStringLiteral("unloadScript"),
                  {kPluginName});
@@ -138,10 +101,7 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"), {kKWin}));
         if (!owner || owner->isEmpty()) return false;
         setKWinOwner(*owner);
-        auto* object = new FocusWatchObject(
-            [this](const QDBusMessage& m, const QDBusConnection& c) { return handle(m, c); }, this);
-        registered_ = bus_.registerVirtualObject(kWatchPath, object);
-        if (!registered_) return false;
+        if (!watch_.registerOn(bus_)) return false;
         script_ = dir_.filePath(QStringLiteral("rx240-focus.js"));
         if (!writeScript(script_) || !load()) return false;
         // A KWin that restarts has forgotten the script: it is given again.
@@ -149,11 +109,9 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
             new QDBusServiceWatcher(kKWin, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(restarts, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& owner) {
+                    // The window focused under the new KWin is told, whatever was before.
                     setKWinOwner(owner);
                     loaded_ = false;
-                    // The window focused under the new KWin is told, whatever was before.
-                    last_.clear();
-                    lastInstance_.clear();
                     if (!owner.isEmpty()) load();
                 });
         return true;
@@ -183,15 +141,7 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
         return succeeded(scripting(QStringLiteral("start")));
     }
 
-    // Read by calls that come on QtDBus's thread.
-    void setKWinOwner(const QString& owner) {
-        const std::lock_guard lock(ownerMutex_);
-        kwinOwner_ = owner;
-    }
-    bool fromKWin(const QDBusMessage& message) const {
-        const std::lock_guard lock(ownerMutex_);
-        return !kwinOwner_.isEmpty() && message.service() == kwinOwner_;
-    }
+    void setKWinOwner(const QString& owner) { watch_.setTeller(owner); }
 
     static QString scriptFolder() {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -211,46 +161,13 @@ class KWinActiveWindowWatcher final : public ActiveWindowWatcher {
         return file.write(bytes) == bytes.size() && file.flush();
     }
 
-    // On QtDBus's own thread or ours; the signal goes out on ours.
-    bool handle(const QDBusMessage& message, const QDBusConnection& connection) {
-        if (message.type() != QDBusMessage::MethodCallMessage || message.member() != kWatchMethod ||
-            (!message.interface().isEmpty() && message.interface() != kWatchInterface))
-            return false;
-        const auto refuse = [&](const char* error, const char* why) {
-            if (message.isReplyRequired())
-                connection.send(
-                    message.createErrorReply(QString::fromLatin1(error), QString::fromLatin1(why)));
-            return true;
-        };
-        // Anyone on the bus may call; only KWin's word switches profiles.
-        if (!fromKWin(message))
-            return refuse("org.freedesktop.DBus.Error.AccessDenied", "only KWin tells the focus");
-        if (message.signature() != QLatin1String("ss"))
-            return refuse("org.freedesktop.DBus.Error.InvalidArgs", "expected two strings");
-        const QString app = message.arguments().at(0).toString().left(kMaxName);
-        const QString instance = message.arguments().at(1).toString().left(kMaxName);
-        if (message.isReplyRequired()) connection.send(message.createReply());
-        QMetaObject::invokeMethod(this, [this, app, instance] { tell(app, instance); });
-        return true;
-    }
-
-    void tell(const QString& app, const QString& instance) {
-        if (app == last_ && instance == lastInstance_) return;
-        last_ = app;
-        lastInstance_ = instance;
-        emit activeApplication(app, instance);
-    }
-
     static inline std::atomic<int> connections_{0};
     QString name_;
     QDBusConnection bus_;
     QTemporaryDir dir_;
     QString script_;
-    mutable std::mutex ownerMutex_;
-    QString kwinOwner_;
-    bool registered_ = false;
     bool loaded_ = false;
-    QString last_, lastInstance_;
+    FocusWatch watch_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The configurator's interface on a private session bus, called by outside clients as a user's
-// script calls it (gdbus and busctl): each property read, each method's effect on the files,
-// the window and the mouse, the signals, and bad calls that get a named error and change
-// nothing.
+// script calls it (gdbus, and a client of its own for wrong types): each property read, each
+// method's effect on the files, the window and the mouse, the signals, and bad calls that get a
+// named error and change nothing.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -103,11 +103,6 @@ struct Service : test::WindowFixture {
         QDBusConnection::disconnectFromBus("client");
         if (reply.type() == QDBusMessage::ReplyMessage) return {0, {}, {}};
         return {1, {}, reply.errorName() + ": " + reply.errorMessage()};
-    }
-    Outcome busctl(const QStringList& args) {
-        return outside(
-            "busctl",
-            QStringList{"--address=" + address, "call", kService, kPath, kInterface} + args);
     }
 
     // Everything the folder holds, to tell that nothing changed.
@@ -331,12 +326,12 @@ TEST(ConfiguratorService, BadCallsGetANamedErrorAndChangeNothing) {
     EXPECT_TRUE(big.err.contains(kInterface + ".Error.InvalidArgument")) << big.err.toStdString();
     EXPECT_EQ(s.folder(), before);
 
-    // Wrong types never reach the service.
-    Outcome r = s.busctl({"SwitchProfile", "i", "42"});
-    EXPECT_NE(r.exit, 0);
+    // Wrong types, or too few arguments, never reach the service.
+    Outcome r = s.call("SwitchProfile", {42});
+    EXPECT_TRUE(r.err.contains("org.freedesktop.DBus.Error.UnknownMethod")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("No such method 'SwitchProfile'")) << r.err.toStdString();
-    r = s.busctl({"ApplyProfile", "s", "{}"});
-    EXPECT_NE(r.exit, 0);
+    r = s.call("ApplyProfile", {"{}"});
+    EXPECT_TRUE(r.err.contains("org.freedesktop.DBus.Error.UnknownMethod")) << r.err.toStdString();
     EXPECT_EQ(s.folder(), before);
 
     // Changes not applied in the window: the user's work is not taken from under them.
