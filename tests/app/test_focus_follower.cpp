@@ -397,13 +397,7 @@ TEST(X11ActiveWindow, TheConfiguratorWithoutANotificationAreaFollowsShownAndMini
         },
         30000));
     ASSERT_TRUE(out.contains("mapped\n")) << configurator.readAllStandardError().toStdString();
-    const auto xdotool = [&](const QStringList& args) {
-        QProcess tool;
-        tool.setProcessEnvironment(x.env);
-        tool.start("xdotool", args);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    };
+    const auto xdotool = [&](const QStringList& args) { return x.xdotool(args); };
     const QString window = xdotool({"search", "--sync", "--name", "^RX-240$"}).section('\n', 0, 0);
     ASSERT_FALSE(window.isEmpty());
     const auto settlesOn = [&](const QString& profile) {

@@ -34,13 +34,7 @@ TEST(XEmbedTray, TheWindowComesBackWhereItWasLeft) {
     test::XDesktop x;
     ASSERT_TRUE(x.start());
     ASSERT_TRUE(x.startTray());
-    const auto xdotool = [&](const QStringList& args) {
-        QProcess tool;
-        tool.setProcessEnvironment(x.env);
-        tool.start("xdotool", args);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    };
+    const auto xdotool = [&](const QStringList& args) { return x.xdotool(args); };
     // The tray is up once its window is there.
     ASSERT_FALSE(xdotool({"search", "--sync", "--class", "trayer"}).isEmpty());
 

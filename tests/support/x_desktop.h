@@ -39,6 +39,14 @@ struct XDesktop {
         p->setProcessEnvironment(env);
         p->start("xmessage", {"-name", instance, instance});
     }
+    // xdotool on this display; what it printed.
+    QString xdotool(const QStringList& args) const {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", args);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
     // Each in turn, one right after the other: one xdotool run.
     void activate(const QStringList& instances) {
         QStringList args;
