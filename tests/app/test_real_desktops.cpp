@@ -67,9 +67,8 @@ QProcess& startConfigurator(UserSession& s, const QString& data, const QStringLi
 
 QString configuratorProperty(UserSession& s, const char* name) {
     return s
-        .run("gdbus", {"call", "--session", "--dest", "example.rx240.configurator", "--object-path",
-                       "/example/rx240/configurator", "--method",
-                       "org.freedesktop.DBus.Properties.Get", "example.rx240.Configurator1", name})
+        .property("example.rx240.configurator", "/example/rx240/configurator",
+                  "example.rx240.Configurator1", name)
         .out.trimmed();
 }
 
@@ -120,13 +119,12 @@ struct Gnome {
                 env + QStringList{"QT_QPA_PLATFORM=wayland",
                                   "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
     }
-    bool activate(const QString& app) {
-        return s
-            .run("gdbus",
-                 {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
-                  "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Activate", app})
-            .out.contains("true");
+    // A method of the test-only extension.
+    UserSession::Outcome test(const QString& method, const QStringList& args = {}) const {
+        return s.call("org.rx240.test.Shell", "/org/rx240/test/Shell",
+                      "org.rx240.test.Shell." + method, args);
     }
+    bool activate(const QString& app) { return test("Activate", {app}).out.contains("true"); }
 };
 
 TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
@@ -144,10 +142,8 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
     EXPECT_TRUE(UserSession::waitUntil(
         [&] {
             return s
-                .run("gdbus", {"call", "--session", "--dest", "org.kde.StatusNotifierWatcher",
-                               "--object-path", "/StatusNotifierWatcher", "--method",
-                               "org.freedesktop.DBus.Properties.Get",
-                               "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"})
+                .property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                          "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
                 .out.contains("StatusNotifierItem");
         },
         kSwitchMs))
@@ -157,9 +153,7 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
     const QString shot = s.home() + "/panel.png";
     const auto redPixels = [&] {
         QFile::remove(shot);
-        s.run("gdbus",
-              {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
-               "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Screenshot", shot});
+        gnome.test("Screenshot", {shot});
         const QImage panel(shot);
         int red = 0;
         for (int y = 0; y < panel.height(); ++y)
@@ -189,6 +183,15 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
         << status.out.toStdString();
 }
 
+// Where the Shell has put each window, with its app id and whether it has the focus.
+QJsonArray shellWindows(Gnome& gnome) {
+    const QString out = gnome.test("Windows").out.trimmed();
+    // ('[...]',)
+    const int from = out.indexOf('['), to = out.lastIndexOf(']');
+    if (from < 0 || to < from) return {};
+    return QJsonDocument::fromJson(out.mid(from, to - from + 1).toUtf8()).array();
+}
+
 TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
     Gnome gnome({kUuid, kTestUuid}, {kTestUuid});
     if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
@@ -209,22 +212,16 @@ TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
         "applications: our GNOME Shell extension is installed but not enabled: run "
         "\"gnome-extensions enable rx240-focus@rx240.example\", then log out and in once"))
         << said.out.toStdString();
-    // No extension tells the focus: a window switches nothing.
+    // No extension tells the focus: a window that has it switches nothing.
     gnome.window("appone");
-    EXPECT_FALSE(UserSession::waitUntil([&] { return current(data) == "Game"; }, 3000));
-}
-
-// Where the Shell has put each window of the configurator's (its app id), by title.
-QJsonArray shellWindows(Gnome& gnome) {
-    const QString out =
-        gnome.s
-            .run("gdbus", {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
-                           "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Windows"})
-            .out.trimmed();
-    // ('[...]',)
-    const int from = out.indexOf('['), to = out.lastIndexOf(']');
-    if (from < 0 || to < from) return {};
-    return QJsonDocument::fromJson(out.mid(from, to - from + 1).toUtf8()).array();
+    ASSERT_TRUE(UserSession::waitUntil(
+        [&] {
+            for (const QJsonValue w : shellWindows(gnome))
+                if (w["app"] == QString("appone") && w["focus"].toBool()) return true;
+            return false;
+        },
+        kSwitchMs));
+    EXPECT_EQ(current(data), "");
 }
 
 TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
@@ -236,9 +233,8 @@ TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
     ASSERT_TRUE(
         UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
         << s.log("rx240.log").toStdString();
-    s.run("gdbus",
-          {"call", "--session", "--dest", "example.rx240.configurator", "--object-path",
-           "/example/rx240/configurator", "--method", "example.rx240.Configurator1.ShowWindow"});
+    s.call("example.rx240.configurator", "/example/rx240/configurator",
+           "example.rx240.Configurator1.ShowWindow");
     QJsonObject main;
     ASSERT_TRUE(UserSession::waitUntil(
         [&] {
@@ -250,10 +246,8 @@ TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
         kSwitchMs))
         << s.log("rx240.log").toStdString();
     const QPoint profiles = MainCanvas::rect(SharedControl::Profiles).center();
-    s.run("gdbus", {"call", "--session", "--dest", "org.rx240.test.Shell", "--object-path",
-                    "/org/rx240/test/Shell", "--method", "org.rx240.test.Shell.Click",
-                    QString::number(main["x"].toInt() + profiles.x()),
-                    QString::number(main["y"].toInt() + profiles.y())});
+    gnome.test("Click", {QString::number(main["x"].toInt() + profiles.x()),
+                         QString::number(main["y"].toInt() + profiles.y())});
     // The popup, once the Shell has placed it: centred on the window, to a pixel or two.
     const auto centre = [](const QJsonObject& w) {
         return QPoint(w["x"].toInt() + w["width"].toInt() / 2,

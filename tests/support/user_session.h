@@ -128,10 +128,22 @@ class UserSession {
         return waitUntil([&] { return QFileInfo(runtime_ + "/" + name).exists(); }, 10000);
     }
 
+    // A method on the session's bus, called with gdbus as the user (method: interface.name).
+    Outcome call(const QString& dest, const QString& path, const QString& method,
+                 const QStringList& args = {}) const {
+        return run("gdbus", QStringList{"call", "--session", "--dest", dest, "--object-path", path,
+                                        "--method", method} +
+                                args);
+    }
+    // A property of an object there.
+    Outcome property(const QString& dest, const QString& path, const QString& interface,
+                     const QString& name) const {
+        return call(dest, path, "org.freedesktop.DBus.Properties.Get", {interface, name});
+    }
+
     bool nameOwned(const QString& name) const {
-        return run("gdbus",
-                   {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                    "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name})
+        return call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus.NameHasOwner", {name})
             .out.contains("true");
     }
 
