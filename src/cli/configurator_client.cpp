@@ -24,7 +24,11 @@ const QString kInterface = QStringLiteral("example.rx240.Configurator1");
 // Long enough for a whole send to the mouse with its pauses and a save of the folder; a
 // configurator that hangs is not waited on for good.
 constexpr int kCallTimeoutMs = 20000;
-constexpr int kAskTimeoutMs = 3000;
+// A loaded machine answers slowly; a wrong answer here would send the change the direct way, or
+// refuse it, so the bus and the configurator are given time. A socket nobody listens on fails
+// at once all the same.
+constexpr int kAskTimeoutMs = 10000;
+constexpr int kBusAnswersMs = 5000;
 
 QString canonical(const QString& path) {
     const QFileInfo info(path);
@@ -48,7 +52,7 @@ ConfiguratorClient::~ConfiguratorClient() {
 std::unique_ptr<ConfiguratorClient> ConfiguratorClient::find(const DataPaths& paths) {
     const std::string address = DesktopSession::fromEnvironment().busAddress();
     // A bus that accepts but never answers would hold every command for D-Bus's 25 s.
-    if (address.empty() || !busAnswers(address)) return nullptr;
+    if (address.empty() || !busAnswers(address, kBusAnswersMs)) return nullptr;
     std::unique_ptr<ConfiguratorClient> client(
         new ConfiguratorClient(QString::fromStdString(address)));
     if (!client->bus_.isConnected()) return nullptr;
