@@ -246,21 +246,28 @@ TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
         kSwitchMs))
         << s.log("rx240.log").toStdString();
     const QPoint profiles = MainCanvas::rect(SharedControl::Profiles).center();
-    gnome.test("Click", {QString::number(main["x"].toInt() + profiles.x()),
-                         QString::number(main["y"].toInt() + profiles.y())});
+    QJsonObject popup;
+    const auto popupFound = [&] {
+        for (const QJsonValue w : shellWindows(gnome))
+            if (w["app"] == QString("example.rx240.configurator") && w != main)
+                popup = w.toObject();
+        return !popup.isEmpty();
+    };
+    // A click a loaded window has not taken yet is given again; once the popup is up the
+    // button beside it takes no click.
+    for (int click = 0; click < 4 && popup.isEmpty(); ++click) {
+        gnome.test("Click", {QString::number(main["x"].toInt() + profiles.x()),
+                             QString::number(main["y"].toInt() + profiles.y())});
+        UserSession::waitUntil(popupFound, kSwitchMs / 4);
+    }
+    ASSERT_FALSE(popup.isEmpty()) << s.log("rx240.log").toStdString();
     // The popup, once the Shell has placed it: centred on the window, to a pixel or two.
     const auto centre = [](const QJsonObject& w) {
         return QPoint(w["x"].toInt() + w["width"].toInt() / 2,
                       w["y"].toInt() + w["height"].toInt() / 2);
     };
-    QJsonObject popup;
     const bool centred = UserSession::waitUntil(
-        [&] {
-            for (const QJsonValue w : shellWindows(gnome))
-                if (w["app"] == QString("example.rx240.configurator") && w != main)
-                    popup = w.toObject();
-            return !popup.isEmpty() && (centre(popup) - centre(main)).manhattanLength() <= 4;
-        },
+        [&] { return popupFound() && (centre(popup) - centre(main)).manhattanLength() <= 4; },
         kSwitchMs);
     EXPECT_TRUE(centred) << "popup at " << popup["x"].toInt() << "," << popup["y"].toInt() << " ("
                          << popup["width"].toInt() << "x" << popup["height"].toInt()
