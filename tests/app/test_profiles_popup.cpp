@@ -301,7 +301,11 @@ TEST(ProfilesPopup, WorksFromTheKeyboardAlone) {
     QTimer::singleShot(0, [&] {
         auto* popup = qobject_cast<CProfilesDialog*>(QApplication::activeModalWidget());
         if (!popup) return;
-        // It starts in the name box; the arrows on the ticks choose, Enter is OK.
+        // It starts in the list, at the current profile; past the ticks is the name box,
+        // Enter is OK.
+        EXPECT_EQ(popup->focusWidget(), popup->list());
+        test::tap(popup, test::keys::kTab);
+        test::tap(popup, test::keys::kTab);
         EXPECT_EQ(popup->focusWidget(), popup->nameEdit());
         QTest::keyClick(popup->nameEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(popup->nameEdit(), "Keys");

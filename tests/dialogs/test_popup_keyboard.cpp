@@ -154,8 +154,10 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
         SCOPED_TRACE(c.popup);
         std::unique_ptr<PopupFrame> popup = c.make();
         const QStringList order = c.order(*popup);
-        QStringList seen;
-        for (int i = 0; i <= order.size(); ++i) {
+        // It opens on its first control, with the mark.
+        QStringList seen{focused(*popup)};
+        EXPECT_TRUE(popup->focusMarkShown());
+        for (int i = 0; i < order.size(); ++i) {
             tap(popup.get(), kTab);
             seen << focused(*popup);
         }
@@ -171,17 +173,19 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
         EXPECT_EQ(back, reversed);
         EXPECT_TRUE(popup->isVisible());
     }
-    // The profiles popup starts in its name box; its three ticks are one stop.
+    // The profiles popup starts in its list, at the current profile; its three ticks are one
+    // stop.
     auto profiles = makeProfiles();
     const QString name = profiles->nameEdit()->objectName();
-    EXPECT_EQ(focused(*profiles), name);
+    const QString list = profiles->list()->objectName();
+    EXPECT_EQ(focused(*profiles), list);
+    EXPECT_EQ(profiles->list()->currentRow(), 1);
     QStringList went;
     for (int i = 0; i < 6; ++i) {
         tap(profiles.get(), kTab);
         went << focused(*profiles);
     }
-    EXPECT_EQ(went,
-              (QStringList{kOk, kCancel, kClose, profiles->list()->objectName(), "action1", name}));
+    EXPECT_EQ(went, (QStringList{"action1", name, kOk, kCancel, kClose, list}));
     // The delay popup starts in its edit, ready for typing.
     auto delay = make<CDelayTimeDialog>();
     const QString edit = delay->delayEdit()->objectName();
@@ -201,7 +205,6 @@ TEST_F(PopupKeyboard, AListIsOpenedGoneThroughAndPickedFromTheKeyboard) {
     const QStringList entries = dialog->entries();
     ASSERT_GE(entries.size(), 4);
 
-    tap(dialog.get(), kTab);
     tap(dialog.get(), kSpace);
     ASSERT_TRUE(list->isOpen());
     EXPECT_EQ(dialog->focusWidget(), list->list());
@@ -257,7 +260,6 @@ TEST_F(PopupKeyboard, AListIsOpenedGoneThroughAndPickedFromTheKeyboard) {
          }) {
         SCOPED_TRACE(e.how);
         auto other = make<CMediaDialog>();
-        tap(other.get(), kTab);
         tap(other.get(), kSpace);
         tap(other.get(), kDown);
         tap(other.get(), kEnter);
@@ -269,7 +271,6 @@ TEST_F(PopupKeyboard, AListIsOpenedGoneThroughAndPickedFromTheKeyboard) {
 
 TEST_F(PopupKeyboard, TheArrowsChooseHowAMacroRepeats) {
     auto dialog = makeMacro();
-    tap(dialog.get(), kTab);
     tap(dialog.get(), kTab);
     ASSERT_EQ(focused(*dialog), "repeat1");
     const std::vector<std::pair<Key, int>> steps = {
@@ -334,7 +335,6 @@ TEST_F(PopupKeyboard, KeyBoxesTakeEveryKeyAndCtrlTabLeavesThem) {
         SCOPED_TRACE("Combo key");
         auto dialog = make<CComboDialog>();
         PopupDropDown* modifiers = dialog->modifierList();
-        tap(dialog.get(), kTab);
         EXPECT_EQ(focused(*dialog), modifiers->controlId());
         tap(dialog.get(), kSpace);
         ASSERT_TRUE(modifiers->isOpen());
@@ -371,8 +371,6 @@ TEST_F(PopupKeyboard, TheMarkShowsWhereTheKeyboardIsAndAClickTakesItAway) {
     const double ratio = test::inChildAtScaleFactors({2});
     auto dialog = make<CWindowsDialog>();
     EXPECT_FALSE(marked(*dialog, PopupFrame::kOkArea));
-    EXPECT_FALSE(marked(*dialog, CListPickDialog::kOpenerArea));
-    tap(dialog.get(), kTab);
     EXPECT_TRUE(marked(*dialog, CListPickDialog::kOpenerArea));
     tap(dialog.get(), kTab);
     EXPECT_TRUE(marked(*dialog, PopupFrame::kOkArea));
@@ -479,7 +477,6 @@ TEST_F(PopupKeyboard, AccessibleStatesFollowThePopupAndChangesAreAnnounced) {
 
     // Focus and choice from the keyboard: the states follow, the changes are heard.
     tap(dialog.get(), kTab);
-    tap(dialog.get(), kTab);
     tap(dialog.get(), kDown);
     dialog->grab();
     EXPECT_TRUE(ticks[1]->state().checked);
@@ -504,7 +501,6 @@ TEST_F(PopupKeyboard, AccessibleStatesFollowThePopupAndChangesAreAnnounced) {
     QAccessibleInterface* comboRoot = QAccessible::queryAccessibleInterface(combo.get());
     QAccessibleInterface* modifiers = comboRoot->child(0);
     EXPECT_FALSE(modifiers->state().expanded);
-    tap(combo.get(), kTab);
     tap(combo.get(), kSpace);
     EXPECT_TRUE(modifiers->state().expanded);
     QAccessibleInterface* list = comboRoot->child(comboRoot->childCount() - 1);

@@ -287,7 +287,7 @@ TEST(WindowKeyboard, APopupIsWorkedFromTheKeyboardAlone) {
         seen = true;
         poll.stop();
         const auto press = [&](int k) { QTest::keyClick(popup->windowHandle(), Qt::Key(k)); };
-        press(Qt::Key_Tab);
+        // It opens on its list.
         seenFocus << popup->focusedControl();
         press(Qt::Key_Space);
         press(Qt::Key_Down);

@@ -482,6 +482,14 @@ void PopupFrame::showEvent(QShowEvent* event) {
     // from inside a paint event.
     canvas();
     QDialog::showEvent(event);
+    // Every popup starts on the first control of its picture's order, wherever it was opened
+    // from: the keyboard and a screen reader begin at the same place each time.
+    if (std::exchange(started_, true) || !hasPicture() || !focus_.isEmpty()) return;
+    for (const PaintedControl& c : controls()) {
+        if (c.disabled) continue;
+        focusControl(c.id);
+        break;
+    }
 }
 
 void PopupFrame::mousePressEvent(QMouseEvent* event) {

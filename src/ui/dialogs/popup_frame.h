@@ -220,6 +220,8 @@ class PopupFrame : public QDialog, public ControlHost {
     // The painted control with the focus while the popup itself has the keyboard.
     QString focus_;
     bool markShown_ = false;
+    // The focus was put on the first control when the popup was first shown.
+    bool started_ = false;
     // Where Tab goes on from while no control has the focus: the control clicked last.
     QString tabFrom_;
     // A click made by the keyboard keeps the mark.

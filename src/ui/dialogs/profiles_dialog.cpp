@@ -89,7 +89,6 @@ CProfilesDialog::CProfilesDialog(const SkinState& skin, Messages& messages, Lang
     connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item) name_->setText(printableText(item->data(Qt::UserRole).toString()));
     });
-    name_->setFocus();
     name_->selectAll();
 }
 
