@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DRX_TESTS=ON
 for b in build/bin/bench_*; do
     [ -x "$b" ] || continue
     # The yardstick program runs until killed; bench_configurator starts it itself.

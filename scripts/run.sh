@@ -3,8 +3,11 @@
 # virtual RX-240; without a display it shows the command-line tool instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what building and running need, and only the programs with their files: the tests
+# (scripts/test.sh) need much more of both.
+scripts/setup.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRX_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target rx240 rx240ctl factory_files skins manual
 ctl=build/bin/rx240ctl
 
 virtual=()
@@ -27,5 +30,7 @@ echo
 echo "== rx240ctl ${virtual[*]} show"
 "$ctl" "${virtual[@]}" show || echo "(rx240ctl show ended with exit status $?)"
 echo
-echo "== rx240ctl ${virtual[*]} listen (Ctrl+C ends)"
-exec "$ctl" "${virtual[@]}" listen
+echo "== rx240ctl ${virtual[*]} listen --count 5 (ends after five notices)"
+"$ctl" "${virtual[@]}" listen --count 5
+echo
+echo "That was rx240ctl; see README.md for the rest. With a display, scripts/run.sh starts the configurator."

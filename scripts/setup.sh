@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, test and run. Safe to run again.
+# Installs the Debian packages the project needs. Safe to run again.
+# Usage: scripts/setup.sh [run]
+#   run: only what building and running the configurator and rx240ctl need (scripts/run.sh);
+#   without it: everything, the tests' desktops, shells and tools too (scripts/test.sh).
 set -euo pipefail
 
+# Building and running: the compiler, Qt and the libraries we link, the session bus, Qt on
+# Wayland, and the schemas of the desktop's pointer settings.
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl1-mesa-dev libudev-dev
-    libglib2.0-dev gsettings-desktop-schemas libxi-dev
-    libgtest-dev libgmock-dev qt6-declarative-dev
-    clang libclang-rt-14-dev
-    xvfb xauth dbus fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
-    qt6-wayland weston sway foot zsh fish
-    libxcb1-dev openbox xdotool x11-utils
-    dpkg-dev desktop-file-utils appstream
-    gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin kwin-wayland trayer
+    libglib2.0-dev gsettings-desktop-schemas libxi-dev libxcb1-dev
+    dbus qt6-wayland
 )
+if [ "${1:-}" != run ]; then
+    packages+=(
+        libgtest-dev libgmock-dev qt6-declarative-dev
+        clang libclang-rt-14-dev
+        xvfb xauth fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
+        weston sway foot zsh fish
+        openbox xdotool x11-utils
+        dpkg-dev rpm desktop-file-utils appstream
+        gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin kwin-wayland trayer
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

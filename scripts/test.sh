@@ -9,7 +9,8 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== normal build"
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Tests on: scripts/run.sh builds the same folder without them.
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRX_TESTS=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/install-check.sh build
 

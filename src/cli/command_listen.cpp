@@ -4,9 +4,11 @@
 #include <QDBusServiceWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,14 +39,40 @@ struct NoticePrinter {
     ProfileRecord record;
     const DeviceLink* link = nullptr;
 
+    // The notices still to come before listening ends; 0: until interrupted. Shared by the
+    // copies that the link and the delivery hold.
+    std::shared_ptr<int> left = std::make_shared<int>(0);
+
     void operator()(int code, int value) const {
         const auto balloon =
             balloonForNotice(code, value, texts, record, link ? link->currentSensorType() : 0);
         std::cout << "notice " << code << " value " << value;
         if (balloon) std::cout << ": " << balloon->text;
         std::cout << std::endl;
+        if (*left > 0 && --*left == 0) endListening();
     }
 };
+
+constexpr int kMostNotices = 1000000;
+
+const char* const kUsage = "usage: listen [--count N]  (N: 1 to 1000000 notices, then it ends)";
+
+// The number of notices after which listening ends; 0 without --count, -1 when the words are
+// wrong.
+int countOf(const std::vector<std::string>& words) {
+    if (words.empty()) return 0;
+    if (words.size() != 2 || words[0] != "--count") return -1;
+    const std::string& n = words[1];
+    if (n.empty() || n.size() > 7 || n[0] == '0' ||
+        !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const int value = std::stoi(n);
+    return value <= kMostNotices ? value : -1;
+}
+
+std::string checkListen(const Options& options) {
+    return countOf(options.words) < 0 ? kUsage : std::string();
+}
 
 int sigintPipe[2] = {-1, -1};
 
@@ -65,9 +93,15 @@ std::unique_ptr<QSocketNotifier> quitOnSignals() {
     return interrupted;
 }
 
+std::string endsWhen(int count) {
+    if (count == 0) return "Ctrl+C ends";
+    return "ends after " + std::to_string(count) + (count == 1 ? " notice" : " notices");
+}
+
 // The configurator holds the mouse: its notices come over the session bus.
-Exit listenThrough(ConfiguratorClient& via) {
+Exit listenThrough(ConfiguratorClient& via, int count) {
     ConfiguratorNotices printer;
+    printer.count = count;
     if (!via.bus().connect(QStringLiteral("example.rx240.configurator"),
                            QStringLiteral("/example/rx240/configurator"),
                            QStringLiteral("example.rx240.Configurator1"), QStringLiteral("Notice"),
@@ -80,7 +114,7 @@ Exit listenThrough(ConfiguratorClient& via) {
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &printer,
                      &ConfiguratorNotices::ended);
     const auto interrupted = quitOnSignals();
-    std::cout << "listening for notices through the configurator; Ctrl+C ends" << std::endl;
+    std::cout << "listening for notices through the configurator; " << endsWhen(count) << std::endl;
     QCoreApplication::exec();
     return Exit::Done;
 }
@@ -88,11 +122,14 @@ Exit listenThrough(ConfiguratorClient& via) {
 Exit runListen(Context& context) {
     DeviceLink& link = *context.link;
     VirtualMouse* vmouse = context.vmouse;
+    const int count = countOf(context.options.words);
     if (!vmouse) {
-        if (const auto via = ConfiguratorClient::find(context.paths)) return listenThrough(*via);
+        if (const auto via = ConfiguratorClient::find(context.paths))
+            return listenThrough(*via, count);
     }
     NoticePrinter printer;
     printer.link = &link;
+    *printer.left = count;
     QuietMessages quiet;
     ProfileState state;
     LoadConfig(context.paths.folder(), state, quiet);
@@ -124,7 +161,7 @@ Exit runListen(Context& context) {
         });
         presses.start(1000);
     }
-    std::cout << "listening for notices; Ctrl+C ends" << std::endl;
+    std::cout << "listening for notices; " << endsWhen(count) << std::endl;
     QCoreApplication::exec();
     listener.stop();
     return Exit::Done;
@@ -134,7 +171,9 @@ Exit runListen(Context& context) {
 
 extern const Command listenCommand{
     "listen",
-    "  listen           print every notice of the mouse as it arrives, until interrupted\n", 0,
-    nullptr, runListen};
+    "  listen [--count N]\n"
+    "                   print every notice of the mouse as it arrives, until interrupted or,\n"
+    "                   with --count, until N notices have come\n",
+    Takes::Words, checkListen, runListen};
 
 }  // namespace rx::ctl

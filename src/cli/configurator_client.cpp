@@ -104,10 +104,17 @@ QVariant ConfiguratorClient::property(const char* name) {
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
 
+void endListening() {
+    // Queued: a quit before the loop runs would be lost.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
 void ConfiguratorNotices::notice(int code, int value, const QString& text) {
     std::cout << "notice " << code << " value " << value;
     if (!text.isEmpty()) std::cout << ": " << text.toStdString();
     std::cout << std::endl;
+    if (count > 0 && --count == 0) endListening();
 }
 
 void ConfiguratorNotices::ended(const QString&, const QString&, const QString& owner) {

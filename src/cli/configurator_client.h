@@ -50,8 +50,14 @@ class ConfiguratorClient {
 };
 
 // Prints the configurator's notices as they come, and ends the event loop with it.
+// Ends `listen`'s event loop, also from a notice that came before the loop runs.
+void endListening();
+
 class ConfiguratorNotices : public QObject {
     Q_OBJECT
+  public:
+    // Ends the listening after this many notices; 0: until interrupted.
+    int count = 0;
   public slots:
     void notice(int code, int value, const QString& text);
     void ended(const QString& name, const QString& oldOwner, const QString& owner);

@@ -155,4 +155,39 @@ TEST(Rx240ctl, ListenPrintsNoticesUntilInterrupted) {
         EXPECT_FALSE(line.startsWith('<') || line.startsWith('>')) << line.toStdString();
 }
 
+// With --count it ends by itself once that many notices have come, the one of the connection
+// among them; a count it cannot take is a one-line usage error.
+TEST(Rx240ctl, ListenWithACountEndsByItself) {
+    DataFolder data;
+    CtlRun r = rx240ctl({"--virtual-mouse", "listen", "--count", "3", "--data-dir", data.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList notices;
+    for (const QString& line : r.out.split('\n'))
+        if (line.startsWith("notice ")) notices << line;
+    EXPECT_EQ(notices, (QStringList{"notice 14 value 0: The system detect the gaming mouse.",
+                                    "notice 7 value 2: Switch DPI into the second stage " +
+                                        QString::fromUtf8(rx::DpiLevelText(0, 3)),
+                                    "notice 7 value 3: Switch DPI into the third stage " +
+                                        QString::fromUtf8(rx::DpiLevelText(0, 5))}))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("ends after 3 notices"));
+    // The notice of the connection alone: it came before the loop and still ends it.
+    r = rx240ctl({"--virtual-mouse", "listen", "--count", "1", "--data-dir", data.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("notice "), 1) << r.out.toStdString();
+
+    const QStringList refused[] = {
+        {"--count"},       {"--count", "0"},       {"--count", "-2"},     {"--count", "1e3"},
+        {"--count", "01"}, {"--count", "1000001"}, {"--count", "2", "3"}, {"now"}};
+    for (const QStringList& words : refused) {
+        SCOPED_TRACE(words.join(' ').toStdString());
+        r = rx240ctl(QStringList{"--virtual-mouse", "listen", "--data-dir", data.path()} + words);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err,
+                  "rx240ctl: usage: listen [--count N]  (N: 1 to 1000000 notices, then it "
+                  "ends)\n");
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
 }  // namespace
