@@ -108,23 +108,21 @@ namespace {
 constexpr LanguageTexts kFollowed{"Applications' windows switch profiles here (%1).",
                                   "应用程序窗口在此会切换配置文件（%1）。",
                                   "應用程式視窗在此會切換設定檔（%1）。"};
+// Short enough to be read whole under the profiles popup's list, in each language.
 constexpr LanguageTexts kGnomeTellsNothing{
-    "GNOME on Wayland tells no program which window has the focus: applications' windows do not "
-    "switch profiles here.",
-    "Wayland 上的 GNOME 不告诉程序哪个窗口有焦点：应用程序窗口不会在此切换配置文件。",
-    "Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。"};
+    "GNOME on Wayland does not tell which window has the focus: no profile switching by "
+    "application here.",
+    "Wayland 上的 GNOME 不告知焦点窗口：此处不按应用程序切换配置文件。",
+    "Wayland 上的 GNOME 不告知焦點視窗：此處不依應用程式切換設定檔。"};
 constexpr LanguageTexts kGnomeEnable{
-    "Applications' windows switch profiles on GNOME once our Shell extension is enabled: run "
-    "\"gnome-extensions enable %1\", then log out and in once.",
-    "启用我们的 Shell 扩展后，应用程序窗口会在 GNOME 上切换配置文件：运行"
-    "“gnome-extensions enable %1”，然后注销并重新登录一次。",
-    "啟用我們的 Shell 擴充功能後，應用程式視窗會在 GNOME 上切換設定檔：執行"
-    "「gnome-extensions enable %1」，然後登出並重新登入一次。"};
+    "To switch profiles by application, run gnome-extensions enable %1, then log in again.",
+    "要按应用程序切换配置文件，请运行 gnome-extensions enable %1，然后重新登录。",
+    "要依應用程式切換設定檔，請執行 gnome-extensions enable %1，然後重新登入。"};
 constexpr LanguageTexts kTellsNothing{
-    "This desktop tells no program which window has the focus: applications' windows do not "
-    "switch profiles here.",
-    "此桌面不告诉程序哪个窗口有焦点：应用程序窗口不会在此切换配置文件。",
-    "此桌面不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。"};
+    "This desktop does not tell which window has the focus: no profile switching by "
+    "application here.",
+    "此桌面不告知焦点窗口：此处不按应用程序切换配置文件。",
+    "此桌面不告知焦點視窗：此處不依應用程式切換設定檔。"};
 
 }  // namespace
 

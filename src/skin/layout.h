@@ -254,9 +254,10 @@ inline constexpr Box kPrompt{12, 64, 181, 94};
 // name it does it with.
 namespace profiles {
 inline constexpr Box kPrompt{16, 45, 198, 63};
-inline constexpr Box kList{18, 66, 198, 196};
-// Whether applications' windows switch profiles on this desktop.
-inline constexpr Box kNote{14, 200, 200, 240};
+inline constexpr Box kList{18, 66, 198, 176};
+// Whether applications' windows switch profiles on this desktop: room for four lines, which the
+// longest note takes in Chinese.
+inline constexpr Box kNote{14, 180, 200, 241};
 inline constexpr Box kTicks[3] = {{214, 54, 230, 70}, {214, 96, 230, 112}, {214, 138, 230, 154}};
 inline constexpr Box kActionTexts[3] = {
     {234, 46, 388, 78}, {234, 88, 388, 120}, {234, 130, 388, 162}};

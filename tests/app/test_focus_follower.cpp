@@ -157,28 +157,25 @@ TEST(FocusFollower, TheNoteSaysWhetherApplicationsSwitchProfiles) {
         {Language::SimplifiedChinese, "KDE Plasma", weston,
          QStringLiteral("应用程序窗口在此会切换配置文件（KDE Plasma）。")},
         {Language::English, "", gnomeWayland,
-         "GNOME on Wayland tells no program which window has the focus: applications' windows "
-         "do not switch profiles here."},
+         "GNOME on Wayland does not tell which window has the focus: no profile switching by "
+         "application here."},
         {Language::TraditionalChinese, "", gnomeWayland,
-         QStringLiteral(
-             "Wayland 上的 GNOME 不告訴程式哪個視窗有焦點：應用程式視窗不會在此切換設定檔。")},
+         QStringLiteral("Wayland 上的 GNOME 不告知焦點視窗：此處不依應用程式切換設定檔。")},
         {Language::English, "", gnomeX11,
-         "This desktop tells no program which window has the focus: applications' windows do "
-         "not switch profiles here."},
+         "This desktop does not tell which window has the focus: no profile switching by "
+         "application here."},
         // Our Shell extension installed but off: how to turn it on, in each language.
         {Language::English, "", gnomeWayland,
-         "Applications' windows switch profiles on GNOME once our Shell extension is enabled: "
-         "run \"gnome-extensions enable rx240-focus@rx240.example\", then log out and in once.",
+         "To switch profiles by application, run gnome-extensions enable "
+         "rx240-focus@rx240.example, then log in again.",
          GnomeExtension::Installed},
         {Language::SimplifiedChinese, "", gnomeWayland,
-         QStringLiteral("启用我们的 Shell 扩展后，应用程序窗口会在 GNOME 上切换配置文件：运行"
-                        "“gnome-extensions enable rx240-focus@rx240.example”，然后注销并重新登录"
-                        "一次。"),
+         QStringLiteral("要按应用程序切换配置文件，请运行 gnome-extensions enable "
+                        "rx240-focus@rx240.example，然后重新登录。"),
          GnomeExtension::Installed},
         {Language::TraditionalChinese, "", gnomeWayland,
-         QStringLiteral("啟用我們的 Shell 擴充功能後，應用程式視窗會在 GNOME 上切換設定檔：執行"
-                        "「gnome-extensions enable rx240-focus@rx240.example」，然後登出並重新登入"
-                        "一次。"),
+         QStringLiteral("要依應用程式切換設定檔，請執行 gnome-extensions enable "
+                        "rx240-focus@rx240.example，然後重新登入。"),
          GnomeExtension::Installed},
         // Running, it follows the focus.
         {Language::English, "GNOME", gnomeWayland,

@@ -287,6 +287,51 @@ TEST(ProfilesPopup, SaysWhetherApplicationsSwitchProfilesHere) {
     }
 }
 
+// Every note the desktop may give is shown whole under the list, in each language: nothing of
+// it is cut or left to a tooltip.
+TEST(ProfilesPopup, EveryNoteFitsUnderTheList) {
+    DesktopSession gnomeWayland;
+    gnomeWayland.currentDesktop = "GNOME";
+    gnomeWayland.waylandDisplay = "wayland-0";
+    DesktopSession x11;
+    x11.display = ":0";
+    struct Note {
+        const char* what;
+        QString followedOn;
+        const DesktopSession& desktop;
+        GnomeExtension gnome;
+    };
+    const Note notes[] = {
+        {"followed", "KDE Plasma", x11, GnomeExtension::Missing},
+        {"GNOME on Wayland tells nothing", "", gnomeWayland, GnomeExtension::Missing},
+        {"our extension is off", "", gnomeWayland, GnomeExtension::Installed},
+        {"the desktop tells nothing", "", x11, GnomeExtension::Missing},
+    };
+    Profiles f;
+    const SkinState skin{f.dir.filePath("Skins/Test"), QStringLiteral("Test"), Qt::white};
+    const QRect box = layout::popup::profiles::kNote.rect();
+    for (const Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        for (const Note& n : notes) {
+            const QString note = focusNote(language, n.followedOn, n.desktop, n.gnome);
+            SCOPED_TRACE(n.what + (" " + note).toStdString());
+            CProfilesDialog p(
+                skin, f.messages, language, {"Desk"}, "Desk", note,
+                [](ProfileAction, const QString&, const QString&) { return QString(); });
+            const QImage face = p.grab().toImage();
+            EXPECT_TRUE(p.textTipAt(box.center()).isEmpty());
+            // And drawn: the box is not the picture alone.
+            const QRgb background = face.pixel(box.topLeft() * face.devicePixelRatio());
+            bool drawn = false;
+            for (int y = box.top(); y <= box.bottom() && !drawn; ++y)
+                for (int x = box.left(); x <= box.right() && !drawn; ++x)
+                    drawn = face.pixel(QPoint(x, y) * face.devicePixelRatio()) != background;
+            EXPECT_TRUE(drawn);
+        }
+    }
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
 TEST(ProfilesPopup, WorksFromTheKeyboardAlone) {
     Profiles f;
     f.save("Work", 2);

@@ -644,6 +644,60 @@ TEST_F(ChoicePopupsTest, MacroModeTextsKeepToTheirBoxesClearOfTheTick) {
     }
 }
 
+// The three ways to repeat are read as one group: one size for all three, the one the longest
+// needs. The prompt above the list keeps a clear row between its glyphs and the list's opener,
+// also in Chinese, whose glyphs are taller than its band.
+TEST_F(ChoicePopupsTest, MacroModeTextsShareOneSizeAndThePromptClearsTheList) {
+    // The rows of area with ink (any pixel unlike the picture's plain background, edges of
+    // glyphs too), as bands of rows one after another.
+    const auto bands = [](const QImage& image, const QRect& area) {
+        const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
+        const auto inked = [&](int y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != background) return true;
+            return false;
+        };
+        std::vector<std::pair<int, int>> out;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (!inked(y)) continue;
+            if (!out.empty() && out.back().second == y - 1)
+                out.back().second = y;
+            else
+                out.emplace_back(y, y);
+        }
+        return out;
+    };
+    for (const Language language :
+         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+        SCOPED_TRACE(int(language));
+        CMacroDialog dialog(skin, paths(), messages, language);
+        present(dialog);
+        // The focus mark round the opener is not the prompt's.
+        dialog.focusControl(QStringLiteral("repeat1"));
+        const QImage shown = dialog.grab().toImage();
+        if (language == Language::English) {
+            // Each text's first line holds "Repeat" and letters reaching above and below it:
+            // its height is the size's.
+            std::vector<int> heights;
+            for (int m = 1; m <= 3; ++m) {
+                const auto lines = bands(shown, CMacroDialog::modeTextRect(m));
+                ASSERT_FALSE(lines.empty()) << m;
+                heights.push_back(lines.front().second - lines.front().first + 1);
+            }
+            EXPECT_EQ(heights[0], heights[1]);
+            EXPECT_EQ(heights[1], heights[2]);
+        }
+        const QRect opener = CMacroDialog::kOpenerArea;
+        const QRect prompt = CMacroDialog::kPromptArea;
+        const QRect above(prompt.left(), 0, prompt.width(), opener.top());
+        const auto lines = bands(shown, above);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.back().second, opener.top() - kFocusMarkOutset - 2)
+            << "the prompt touches the list or its focus mark";
+        EXPECT_GE(lines.back().first, CMacroDialog::promptRect().top());
+    }
+}
+
 TEST_F(ChoicePopupsTest, MacroListOffersTheTwelveSlotsWhateverTheNameLengths) {
     QByteArray ini;
     QStringList names;

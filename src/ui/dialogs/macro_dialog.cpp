@@ -1,5 +1,6 @@
 #include "ui/dialogs/macro_dialog.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,9 +73,23 @@ QRect CMacroDialog::modeTextRect(int mode) {
 }
 
 void CMacroDialog::drawContent(QPainter& painter) {
-    painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
+    // Fitted to its band, clear of the list's opener and its mark below: the Chinese glyphs are
+    // taller than the band.
+    const FittedText shownPrompt =
+        drawFittedText(painter, promptRect(), prompt(), TextWrap::OneLine, Qt::AlignHCenter);
+    if (!shownPrompt.whole) addTextTip(kPromptArea, prompt());
+    // The three options in one size: the one that the longest of them needs to keep to its two
+    // lines.
+    QFont modes = painter.font();
     for (int m = 1; m <= 3; ++m) {
-        // The longest English text needs a smaller size to keep to its two lines.
+        const QFont needed = fitText(modeText(m), painter.font(), modeTextRect(m), TextWrap::Words,
+                                     Qt::AlignLeft, painter.device())
+                                 .font;
+        if (QFontInfo(needed).pixelSize() < QFontInfo(modes).pixelSize()) modes = needed;
+    }
+    painter.save();
+    painter.setFont(modes);
+    for (int m = 1; m <= 3; ++m) {
         if (!drawFittedText(painter, modeTextRect(m), modeText(m), TextWrap::Words, Qt::AlignLeft)
                  .whole)
             addTextTip(kModeTextAreas[m - 1], modeText(m));
@@ -86,6 +101,13 @@ void CMacroDialog::drawContent(QPainter& painter) {
             DrawSkinImage(painter, skin().folder, QString::fromLatin1(skin_file::kTickClear),
                           at.x(), at.y(), messages());
     }
+    painter.restore();
+}
+
+QRect CMacroDialog::promptRect() {
+    // A clear row between its glyphs and the focus mark round the list's opener below.
+    const int bottom = kOpenerArea.top() - kFocusMarkOutset - 2;
+    return kPromptArea.translated(0, bottom - kPromptArea.bottom());
 }
 
 PaintedControls CMacroDialog::ownControls() const {

@@ -56,6 +56,8 @@ class CMacroDialog : public PopupFrame {
     // Text of repeat mode 1-3, and where it is drawn: its area less the gap after the tick.
     QString modeText(int mode) const;
     static QRect modeTextRect(int mode);
+    // Where the prompt is drawn: its band, lifted off the list's opener.
+    static QRect promptRect();
 
   protected:
     void drawContent(QPainter& painter) override;

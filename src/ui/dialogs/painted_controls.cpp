@@ -14,6 +14,7 @@ namespace {
 constexpr int kMarkGap = 1;   // between the control and the mark's core
 constexpr int kMarkCore = 2;  // the core in the text colour
 constexpr int kMarkHalo = 1;  // its opposite on either side
+static_assert(kMarkGap + kMarkCore + kMarkHalo == kFocusMarkOutset);
 
 AccessibleListener& listener() {
     static AccessibleListener instance;
@@ -213,7 +214,7 @@ QString colourName(const QColor& colour) {
 }
 
 QRect focusMarkArea(const QRect& rect) {
-    const int out = kMarkGap + kMarkCore + kMarkHalo;
+    const int out = kFocusMarkOutset;
     return rect.adjusted(-out, -out, out, out);
 }
 

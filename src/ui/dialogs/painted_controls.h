@@ -97,6 +97,8 @@ class ControlHost {
 // The focus mark round a client rectangle: two pixels of the skin's text colour with a pixel of
 // its opposite on either side, so that it shows on a dark skin and a light one alike.
 void drawFocusMark(QPainter& painter, const QRect& rect, const QColor& textColour);
+// How far the mark reaches out of the control's rectangle on each side.
+inline constexpr int kFocusMarkOutset = 4;
 // The area the mark of rect covers.
 QRect focusMarkArea(const QRect& rect);
 
