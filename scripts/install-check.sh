@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Usage: scripts/install-check.sh [BUILD_DIR]  (default: build, already built)
 # Installs the build into a temporary prefix and starts the installed programs there, validates
-# the desktop entry and the AppStream metainfo, then builds the Debian package and checks what
-# is in it. Each failure says what failed; nothing outside the temporary folder is touched.
+# the desktop entry and the AppStream metainfo, then builds the Debian package and the RPM and
+# checks what is in them. Each failure says what failed; nothing outside the temporary folder is
+# touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -193,4 +194,50 @@ for p in qt6-translations-l10n fonts-noto-cjk; do
 done
 dpkg-deb --info "$deb" postinst | grep -q "udevadm control --reload-rules" ||
     fail "the package's postinst does not reload the udev rules"
-echo "-- install check passed: $(basename "$deb")"
+
+echo "-- cpack -G RPM"
+cpack -G RPM --config "$build/CPackConfig.cmake" -B "$tmp/rpm" >"$tmp/cpack-rpm.log" 2>&1 || {
+    cat "$tmp/cpack-rpm.log"
+    fail "cpack -G RPM"
+}
+rpm=$(find "$tmp/rpm" -maxdepth 1 -name "rx240-*.rpm" | head -n 1)
+[ -n "$rpm" ] || fail "cpack made no rx240-*.rpm (see above)"
+# The same files as the .deb, no more and no fewer.
+dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | sort >"$tmp/deb-files"
+rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" >"$tmp/rpm-list" ||
+    fail "rpm -qp cannot read $(basename "$rpm")"
+awk '$1 !~ /^d/ {print $2}' "$tmp/rpm-list" | sed 's|^/||' | sort >"$tmp/rpm-files"
+diff -u "$tmp/deb-files" "$tmp/rpm-files" >"$tmp/files.diff" || {
+    cat "$tmp/files.diff"
+    fail "the RPM's files differ from the .deb's (- only in the .deb, + only in the RPM)"
+}
+# It owns its own folders only: the system's (udev's rules, the icon theme, the shells'
+# completions...) belong to the system's packages.
+claimed=$(awk '$1 ~ /^d/ {print $2}' "$tmp/rpm-list" |
+    grep -v -e '^/usr/share/rx240\(/\|$\)' -e '^/usr/share/doc/rx240$' \
+        -e '^/usr/share/gnome-shell/extensions/rx240-focus@rx240.example$' || true)
+[ -z "$claimed" ] || fail "the RPM claims folders of the system: $(echo $claimed)"
+grep -q ' /usr/lib/udev/rules.d/70-rx240.rules$' "$tmp/rpm-list" ||
+    fail "the RPM does not put the udev rule in /usr/lib/udev/rules.d"
+rpm -qp --qf '%{NAME} %{VERSION}\n' "$rpm" | grep -qx "rx240 $version" ||
+    fail "the RPM is not rx240 $version: $(rpm -qp --qf '%{NAME} %{VERSION}' "$rpm")"
+requires=$(rpm -qp --requires "$rpm")
+for p in qt6-qtbase qt6-qtbase-gui glib2 systemd-libs libX11 libXi libxcb hicolor-icon-theme; do
+    grep -q "^$p\b" <<<"$requires" || fail "the RPM does not require $p: $(echo $requires)"
+done
+if grep -q -e '^libqt6' -e '^libudev1' -e '^libglib2' <<<"$requires"; then
+    fail "the RPM requires packages by their Debian names: $(echo $requires)"
+fi
+# Each scriptlet's lines, from its heading to the next.
+scriptlet() { rpm -qp --scripts "$rpm" | awk -v want="$1" '/^[a-z]+ scriptlet/ {on = ($1 == want)} on'; }
+scriptlet postinstall | grep -v '^ *#' | grep -q "udevadm control --reload-rules" ||
+    fail "the RPM's post-install script does not reload the udev rules"
+scriptlet postuninstall | grep -v '^ *#' | grep -q "udevadm control --reload-rules" ||
+    fail "the RPM's post-uninstall script does not make udev forget the rule"
+rpm -qp --qf '%{PREFIXES}' "$rpm" | grep -q . && [ "$(rpm -qp --qf '%{PREFIXES}' "$rpm")" != "(none)" ] &&
+    fail "the RPM is relocatable: its udev rule would land where udev does not read it"
+recommends=$(rpm -qp --recommends "$rpm")
+for p in qt6-qttranslations google-noto-sans-cjk-fonts; do
+    grep -qx "$p" <<<"$recommends" || fail "the RPM does not recommend $p: $(echo $recommends)"
+done
+echo "-- install check passed: $(basename "$deb"), $(basename "$rpm")"

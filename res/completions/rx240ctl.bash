@@ -37,7 +37,7 @@ _rx240ctl() {
         --repeat) _rx240ctl_words repeat; return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "--data-dir --virtual-mouse --trace --force --json --apply --mode --speed --times --repeat --level --sensor --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--data-dir --virtual-mouse --trace --force --json --apply --mode --speed --times --repeat --level --sensor --count --help --version" -- "$cur"))
         return
     fi
     if [ -z "$command" ]; then _rx240ctl_words commands; return; fi

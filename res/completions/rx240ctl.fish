@@ -14,6 +14,7 @@ complete -c rx240ctl -l data-dir -r -a '(__fish_complete_directories)'
 complete -c rx240ctl -l virtual-mouse -l trace -l force -l json -l apply -l help -l version
 complete -c rx240ctl -l mode -x -a 'A B'
 complete -c rx240ctl -l repeat -x -a '(rx240ctl complete repeat 2>/dev/null)'
+complete -c rx240ctl -n '__fish_seen_subcommand_from listen' -l count -x -d 'notices, then it ends'
 complete -c rx240ctl -n '__rx240ctl_at 0' -a '(rx240ctl complete commands 2>/dev/null)'
 complete -c rx240ctl -n '__rx240ctl_at 1; and __fish_seen_subcommand_from set' -a '(rx240ctl complete set 2>/dev/null)'
 complete -c rx240ctl -n '__rx240ctl_at 3; and __fish_seen_subcommand_from button' -a '(rx240ctl complete functions 2>/dev/null)'
