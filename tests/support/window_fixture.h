@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -71,6 +72,13 @@ inline void writeTestSkin(const QString& folder, QColor basic = kBasic) {
         writePicture(folder + "/" + name + "-normal.png", {40, 40}, kSmall);
         writePicture(folder + "/" + name + "-over.png", {40, 40}, kSmallOver);
     }
+}
+
+// The row picked in a list of the macro page: selected, and its current row only while the
+// list has the keyboard.
+inline int pickedRow(const QListWidget& list) {
+    const QModelIndexList rows = list.selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 // What lies at a client point of a window (the window itself or one of its controls and open

@@ -256,7 +256,7 @@ TEST(MacroEditor, ControlsSitAtTheirRectanglesInTheSkinsColours) {
     }
     // The first macro shown, with its loop count from slot 0.
     EXPECT_EQ(f.shown(f.macros()), (QStringList{"Run", "Jump"}));
-    EXPECT_EQ(f.macros().currentRow(), 0);
+    EXPECT_EQ(test::pickedRow(f.macros()), 0);
     EXPECT_EQ(f.entries(), (QStringList{"A   Dn", "50 ms", "A   Up"}));
     EXPECT_EQ(f.editor->macroNameBox()->text(), "Run");
     EXPECT_EQ(f.editor->loopTimesBox()->text(), "7");
@@ -376,7 +376,7 @@ TEST(MacroEditor, RecordsKeysTypedIntoThePage) {
     EXPECT_TRUE(f.host->isVisible());
     EXPECT_EQ(f.editor->macroNameBox()->text(), "Run");
     // The last entry is selected as the list grows.
-    EXPECT_EQ(f.events().currentRow(), f.events().count() - 1);
+    EXPECT_EQ(test::pickedRow(f.events()), f.events().count() - 1);
 
     f.ctrlBreak();
     EXPECT_FALSE(f.editor->recording());
@@ -503,7 +503,7 @@ TEST(MacroEditor, InsertsMouseEventsFromTheDropList) {
     // The event list's selection follows the pointer: the event at index 0.
     f.hover(f.row(f.events(), 1));
     f.hover(f.row(f.events(), 0));
-    EXPECT_EQ(f.events().currentRow(), 0);
+    EXPECT_EQ(test::pickedRow(f.events()), 0);
     f.click(layout::kMouseEventArea);
     list = f.editor->mouseEventList();
     ASSERT_NE(list, nullptr);
@@ -514,7 +514,7 @@ TEST(MacroEditor, InsertsMouseEventsFromTheDropList) {
     QApplication::processEvents();
     EXPECT_EQ(f.entries(),
               (QStringList{"A   Dn", "50 ms", "L-Button   Dn", "50 ms", "L-Button   Up", "50 ms"}));
-    EXPECT_EQ(f.events().currentRow(), 2);
+    EXPECT_EQ(test::pickedRow(f.events()), 2);
     EXPECT_EQ(f.editor->mouseEventList(), nullptr);
     EXPECT_EQ(f.editor->mouseEventText(), "L-Button Click");
     EXPECT_GT(f.inked(layout::kMouseEventBox.rect(), Qt::black), 20);
@@ -646,13 +646,24 @@ TEST(MacroEditor, TheEventListWorksFromTheKeyboard) {
         const int before = events.count();
         events.setCurrentRow(0);
         QStringList offered;
-        const bool up = whileUp([&] { QTest::keyClick(&events, key, modifiers); },
-                                [&](QWidget* popup) {
-                                    auto* menu = qobject_cast<QMenu*>(popup);
-                                    ASSERT_NE(menu, nullptr);
-                                    for (QAction* a : menu->actions()) offered << a->text();
-                                    menu->close();
-                                });
+        const bool up =
+            whileUp([&] { QTest::keyClick(&events, key, modifiers); },
+                    [&](QWidget* popup) {
+                        auto* menu = qobject_cast<QMenu*>(popup);
+                        ASSERT_NE(menu, nullptr);
+                        for (QAction* a : menu->actions()) offered << a->text();
+                        // It starts on its entry, and is in the accessible tree: an open menu
+                        // among the application's children, as it names the application its parent.
+                        EXPECT_TRUE(QTest::qWaitFor(
+                            [&] { return menu->activeAction() == menu->actions().value(0); }));
+                        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+                        QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
+                        EXPECT_EQ(m->parent(), app);
+                        const int i = app->indexOfChild(m);
+                        EXPECT_GE(i, 0);
+                        EXPECT_EQ(app->child(i), m);
+                        menu->close();
+                    });
         EXPECT_TRUE(up);
         EXPECT_EQ(offered, QStringList{"Delete"});
         EXPECT_EQ(events.count(), before);
@@ -720,7 +731,7 @@ TEST(MacroEditor, NewDeleteAndConfirmReachRecordIni) {
     QTest::keyClicks(name, "Fire");
     f.click(layout::kNewMacro);
     EXPECT_EQ(f.shown(f.macros()), (QStringList{"Run", "Fire"}));
-    EXPECT_EQ(f.macros().currentRow(), 1);
+    EXPECT_EQ(test::pickedRow(f.macros()), 1);
     EXPECT_TRUE(f.entries().isEmpty());
     // A new macro runs once until told otherwise.
     EXPECT_EQ(f.editor->loopTimesBox()->text(), "1");

@@ -88,7 +88,7 @@ TEST(MacroEndToEnd, RecordedOnPage2BoundOnPage1SentWithOk) {
     QTest::keyClicks(name, "Jump");
     user.click(layout::kNewMacro.centre());
     ASSERT_EQ(editor.macroList()->count(), 1);
-    ASSERT_EQ(editor.macroList()->currentRow(), 0);
+    ASSERT_EQ(test::pickedRow(*editor.macroList()), 0);
 
     // Recorded: A, then B, then Ctrl+Break.
     user.click(layout::kStartRecording.centre());

@@ -6,14 +6,19 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <set>
 
 #include "profile/button_captions.h"
 #include "profile/dpi_tables.h"
 #include "skin/layout.h"
+#include "support/files.h"
 #include "support/window_fixture.h"
+#include "ui/main/advanced_settings_page.h"
 #include "ui/main/key_settings_page.h"
+#include "ui/main/macro_editor.h"
 #include "ui/main/page_controls.h"
 #include "ui/main/window_keyboard.h"
 
@@ -313,6 +318,151 @@ TEST(WindowAccessible, FocusMovesAndChangesAreAnnounced) {
     heard.clear();
     f.key(Qt::Key_Home);
     EXPECT_TRUE(heardNow(QAccessible::Focus, "Standard Mode"));
+}
+
+// The nodes of the tree under iface that say they have the focus, each deepest one: a list
+// with the keyboard says it has it, as its current item does, which is where it is.
+QStringList focusedNodes(QAccessibleInterface* iface, int depth = 0) {
+    QStringList out;
+    if (!iface) return out;
+    if (depth < 3)
+        for (int i = 0; i < iface->childCount(); ++i)
+            out << focusedNodes(iface->child(i), depth + 1);
+    if (out.isEmpty() && iface->state().focused) out << iface->text(QAccessible::Name);
+    return out;
+}
+
+// Wherever the keyboard is on the macro page, one node says it has the focus: a list's current
+// item only while the list has the keyboard, the window only while none of its controls has it.
+// Coming back to the window, its control with the focus is said again.
+TEST(WindowAccessible, OneNodeHasTheFocusWhereverTheKeyboardIs) {
+    std::vector<QString> said;
+    setAccessibleListener([&](QAccessibleEvent* event) {
+        if (event->type() != QAccessible::Focus) return;
+        QAccessibleInterface* iface = event->accessibleInterface();
+        said.push_back(iface ? iface->text(QAccessible::Name) : QString());
+    });
+    struct Reset {
+        ~Reset() { setAccessibleListener({}); }
+    } reset;
+    Accessible f;
+    test::writeFile(f.dir.filePath("record.ini"),
+                    "[Run]\nItemCount=3\nItem0=A   Dn\nItem1=50 ms\nItem2=A   Up\n"
+                    "[Jump]\nItemCount=2\nItem0=B   Dn\nItem1=80 ms\n");
+    CMurexDlg& w = f.open();
+    f.key(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(w.pageState(), 2);
+    auto* page = dynamic_cast<AdvancedSettingsPage*>(w.page());
+    ASSERT_NE(page, nullptr);
+    QListWidget& macros = *page->macroEditor().macroList();
+    QListWidget& events = *page->macroEditor().eventList();
+    ASSERT_EQ(macros.count(), 2);
+    ASSERT_EQ(test::pickedRow(macros), 0);
+
+    // Round the page with Tab: one node each time, the control with the keyboard.
+    const int stops = int(w.keyboard().controls().size());
+    for (int n = 0; n <= stops; ++n) {
+        const PaintedControls c = w.keyboard().controls();
+        const int i = w.keyboard().focusIndex(c);
+        const QStringList focused = focusedNodes(f.root());
+        SCOPED_TRACE(focused.join(" | ").toStdString());
+        ASSERT_EQ(focused.size(), 1) << n;
+        if (i >= 0 && !c[size_t(i)].widget) {
+            EXPECT_EQ(focused.first(), c[size_t(i)].name);
+            // The window around it does not say so too.
+            EXPECT_FALSE(f.root()->state().focused);
+        }
+        f.key(Qt::Key_Tab);
+    }
+
+    // Into the event list with a click: its row has the focus, and nothing else; the macro
+    // picked stays picked.
+    test::clickAt(w, events.mapTo(&w, events.visualItemRect(events.item(1)).center()));
+    ASSERT_TRUE(events.hasFocus());
+    EXPECT_EQ(focusedNodes(f.root()), QStringList{"50 ms"});
+    EXPECT_EQ(test::pickedRow(macros), 0);
+    // Out of it again: its row stays picked, without the focus, and comes back with it.
+    f.key(Qt::Key_Tab);
+    EXPECT_FALSE(events.hasFocus());
+    EXPECT_EQ(test::pickedRow(events), 1);
+    EXPECT_EQ(focusedNodes(f.root()).size(), 1);
+    EXPECT_FALSE(focusedNodes(f.root()).contains("50 ms"));
+    events.setFocus();
+    EXPECT_EQ(events.currentRow(), 1);
+    EXPECT_EQ(focusedNodes(f.root()), QStringList{"50 ms"});
+
+    // The window loses the keyboard and gets it back: its control is said last.
+    f.key(Qt::Key_Tab);
+    const QString control = focusedNodes(f.root()).value(0);
+    ASSERT_FALSE(control.isEmpty());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    said.clear();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.empty() && said.back() == control; }))
+        << (said.empty() ? "" : said.back().toStdString());
+    EXPECT_EQ(focusedNodes(f.root()), QStringList{control});
+}
+
+// The icon's menu opened in the window from the keyboard is in the tree while it is open, as
+// a child of the application, and starts on its first entry, which has the focus.
+TEST(WindowAccessible, TheMenuOpenedFromTheKeyboardIsInTheTreeAtItsFirstEntry) {
+    Accessible f;
+    QMenu menu;
+    QAction* off = menu.addAction("Off");
+    off->setEnabled(false);
+    menu.addSeparator();
+    QAction* first = menu.addAction("Stage 1");
+    menu.addAction("Stage 2");
+    MainWindowServices services{DataPaths(f.dir.path()), &f.mouse, &f.messages, &f.notifier, true,
+                                Language::English};
+    services.menu = &menu;
+    f.window = std::make_unique<CMurexDlg>(services);
+    CMurexDlg& w = *f.window;
+    w.initialise();
+    w.onTrayClick();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    const auto inTree = [&] {
+        QAccessibleInterface* m = QAccessible::queryAccessibleInterface(&menu);
+        const int i = app->indexOfChild(m);
+        return i >= 0 && app->child(i) == m && m->parent() == app;
+    };
+    EXPECT_FALSE(inTree());
+
+    // As the Menu key gives it.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                          w.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&w, &key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    EXPECT_TRUE(inTree());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&menu)->role(), QAccessible::PopupMenu);
+    // Past the entry that cannot be chosen and the separator.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.activeAction() != nullptr; }));
+    EXPECT_EQ(menu.activeAction(), first);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(&menu)->child(2);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), "Stage 1");
+    EXPECT_TRUE(item->state().focused);
+    menu.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    EXPECT_FALSE(inTree());
+
+    // Opened with the pointer, it starts on nothing, as menus do.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            w.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&w, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    // What a zero timer would do has been done by now.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(menu.activeAction(), nullptr);
+    menu.close();
 }
 
 }  // namespace

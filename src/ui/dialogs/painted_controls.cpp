@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <utility>
@@ -290,6 +291,12 @@ QAccessibleInterface* ControlsAccessible::focusChild() const {
     return QAccessibleWidget::focusChild();
 }
 
+QAccessible::State ControlsAccessible::state() const {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (!host_.focusedControl().isEmpty()) s.focused = false;
+    return s;
+}
+
 std::vector<ControlsAccessible::Child> ControlsAccessible::children() const {
     std::vector<Child> all;
     for (const PaintedControl& c : host_.controls()) {
@@ -358,6 +365,25 @@ void ControlsAccessible::announceChanges() {
             announce(event);
         }
     }
+}
+
+void ControlsAccessible::announceFocus() {
+    const QString focus = host_.focusedControl();
+    if (focus.isEmpty()) return;
+    QAccessibleEvent event(paintedInterface(focus), QAccessible::Focus);
+    announce(event);
+}
+
+void announceControlFocus(QWidget& host) {
+    if (!accessibleListening()) return;
+    // After the window's own focus event, which Qt sends once the focus is in: the last one
+    // said is where the keyboard is.
+    QTimer::singleShot(0, &host, [host = QPointer<QWidget>(&host)] {
+        if (!host || !host->hasFocus()) return;
+        if (auto* iface =
+                dynamic_cast<ControlsAccessible*>(QAccessible::queryAccessibleInterface(host)))
+            iface->announceFocus();
+    });
 }
 
 void announceControlChanges(QWidget& host) {

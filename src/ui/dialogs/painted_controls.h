@@ -122,10 +122,14 @@ class ControlsAccessible : public QAccessibleWidget {
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
+    // Focused only while no control of its own has the keyboard: the control has it then.
+    QAccessible::State state() const override;
 
     // What changed since the last call (the focus, names, states, values, the controls) goes
     // to assistive technology.
     void announceChanges();
+    // The control with the keyboard, said again.
+    void announceFocus();
 
   protected:
     // Visible child widgets that are children beside the controls, in front of them.
@@ -160,5 +164,8 @@ class ControlsAccessible : public QAccessibleWidget {
 
 // Sends the host's changes to assistive technology when anyone listens.
 void announceControlChanges(QWidget& host);
+// The host got the keyboard back (a menu or a popup closed): its control with the focus is
+// said again, not the window around it.
+void announceControlFocus(QWidget& host);
 
 }  // namespace rx

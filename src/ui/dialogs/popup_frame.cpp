@@ -434,6 +434,11 @@ bool PopupFrame::event(QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::FocusIn) {
+        const bool handled = QDialog::event(event);
+        announceControlFocus(*this);
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip) return QDialog::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     canvas();

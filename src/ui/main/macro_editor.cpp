@@ -25,6 +25,7 @@
 #include "ui/dialogs/key_capture.h"
 #include "ui/main/main_canvas.h"
 #include "ui/main/temp_list.h"
+#include "ui/main/window_accessible.h"
 
 namespace rx {
 
@@ -100,7 +101,8 @@ class MacroListWidget : public QListWidget {
 
     std::function<void()> pressed;
     std::function<void(int row)> doubleClicked;
-    std::function<void(int row, QPoint global)> rightPressed;
+    // The entry menu at a row: from a right press, or from the keyboard (keyboard true).
+    std::function<void(int row, QPoint global, bool keyboard)> rightPressed;
     std::function<void(int row)> deletePressed;
     bool followPointer = false;
 
@@ -113,15 +115,16 @@ class MacroListWidget : public QListWidget {
         for (int r = 0; r < count(); ++r)
             if (fontMetrics().horizontalAdvance(rows[r]) > room) item(r)->setToolTip(rows[r]);
         if (current >= 0 && current < count()) {
-            setCurrentRow(current);
+            pick(current);
             scrollToItem(item(current));
         } else {
             setCurrentRow(-1);
+            keptRow_ = -1;
         }
     }
     int selectedRow() const {
-        const QListWidgetItem* it = currentItem();
-        return it && it->isSelected() ? currentRow() : -1;
+        const QModelIndexList rows = selectionModel()->selectedIndexes();
+        return rows.isEmpty() ? -1 : rows.first().row();
     }
 
   protected:
@@ -139,7 +142,8 @@ class MacroListWidget : public QListWidget {
             if (deletePressed && row >= 0) deletePressed(row);
         } else if (menuKey) {
             if (rightPressed && row >= 0)
-                rightPressed(row, viewport()->mapToGlobal(visualItemRect(item(row)).center()));
+                rightPressed(row, viewport()->mapToGlobal(visualItemRect(item(row)).center()),
+                             true);
         } else {
             QListWidget::keyPressEvent(event);
             return;
@@ -151,7 +155,7 @@ class MacroListWidget : public QListWidget {
         if (event->button() == Qt::RightButton) {
             const int row = indexAt(event->position().toPoint()).row();
             if (row >= 0) setCurrentRow(row);
-            if (rightPressed) rightPressed(row, event->globalPosition().toPoint());
+            if (rightPressed) rightPressed(row, event->globalPosition().toPoint(), false);
             return;
         }
         QListWidget::mousePressEvent(event);
@@ -160,7 +164,7 @@ class MacroListWidget : public QListWidget {
         QListWidget::mouseMoveEvent(event);
         if (!followPointer) return;
         const int row = indexAt(event->position().toPoint()).row();
-        if (row >= 0 && row != selectedRow()) setCurrentRow(row);
+        if (row >= 0 && row != selectedRow()) pick(row);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
@@ -168,6 +172,40 @@ class MacroListWidget : public QListWidget {
         if (row >= 0) setCurrentRow(row);
         if (doubleClicked) doubleClicked(row);
     }
+    // The list's current row is the keyboard's place in it, and assistive technology says an
+    // item has the focus when it is its list's current one: the current row is there only
+    // while the list has the keyboard, or two lists (a list and the window's control) would
+    // both claim the focus. The row picked meanwhile stays selected and is the current one
+    // again when the keyboard comes back.
+    void focusInEvent(QFocusEvent* event) override {
+        if (!currentIndex().isValid() && keptRow_ >= 0 && keptRow_ < count()) {
+            const QSignalBlocker block(this);
+            selectionModel()->setCurrentIndex(model()->index(keptRow_, 0),
+                                              QItemSelectionModel::NoUpdate);
+        }
+        QListWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QListWidget::focusOutEvent(event);
+        // A menu of the list's own keeps its place.
+        if (event->reason() == Qt::PopupFocusReason) return;
+        keptRow_ = selectedRow();
+        const QSignalBlocker block(this);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+
+  private:
+    // A row picked: the current one while the list has the keyboard, else only selected.
+    void pick(int row) {
+        if (hasFocus()) {
+            setCurrentRow(row);
+            return;
+        }
+        selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        keptRow_ = row;
+    }
+
+    int keptRow_ = -1;
 };
 
 // Closes the drop list when the user presses into one of the boxes.
@@ -260,7 +298,7 @@ struct MacroEditor::Impl {
 
     // --- Event list editing.
     void editDelay(int row);
-    void entryMenu(int row, QPoint global);
+    void entryMenu(int row, QPoint global, bool keyboard);
     void removeEntry(int row);
     void toggleDropList();
     void closeDropList();
@@ -310,7 +348,9 @@ void MacroEditor::Impl::createControls() {
     eventList->setMouseTracking(true);
     eventList->viewport()->setMouseTracking(true);
     eventList->doubleClicked = [this](int row) { editDelay(row); };
-    eventList->rightPressed = [this](int row, QPoint global) { entryMenu(row, global); };
+    eventList->rightPressed = [this](int row, QPoint global, bool keyboard) {
+        entryMenu(row, global, keyboard);
+    };
     eventList->deletePressed = [this](int row) { removeEntry(row); };
     QObject::connect(macroList, &QListWidget::currentRowChanged, macroList,
                      [this](int row) { macroPicked(row); });
@@ -540,13 +580,15 @@ void MacroEditor::Impl::editDelay(int row) {
     showEntries(row);
 }
 
-void MacroEditor::Impl::entryMenu(int row, QPoint global) {
+void MacroEditor::Impl::entryMenu(int row, QPoint global, bool keyboard) {
     closeDropList();
     if (row < 0) return;
     QMenu menu(context.window);
     menu.setStyleSheet(QString::fromLatin1(kMenuStyle));
     menu.setFont(canvas().fonts().font(FontUse::Text));
     QAction* remove = menu.addAction(text(ui_text::kDelete));
+    // Opened from the keyboard, it starts on its entry: a screen reader says it at once.
+    if (keyboard) firstEntryWhenShown(menu);
     if (menu.exec(global) != remove || !built) return;
     removeEntry(eventList ? eventList->selectedRow() : -1);
 }

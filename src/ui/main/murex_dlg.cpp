@@ -622,7 +622,9 @@ bool CMurexDlg::event(QEvent* event) {
             QToolTip::showText(help->globalPos(), whole, this);
         return true;
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::FocusIn) announceControlFocus(*this);
+    return handled;
 }
 
 void CMurexDlg::paintEvent(QPaintEvent* event) {
@@ -760,6 +762,7 @@ bool CMurexDlg::focusNextPrevChild(bool next) {
 
 void CMurexDlg::contextMenuEvent(QContextMenuEvent* event) {
     if (!services_.menu) return;
+    if (event->reason() == QContextMenuEvent::Keyboard) firstEntryWhenShown(*services_.menu);
     services_.menu->popup(event->globalPos());
     event->accept();
 }
