@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtMath>
 
@@ -187,6 +190,57 @@ TEST_F(PopupFrameTest, ModalRunEndsWithTheClickedButton) {
         PopupFrame popup(skin, messages, Language::English, "/skins.png", "t");
         QTimer::singleShot(0, &popup, [&popup, at] { test::click(&popup, at); });
         EXPECT_EQ(popup.exec(), expected);
+    }
+}
+
+// A popup is shown where it stays, centred on its parent's window and whole on the screen: one
+// shown at the corner and moved at once can leave Qt, and so a screen reader, with the corner
+// as its place. Shown again, it stays where it was.
+TEST_F(PopupFrameTest, ItIsShownWhereItStaysCentredOnItsWindow) {
+    // A popup's places, as it was shown and as it moved after.
+    struct Watch : QObject {
+        std::vector<QPoint> shownAt, movedTo;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* w = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::Show) shownAt.push_back(w->pos());
+            if (e->type() == QEvent::Move && w->isVisible()) movedTo.push_back(w->pos());
+            return false;
+        }
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* where;
+        QPoint windowAt;
+        bool centred;  // else at the screen's top left corner
+    };
+    const Case cases[] = {
+        {"inside the screen", screen.topLeft() + QPoint(100, 80), true},
+        {"past the screen's left and top", screen.topLeft() - QPoint(500, 400), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QWidget window;
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.setGeometry(QRect(c.windowAt, QSize(880, 660)));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        PopupFrame popup(skin, messages, Language::English, "/skins.png", "t", &window);
+        Watch watch;
+        popup.installEventFilter(&watch);
+        QTimer::singleShot(0, &popup, [&popup] { popup.reject(); });
+        popup.exec();
+        ASSERT_EQ(watch.shownAt.size(), 1u);
+        const QPoint centred =
+            c.windowAt + QPoint((880 - popup.width()) / 2, (660 - popup.height()) / 2);
+        EXPECT_EQ(watch.shownAt[0], c.centred ? centred : screen.topLeft());
+        EXPECT_TRUE(watch.movedTo.empty());
+        // Again, after the user may have moved it: where it was.
+        popup.move(popup.pos() + QPoint(5, 5));
+        const QPoint left = popup.pos();
+        QTimer::singleShot(0, &popup, [&popup] { popup.reject(); });
+        popup.exec();
+        ASSERT_EQ(watch.shownAt.size(), 2u);
+        EXPECT_EQ(watch.shownAt[1], left);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -480,6 +481,28 @@ QRect PopupFrame::focusedInputBox() const {
     for (const PaintedControl& c : controls())
         if (c.widget == edit) return c.box.rect();
     return {};
+}
+
+void PopupFrame::setVisible(bool visible) {
+    // Placed before it is shown, rather than by QDialog once shown: a window mapped at the
+    // screen's corner and moved at once can leave Qt (and so a screen reader) with the corner
+    // as its place when the window manager's answers cross.
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) placeOverParent();
+    QDialog::setVisible(visible);
+}
+
+void PopupFrame::placeOverParent() {
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect area = over && over->isVisible() ? over->frameGeometry() : room;
+    QPoint at(area.x() + area.width() / 2 - width() / 2,
+              area.y() + area.height() / 2 - height() / 2);
+    // Whole on the screen where it fits.
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - height())));
+    move(at);
 }
 
 void PopupFrame::showEvent(QShowEvent* event) {

@@ -172,6 +172,7 @@ class PopupFrame : public QDialog, public ControlHost {
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -179,6 +180,8 @@ class PopupFrame : public QDialog, public ControlHost {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // Centred on its parent's window (on the screen without one), whole on the screen.
+    void placeOverParent();
     // The input box that has the keyboard, if any.
     QRect focusedInputBox() const;
     void showFocusTip(const PaintedControl& control);
