@@ -154,9 +154,12 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
         SCOPED_TRACE(c.popup);
         std::unique_ptr<PopupFrame> popup = c.make();
         const QStringList order = c.order(*popup);
-        // It opens on its first control, with the mark.
+        // It opens on its first control, with the mark, and a screen reader finds it there.
         QStringList seen{focused(*popup)};
         EXPECT_TRUE(popup->focusMarkShown());
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(popup.get());
+        ASSERT_NE(root->focusChild(), nullptr);
+        EXPECT_EQ(root->focusChild(), root->child(0));
         for (int i = 0; i < order.size(); ++i) {
             tap(popup.get(), kTab);
             seen << focused(*popup);
@@ -180,6 +183,10 @@ TEST_F(PopupKeyboard, TabGoesThroughEveryPopupInTheOrderOfItsPicture) {
     const QString list = profiles->list()->objectName();
     EXPECT_EQ(focused(*profiles), list);
     EXPECT_EQ(profiles->list()->currentRow(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(profiles.get()));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(profiles.get());
+    EXPECT_EQ(root->child(0), QAccessible::queryAccessibleInterface(profiles->list()));
+    EXPECT_TRUE(root->child(0)->state().focused);
     QStringList went;
     for (int i = 0; i < 6; ++i) {
         tap(profiles.get(), kTab);
