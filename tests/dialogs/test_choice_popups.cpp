@@ -26,6 +26,8 @@
 #include "ui/dialogs/macro_dialog.h"
 #include "ui/dialogs/media_dialog.h"
 #include "ui/dialogs/popup_text.h"
+#include "ui/dialogs/single_dialog.h"
+#include "ui/dialogs/skins_dialog.h"
 #include "ui/dialogs/windows_dialog.h"
 
 namespace rx {
@@ -62,8 +64,8 @@ class ChoicePopupsTest : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         // The default skins' popup sizes; the Windows-function list reaches below 300.
         test::writePopupSkin(folder(), "fire-key.png");
-        for (const char* picture :
-             {"fire-key.png", "delay-time.png", "media-key.png", "macro-key.png"})
+        for (const char* picture : {"fire-key.png", "delay-time.png", "media-key.png",
+                                    "macro-key.png", "single-key.png", "skins.png"})
             ASSERT_TRUE(test::writePng(folder() + "/" + picture, {400, 300}, test::kBackground));
         ASSERT_TRUE(test::writePng(folder() + "/windows-key.png", {400, 312}, test::kBackground));
         ASSERT_TRUE(test::writePng(folder() + "/Pane.png", {16, 16}, kClearColour));
@@ -644,57 +646,85 @@ TEST_F(ChoicePopupsTest, MacroModeTextsKeepToTheirBoxesClearOfTheTick) {
     }
 }
 
-// The three ways to repeat are read as one group: one size for all three, the one the longest
-// needs. The prompt above the list keeps a clear row between its glyphs and the list's opener,
-// also in Chinese, whose glyphs are taller than its band.
-TEST_F(ChoicePopupsTest, MacroModeTextsShareOneSizeAndThePromptClearsTheList) {
-    // The rows of area with ink (any pixel unlike the picture's plain background, edges of
-    // glyphs too), as bands of rows one after another.
-    const auto bands = [](const QImage& image, const QRect& area) {
-        const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
-        const auto inked = [&](int y) {
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (image.pixel(x, y) != background) return true;
-            return false;
-        };
-        std::vector<std::pair<int, int>> out;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (!inked(y)) continue;
-            if (!out.empty() && out.back().second == y - 1)
-                out.back().second = y;
-            else
-                out.emplace_back(y, y);
-        }
-        return out;
+// The rows of area with ink (any pixel unlike the picture's plain background at its bottom
+// middle, edges of glyphs too), as bands of rows one after another.
+std::vector<std::pair<int, int>> inkBands(const QImage& image, const QRect& area) {
+    const QRgb background = image.pixel(image.width() / 2, image.height() - 1);
+    const auto inked = [&](int y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background) return true;
+        return false;
     };
-    for (const Language language :
-         {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
-        SCOPED_TRACE(int(language));
-        CMacroDialog dialog(skin, paths(), messages, language);
-        present(dialog);
-        // The focus mark round the opener is not the prompt's.
-        dialog.focusControl(QStringLiteral("repeat1"));
-        const QImage shown = dialog.grab().toImage();
-        if (language == Language::English) {
-            // Each text's first line holds "Repeat" and letters reaching above and below it:
-            // its height is the size's.
-            std::vector<int> heights;
-            for (int m = 1; m <= 3; ++m) {
-                const auto lines = bands(shown, CMacroDialog::modeTextRect(m));
-                ASSERT_FALSE(lines.empty()) << m;
-                heights.push_back(lines.front().second - lines.front().first + 1);
-            }
-            EXPECT_EQ(heights[0], heights[1]);
-            EXPECT_EQ(heights[1], heights[2]);
+    std::vector<std::pair<int, int>> out;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!inked(y)) continue;
+        if (!out.empty() && out.back().second == y - 1)
+            out.back().second = y;
+        else
+            out.emplace_back(y, y);
+    }
+    return out;
+}
+
+// The three ways to repeat are read as one group: one size for all three, the one the longest
+// needs; each text's first line holds "Repeat" and letters reaching above and below it, so its
+// height is the size's.
+TEST_F(ChoicePopupsTest, MacroModeTextsShareOneSize) {
+    CMacroDialog dialog(skin, paths(), messages, Language::English);
+    present(dialog);
+    const QImage shown = dialog.grab().toImage();
+    std::vector<int> heights;
+    for (int m = 1; m <= 3; ++m) {
+        const auto lines = inkBands(shown, CMacroDialog::modeTextRect(m));
+        ASSERT_FALSE(lines.empty()) << m;
+        heights.push_back(lines.front().second - lines.front().first + 1);
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_EQ(heights[1], heights[2]);
+}
+
+// A popup opens with the focus mark round its first control: the prompt above it keeps a clear
+// row between its glyphs and the mark, also in Chinese, whose glyphs are taller than the band.
+TEST_F(ChoicePopupsTest, PromptsKeepClearOfTheFocusMarkBelowThem) {
+    struct Case {
+        const char* popup;
+        std::function<std::unique_ptr<PopupFrame>(Language)> make;
+        QRect prompt;   // the columns the prompt is drawn in
+        QRect control;  // the control under it, which the mark goes round
+    };
+    const Case cases[] = {
+        {"macro",
+         [&](Language l) { return std::make_unique<CMacroDialog>(skin, paths(), messages, l); },
+         CMacroDialog::kPromptArea, CMacroDialog::kOpenerArea},
+        {"delay", [&](Language l) { return std::make_unique<CDelayTimeDialog>(skin, messages, l); },
+         CDelayTimeDialog::kRangeArea, CDelayTimeDialog::kEditArea},
+        {"single key",
+         [&](Language l) { return std::make_unique<CSingleDialog>(skin, messages, l); },
+         CSingleDialog::kPromptArea, CSingleDialog::kNameArea},
+        {"skins",
+         [&](Language l) { return std::make_unique<CSkinsDialog>(skin, paths(), messages, l); },
+         CSkinsDialog::kPromptArea, CSkinsDialog::kSwatchArea},
+    };
+    for (const Case& c : cases) {
+        for (const Language language :
+             {Language::English, Language::SimplifiedChinese, Language::TraditionalChinese}) {
+            SCOPED_TRACE(std::string(c.popup) + " " + std::to_string(int(language)));
+            const std::unique_ptr<PopupFrame> dialog = c.make(language);
+            present(*dialog);
+            // The mark is the control's, not the prompt's: away from it for the count.
+            dialog->focusControl(QStringLiteral("ok"));
+            const QImage shown = dialog->grab().toImage();
+            // Down to the mark's room (some controls draw their own edge there): the row
+            // above that room is clear.
+            const int room = c.control.top() - kFocusMarkOutset;
+            const auto lines = inkBands(shown, QRect(c.prompt.left(), 0, c.prompt.width(), room));
+            ASSERT_FALSE(lines.empty());
+            EXPECT_LE(lines.back().second, c.control.top() - kFocusMarkOutset - 2)
+                << "the prompt touches the control or its focus mark";
+            // Whole: nothing of it left to a tooltip.
+            EXPECT_EQ(dialog->textTipAt(c.prompt.center()), QString());
+            EXPECT_TRUE(messages.shown.empty()) << "the popup lacks its picture";
         }
-        const QRect opener = CMacroDialog::kOpenerArea;
-        const QRect prompt = CMacroDialog::kPromptArea;
-        const QRect above(prompt.left(), 0, prompt.width(), opener.top());
-        const auto lines = bands(shown, above);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_LE(lines.back().second, opener.top() - kFocusMarkOutset - 2)
-            << "the prompt touches the list or its focus mark";
-        EXPECT_GE(lines.back().first, CMacroDialog::promptRect().top());
     }
 }
 

@@ -309,13 +309,15 @@ TEST_F(PopupKeyboard, KeyBoxesTakeEveryKeyAndCtrlTabLeavesThem) {
         // Tab and Space are keys like the others here.
         EXPECT_EQ(dialog->choice().keyName, "Tab");
         EXPECT_EQ(focused(*dialog), "key");
-        EXPECT_FALSE(dialog->focusMarkShown());
+        // The box has the mark while keys go there, from the start.
+        EXPECT_TRUE(marked(*dialog, layout::popup::single::kName.rect()));
         // Ctrl+Tab goes on to OK and leaves the key that showed before Ctrl.
         ctrlTab(dialog.get());
         EXPECT_EQ(dialog->choice().keyName, "Tab");
         EXPECT_EQ(dialog->nameLabel()->text(), "Tab");
         EXPECT_EQ(focused(*dialog), kOk);
         EXPECT_TRUE(marked(*dialog, PopupFrame::kOkArea));
+        EXPECT_FALSE(marked(*dialog, layout::popup::single::kName.rect()));
         // Out of the box, keys are no longer taken.
         tap(dialog.get(), kB);
         EXPECT_EQ(dialog->choice().keyName, "Tab");

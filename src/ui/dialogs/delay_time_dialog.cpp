@@ -58,9 +58,22 @@ QString CDelayTimeDialog::range() const {
 }
 
 void CDelayTimeDialog::drawContent(QPainter& painter) {
-    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(kPromptArea, flags, prompt());
-    painter.drawText(kRangeArea, flags, range());
+    for (const auto& [rect, text] : {std::pair{promptRect(), prompt()}, {rangeRect(), range()}})
+        if (!drawFittedText(painter, rect, text, TextWrap::OneLine, Qt::AlignHCenter).whole)
+            addTextTip(rect, text);
+}
+
+// The two lines share their band down to a clear row above the focus mark round the edit.
+QRect CDelayTimeDialog::rangeRect() {
+    QRect range = clearOfMark(kRangeArea, kEditArea);
+    range.setTop(promptRect().bottom() + 1);
+    return range;
+}
+
+QRect CDelayTimeDialog::promptRect() {
+    const int bottom = clearOfMark(kRangeArea, kEditArea).bottom();
+    return QRect(kPromptArea.left(), kPromptArea.top(), kPromptArea.width(),
+                 (bottom - kPromptArea.top() + 1) / 2);
 }
 
 PaintedControls CDelayTimeDialog::ownControls() const {

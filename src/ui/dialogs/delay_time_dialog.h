@@ -33,6 +33,9 @@ class CDelayTimeDialog : public PopupFrame {
     // From 60 pixels left to 60 pixels right of the edit, 40 to 20 and 20 to 0 above it.
     static constexpr QRect kPromptArea = layout::popup::delay::kPrompt.rect();
     static constexpr QRect kRangeArea = layout::popup::delay::kRange.rect();
+    // Where the prompt's two lines are drawn: their areas, kept clear of the edit's focus mark.
+    static QRect promptRect();
+    static QRect rangeRect();
     static constexpr int kEditId = 600;
 
     CDelayTimeDialog(const SkinState& skin, Messages& messages, Language language,

@@ -459,13 +459,12 @@ void PopupFrame::paintEvent(QPaintEvent* event) {
     drawCanvasPart(painter, event->rect(), canvas());
     // Over the picture, never on it.
     const QString focused = focusedControl();
-    if (markShown_ && !focused.isEmpty()) {
-        const PaintedControls all = controls();
-        const int i = indexOf(all, focused);
-        if (i >= 0) {
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            drawFocusMark(painter, all[size_t(i)].box.rect(), skin_.textColour);
-        }
+    const PaintedControls all = focused.isEmpty() ? PaintedControls{} : controls();
+    const int i = indexOf(all, focused);
+    // A key box has the mark whenever it has the keyboard, as an input box has: keys go there.
+    if (i >= 0 && (markShown_ || all[size_t(i)].role == ControlRole::KeyBox)) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawFocusMark(painter, all[size_t(i)].box.rect(), skin_.textColour);
     } else if (const QRect box = focusedInputBox(); !box.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         drawFocusMark(painter, box, skin_.textColour);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -162,6 +163,13 @@ class PopupFrame : public QDialog, public ControlHost {
     bool focusNextPrevChild(bool next) override;
     // The popup's own texts, drawn over its picture.
     virtual void drawContent(QPainter& painter);
+    // A text's area over a control, its bottom raised to leave a clear row above the focus mark
+    // that goes round the control.
+    static QRect clearOfMark(const QRect& area, const QRect& control) {
+        QRect r = area;
+        r.setBottom(std::min(area.bottom(), control.top() - kFocusMarkOutset - 2));
+        return r;
+    }
     // A left click the frame did not handle (not on a button, an open list or its opener).
     virtual void handleClick(const QPoint& pos);
     // Redraws the whole face, e.g. after the popup's own texts changed.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "skin/skin_files.h"
+#include "ui/dialogs/popup_text.h"
 
 namespace rx {
 
@@ -54,7 +55,9 @@ QString CSingleDialog::prompt() const {
 
 void CSingleDialog::drawContent(QPainter& painter) {
     painter.setPen(Qt::white);
-    painter.drawText(kPromptArea, Qt::AlignCenter | Qt::TextSingleLine, prompt());
+    const QRect area = clearOfMark(kPromptArea, kNameArea);
+    if (!drawFittedText(painter, area, prompt(), TextWrap::OneLine, Qt::AlignCenter).whole)
+        addTextTip(area, prompt());
 }
 
 PaintedControls CSingleDialog::ownControls() const {

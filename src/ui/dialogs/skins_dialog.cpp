@@ -108,8 +108,9 @@ void CSkinsDialog::drawContent(QPainter& painter) {
     // One line, smaller when need be: a second one would run into the swatch and the skin's rule
     // under the strip.
     const QString text = prompt();
-    if (!drawFittedText(painter, kPromptArea, text, TextWrap::OneLine, Qt::AlignCenter).whole)
-        addTextTip(kPromptArea, text);
+    const QRect area = clearOfMark(kPromptArea, kSwatchArea);
+    if (!drawFittedText(painter, area, text, TextWrap::OneLine, Qt::AlignCenter).whole)
+        addTextTip(area, text);
 }
 
 void CSkinsDialog::childEvent(QChildEvent* event) {
