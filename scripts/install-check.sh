@@ -166,14 +166,25 @@ desktop-file-validate "$prefix/share/applications/$app_id.desktop" ||
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "appstreamcli validate found errors in $app_id.metainfo.xml"
 
-echo "-- cpack -G DEB"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 || {
-    cat "$tmp/cpack.log"
-    fail "cpack -G DEB"
+# A CPack generator's package, in a folder of its own; prints the package's path.
+package() {
+    local generator=$1 pattern=$2 made
+    cpack -G "$generator" --config "$build/CPackConfig.cmake" -B "$tmp/$generator" \
+        >"$tmp/cpack-$generator.log" 2>&1 || {
+        cat "$tmp/cpack-$generator.log" >&2
+        fail "cpack -G $generator"
+    }
+    made=$(find "$tmp/$generator" -maxdepth 1 -name "$pattern" | head -n 1)
+    [ -n "$made" ] || fail "cpack made no $pattern"
+    echo "$made"
 }
-deb=$(find "$tmp/package" -maxdepth 1 -name "rx240_*.deb" | head -n 1)
-[ -n "$deb" ] || fail "cpack made no rx240_*.deb (see above)"
-dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$tmp/contents"
+
+echo "-- cpack -G DEB"
+deb=$(package DEB "rx240_*.deb")
+# Its entries, "mode owner size date time path": the paths, and the paths of its files.
+dpkg-deb --contents "$deb" >"$tmp/deb-list"
+awk '{print $NF}' "$tmp/deb-list" | sed 's|^\./||' >"$tmp/contents"
+awk '$1 !~ /^d/ {print $NF}' "$tmp/deb-list" | sed 's|^\./||' | sort >"$tmp/deb-files"
 for f in "${expected[@]}"; do
     grep -qx "usr/$f" "$tmp/contents" || fail "the package $(basename "$deb") lacks /usr/$f"
 done
@@ -196,14 +207,8 @@ dpkg-deb --info "$deb" postinst | grep -q "udevadm control --reload-rules" ||
     fail "the package's postinst does not reload the udev rules"
 
 echo "-- cpack -G RPM"
-cpack -G RPM --config "$build/CPackConfig.cmake" -B "$tmp/rpm" >"$tmp/cpack-rpm.log" 2>&1 || {
-    cat "$tmp/cpack-rpm.log"
-    fail "cpack -G RPM"
-}
-rpm=$(find "$tmp/rpm" -maxdepth 1 -name "rx240-*.rpm" | head -n 1)
-[ -n "$rpm" ] || fail "cpack made no rx240-*.rpm (see above)"
+rpm=$(package RPM "rx240-*.rpm")
 # The same files as the .deb, no more and no fewer.
-dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | sort >"$tmp/deb-files"
 rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" >"$tmp/rpm-list" ||
     fail "rpm -qp cannot read $(basename "$rpm")"
 awk '$1 !~ /^d/ {print $2}' "$tmp/rpm-list" | sed 's|^/||' | sort >"$tmp/rpm-files"

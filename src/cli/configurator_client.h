@@ -49,10 +49,10 @@ class ConfiguratorClient {
     QDBusConnection bus_;
 };
 
-// Prints the configurator's notices as they come, and ends the event loop with it.
 // Ends `listen`'s event loop, also from a notice that came before the loop runs.
 void endListening();
 
+// Prints the configurator's notices as they come, and ends the event loop with it.
 class ConfiguratorNotices : public QObject {
     Q_OBJECT
   public:

@@ -15,6 +15,7 @@
 #include "platform/gnome_active_window.h"
 #include "support/files.h"
 #include "support/private_bus.h"
+#include "support/window_fixture.h"
 
 namespace rx {
 namespace {
@@ -23,12 +24,8 @@ using Told = std::vector<std::pair<QString, QString>>;
 
 TEST(GnomeExtension, TheModuleFormatTellsTheFocusOnceTheConfiguratorIsThere) {
     if (QStandardPaths::findExecutable("gjs").isEmpty()) GTEST_SKIP() << "no gjs";
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    // The program's one application object, which the window tests share.
+    test::widgetsApp();
     test::PrivateBus bus;
     const QString address = QString::fromStdString(bus.address());
     ASSERT_FALSE(address.isEmpty());

@@ -56,13 +56,29 @@ QString current(const QString& data) {
     return currentProfile(DataPaths(data)).value_or(QString());
 }
 
-// The configurator in the session, on the desktop env says; nothing without it.
-QProcess& startConfigurator(UserSession& s, const QString& data, const QStringList& env) {
-    return s.start("rx240.log", s.program(RX_BIN_DIR "/rx240"),
-                   {"--virtual-mouse", "--data-dir", data},
-                   env + QStringList{"QT_QPA_PLATFORM=wayland", "RX240_REPORT_READY=1",
-                                     // A window drawn into shared memory: no GPU driver loaded.
-                                     "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+// A program of ours in the session, on the desktop env says, drawn into shared memory (no GPU
+// driver loaded); its output goes to log.
+QProcess& startOnDesktop(UserSession& s, const QString& log, const QString& program,
+                         const QStringList& args, const QStringList& env) {
+    return s.start(
+        log, s.program(program), args,
+        env + QStringList{"QT_QPA_PLATFORM=wayland", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
+}
+
+// The configurator in the session on a fresh data folder (data), once it owns its bus name.
+testing::AssertionResult configuratorUp(UserSession& s, const QStringList& env, QString& data) {
+    data = makeDataFolder(s);
+    startOnDesktop(s, "rx240.log", RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data},
+                   env + QStringList{"RX240_REPORT_READY=1"});
+    if (UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the configurator did not come up:\n"
+                                       << s.log("rx240.log").toStdString();
+}
+
+// A window of app, which the desktop gives the focus as it maps it.
+QProcess& testWindow(UserSession& s, const QStringList& env, const QString& app) {
+    return startOnDesktop(s, app + ".log", RX_BIN_DIR "/rx240-test-window", {app}, env);
 }
 
 QString configuratorProperty(UserSession& s, const char* name) {
@@ -113,12 +129,7 @@ struct Gnome {
         if (!UserSession::waitUntil([&] { return s.nameOwned("org.rx240.test.Shell"); }, kStartMs))
             why = "GNOME Shell did not get ready:\n" + s.log("gnome-shell.log");
     }
-    // A window of app, which the Shell gives the focus as it maps it.
-    void window(const QString& app) {
-        s.start(app + ".log", s.program(RX_BIN_DIR "/rx240-test-window"), {app},
-                env + QStringList{"QT_QPA_PLATFORM=wayland",
-                                  "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
-    }
+    QProcess& window(const QString& app) { return testWindow(s, env, app); }
     // A method of the test-only extension.
     UserSession::Outcome test(const QString& method, const QStringList& args = {}) const {
         return s.call("org.rx240.test.Shell", "/org/rx240/test/Shell",
@@ -131,11 +142,8 @@ TEST(RealGnomeShell, OurExtensionSwitchesProfilesByTheFocusedApplication) {
     Gnome gnome({kUuid, kTestUuid, kAppIndicator}, {kUuid, kTestUuid, kAppIndicator});
     if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
     UserSession& s = gnome.s;
-    const QString data = makeDataFolder(s);
-    startConfigurator(s, data, gnome.env);
-    ASSERT_TRUE(
-        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
-        << s.log("rx240.log").toStdString();
+    QString data;
+    ASSERT_TRUE(configuratorUp(s, gnome.env, data));
     EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<true>,)");
 
     // Its icon, in the AppIndicator extension's notification area.
@@ -196,11 +204,8 @@ TEST(RealGnomeShell, InstalledButOffTheConfiguratorSaysHowToTurnItOn) {
     Gnome gnome({kUuid, kTestUuid}, {kTestUuid});
     if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
     UserSession& s = gnome.s;
-    const QString data = makeDataFolder(s);
-    startConfigurator(s, data, gnome.env);
-    ASSERT_TRUE(
-        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
-        << s.log("rx240.log").toStdString();
+    QString data;
+    ASSERT_TRUE(configuratorUp(s, gnome.env, data));
     EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<false>,)");
     const UserSession::Outcome status = s.run(s.program(RX_BIN_DIR "/rx240ctl"),
                                               {"--data-dir", data, "status", "--json"}, gnome.env);
@@ -228,11 +233,8 @@ TEST(RealGnomeShell, PopupsOpenCentredOnTheWindow) {
     Gnome gnome({kUuid, kTestUuid, kAppIndicator}, {kUuid, kTestUuid, kAppIndicator});
     if (!gnome.why.isEmpty()) GTEST_SKIP() << gnome.why.toStdString();
     UserSession& s = gnome.s;
-    const QString data = makeDataFolder(s);
-    startConfigurator(s, data, gnome.env);
-    ASSERT_TRUE(
-        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
-        << s.log("rx240.log").toStdString();
+    QString data;
+    ASSERT_TRUE(configuratorUp(s, gnome.env, data));
     s.call("example.rx240.configurator", "/example/rx240/configurator",
            "example.rx240.Configurator1.ShowWindow");
     QJsonObject main;
@@ -314,22 +316,15 @@ struct KWin {
         if (!UserSession::waitUntil([&] { return s.nameOwned("org.kde.KWin"); }, kStartMs))
             why = "KWin did not start:\n" + s.log("kwin.log");
     }
-    QProcess& window(const QString& app) {
-        return s.start(app + ".log", s.program(RX_BIN_DIR "/rx240-test-window"), {app},
-                       env + QStringList{"QT_QPA_PLATFORM=wayland",
-                                         "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none"});
-    }
+    QProcess& window(const QString& app) { return testWindow(s, env, app); }
 };
 
 TEST(RealKWin, OurScriptSwitchesProfilesByTheFocusedApplication) {
     KWin kwin;
     if (!kwin.why.isEmpty()) GTEST_SKIP() << kwin.why.toStdString();
     UserSession& s = kwin.s;
-    const QString data = makeDataFolder(s);
-    startConfigurator(s, data, kwin.env);
-    ASSERT_TRUE(
-        UserSession::waitUntil([&] { return s.nameOwned("example.rx240.configurator"); }, kStartMs))
-        << s.log("rx240.log").toStdString();
+    QString data;
+    ASSERT_TRUE(configuratorUp(s, kwin.env, data));
     EXPECT_EQ(configuratorProperty(s, "ApplicationSwitching"), "(<true>,)");
 
     kwin.window("appone");

@@ -3,29 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
+#include <QTest>
 
 #include "support/files.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     const QString weston = QStandardPaths::findExecutable("weston");
@@ -54,7 +42,8 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     compositor.start(weston, {"--backend=headless-backend.so", "--socket=wayland-rx240-test",
                               "--idle-time=0", "--width=1280", "--height=800"});
     ASSERT_TRUE(compositor.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runtime + "/wayland-rx240-test"); }, 15000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(runtime + "/wayland-rx240-test"); }, 15000))
         << compositor.readAll().toStdString();
 
     env.insert("WAYLAND_DISPLAY", "wayland-rx240-test");
@@ -80,7 +69,7 @@ TEST(Wayland, TheConfiguratorStartsShowsItsWindowAndEndsCleanly) {
     configurator.start(RX_BIN_DIR "/rx240", {"--virtual-mouse", "--data-dir", data});
     ASSERT_TRUE(configurator.waitForStarted());
     QByteArray out;
-    const bool mapped = waitFor(
+    const bool mapped = QTest::qWaitFor(
         [&] {
             configurator.waitForReadyRead(50);
             out += configurator.readAllStandardOutput();

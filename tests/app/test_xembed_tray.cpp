@@ -12,6 +12,7 @@
 
 #include "skin/layout.h"
 #include "support/files.h"
+#include "support/window_fixture.h"
 #include "support/x_desktop.h"
 
 namespace rx {
@@ -25,12 +26,8 @@ bool haveXAndTray() {
 
 TEST(XEmbedTray, TheWindowComesBackWhereItWasLeft) {
     if (!haveXAndTray()) GTEST_SKIP() << "needs Xvfb, openbox, xdotool and trayer";
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    // The program's one application object, which the window tests share.
+    test::widgetsApp();
     test::XDesktop x;
     ASSERT_TRUE(x.start());
     ASSERT_TRUE(x.startTray());

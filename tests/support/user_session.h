@@ -9,13 +9,12 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,15 +146,9 @@ class UserSession {
             .out.contains("true");
     }
 
-    // Checks done every 100 ms until it holds or ms have gone.
+    // Until done() holds, with a deadline of ms; Qt's events go on meanwhile.
     static bool waitUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            QThread::msleep(100);
-        }
-        return true;
+        return QTest::qWaitFor(done, ms);
     }
 
     // What a log of the session's says, for a failure's message.
